@@ -1,0 +1,31 @@
+# Convenience targets around CMake. `make test` is what CI runs.
+JOBS ?= $(shell nproc)
+BUILD ?= build
+BUILD_SAN ?= build-sanitize
+
+.PHONY: all build test test-plain test-sanitize run bench clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+test-plain: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWITH_WX=OFF
+	cmake --build $(BUILD_SAN) -j $(JOBS)
+	cd $(BUILD_SAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE screen
+
+test: test-plain test-sanitize
+
+run: build
+	bash scripts/main-job.sh $(BUILD)
+
+bench: build
+	bash scripts/run-benchmarks.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(BUILD_SAN)

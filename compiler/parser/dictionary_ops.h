@@ -1,0 +1,37 @@
+// dictionary_ops.h - the building blocks the parser machines use to create
+// dictionary instances in g_dictionaryModel, with the forward-reference
+// scheme: a type name used before its declaration becomes a named_type
+// placeholder, which its declaration later turns into the real instance.
+//
+// Operations without arguments take their name or keyword from g_token.
+#pragma once
+
+#include "contract/sdai.h"
+
+// The named type called by the token (first match in the named_type extent's
+// order), or 0. The token is never changed.
+SdaiInstance findNamedType();
+// findNamedType, or a new named_type placeholder of that name (token emptied).
+SdaiInstance referenceNamedType();
+// The defined_type / entity_definition called by the token, turning a
+// placeholder into it; 0 (and the dead state) on a kind clash.
+SdaiInstance declareDefinedType();
+SdaiInstance declareEntity();
+// Redirects every reference to `oldType` in the model's type-carrying
+// attributes to `newType`.
+void replaceTypeReferences(SdaiModel model, SdaiInstance oldType, SdaiInstance newType);
+// A new simple / aggregation type for the keyword in the token, or 0 when the
+// token is no such keyword (the token then stays).
+SdaiInstance createSimpleType();
+SdaiInstance createAggregationType();
+// The entity's attribute called by the token, or a new explicit_attribute.
+SdaiInstance attributeForName(SdaiInstance entity);
+SdaiInstance createInverseAttribute();
+SdaiInstance createUniquenessRule(bool labelled);
+// Places the attribute at the 0-based position of the entity's attributes
+// (-1: append unless present).
+void insertAttribute(SdaiInstance entity, SdaiInstance attribute, SdaiInteger position);
+void addUniquenessRule(SdaiInstance entity, SdaiInstance rule);
+void addRuleAttribute(SdaiInstance rule, SdaiInstance attribute);
+// Appends the named type called by the token to g_selections.
+void addSelection();

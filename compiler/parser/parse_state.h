@@ -1,0 +1,77 @@
+// parse_state.h - the EXPRESS parser's process-wide state.
+//
+// The parser is one character-driven state machine: the source reader hands
+// it one character at a time in g_currentChar, and the machines below keep
+// everything they know in these variables between calls. All are zero at
+// program start and are never reset as a whole.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "contract/sdai.h"
+
+// Top-level machine states (g_topState).
+enum TopState : SdaiInteger {
+  kTopDead = -1,          // the rest of the source is ignored
+  kTopStart = 0,          // before the first word
+  kTopFirstWord = 1,
+  kTopBeforeSchemaName = 2,
+  kTopSchemaName = 3,
+  kTopSchemaHeaderRest = 4,
+  kTopBetweenDeclarations = 5,
+  kTopWord = 6,
+  kTopInType = 7,         // the TYPE machine owns g_declState
+  kTopInEntity = 8        // the ENTITY machine owns g_declState
+};
+
+extern unsigned char g_currentChar;  // the character being consumed
+extern unsigned char g_nextChar;     // the reader's one-byte lookahead
+extern std::string g_token;          // the current token
+
+extern SdaiInteger g_topState;
+extern SdaiInteger g_declState;
+extern SdaiInteger g_clauseState;
+
+extern SdaiInstance g_schemaDefinition;
+extern SdaiInstance g_entity;
+extern SdaiInstance g_definedType;
+extern SdaiInstance g_typeCursor;
+extern SdaiAggr g_selections;
+extern SdaiInstance g_explicitAttribute;
+extern SdaiInstance g_inverseAttribute;
+extern SdaiInstance g_referencedEntity;
+extern SdaiInstance g_uniquenessRule;
+extern SdaiInstance g_derivedAttribute;
+extern SdaiInteger g_attributePosition;
+
+// The compiler's process-wide handles (set by the compile command and the reader).
+extern SdaiSession g_session;
+extern SdaiModel g_dictionaryModel;
+extern SdaiSchemaInstance g_dictionarySchemaInstance;
+
+// ---- Diagnostics -------------------------------------------------------------
+// What a compile could not read. Collecting them never changes the dictionary.
+
+enum class Severity { Warning, Error };
+
+struct Diagnostic {
+  int line = 0;    // 1-based
+  int column = 0;  // 1-based, in bytes
+  Severity severity = Severity::Error;
+  std::string text;  // one plain sentence
+};
+
+// Position of g_currentChar in the source, kept by the source reader.
+extern int g_line;
+extern int g_column;
+extern std::vector<Diagnostic> g_diagnostics;
+
+// Adds a diagnostic at the current position (or at the given one).
+void reportProblem(Severity severity, std::string text);
+void reportProblemAt(int line, int column, Severity severity, std::string text);
+
+// Token operations shared by every machine.
+inline void appendToToken() { g_token.push_back(static_cast<char>(g_currentChar)); }
+inline void emptyToken() { g_token.clear(); }
+inline bool tokenIs(const char* keyword) { return g_token == keyword; }

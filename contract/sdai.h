@@ -1,0 +1,167 @@
+// sdai.h - the SDAI runtime operations that both programs call.
+//
+// Handles are 32-bit signed integers; 0 means "none" and is what a failed
+// creation returns. Every operation accepts 0 or stale handles: it then
+// changes nothing and returns an error code (or 0 for a handle result).
+// Entity and attribute names match without regard to case.
+//
+// Values travel with an SdaiPrimitiveType code. Integers, booleans, instance
+// handles and aggregate handles use the SdaiInteger overloads; texts use the
+// const char* overloads. A get leaves the caller's out-slot untouched when
+// the value is unset or of another kind.
+#pragma once
+
+#include <cstdint>
+
+using SdaiInteger = std::int32_t;
+using SdaiBoolean = std::int32_t;  // 0 or 1
+using SdaiSession = SdaiInteger;
+using SdaiRepository = SdaiInteger;
+using SdaiModel = SdaiInteger;
+using SdaiSchemaInstance = SdaiInteger;
+using SdaiInstance = SdaiInteger;
+using SdaiAggr = SdaiInteger;
+using SdaiIterator = SdaiInteger;
+using SdaiNPL = SdaiInteger;  // a non-persistent list; also usable as an SdaiAggr
+using SdaiString = const char*;
+
+// Type codes of the typed operations.
+enum SdaiPrimitiveType : SdaiInteger {
+  sdaiAGGR = 1,            // aggregate handle (reads only)
+  sdaiBOOLEAN = 3,         // 0 or 1
+  sdaiINSTANCE = 5,        // entity instance handle
+  sdaiINTEGER = 6,         // 32-bit integer (also a list handle kept in a list)
+  sdaiSTRING = 10,         // text: puts copy it, gets yield a pointer the runtime keeps
+  sdaiSTRING_POINTER = 512 // text read as a pointer to text the runtime keeps
+};
+
+// Result codes. 0 is success.
+enum SdaiErrorCode : SdaiInteger {
+  sdaiNO_ERR = 0,
+  sdaiSS_NOPN = 10,   // no open session
+  sdaiRP_NEXS = 20,   // repository does not exist
+  sdaiMO_NEXS = 40,   // model does not exist
+  sdaiMO_DUP = 41,    // a model of that name exists
+  sdaiSI_NEXS = 60,   // schema instance does not exist
+  sdaiSI_DUP = 61,    // a schema instance of that name exists
+  sdaiSC_NEXS = 70,   // schema not known
+  sdaiED_NDEF = 90,   // entity not defined in the schema
+  sdaiED_NVLD = 91,   // entity cannot be instantiated
+  sdaiAT_NDEF = 100,  // attribute not defined for the entity
+  sdaiAT_NSET = 110,  // attribute value unset
+  sdaiIN_NEXS = 120,  // instance does not exist
+  sdaiAI_NEXS = 130,  // aggregate does not exist
+  sdaiIR_NEXS = 140,  // iterator does not exist
+  sdaiIR_NSET = 141,  // iterator not on a member
+  sdaiIX_NVLD = 150,  // index out of range
+  sdaiOP_NVLD = 160,  // operation not valid for this aggregate kind
+  sdaiVT_NVLD = 170,  // value of the wrong type
+  sdaiVA_NVLD = 171,  // value violates the aggregate's rules (e.g. duplicate in a set)
+  sdaiTY_NVLD = 180   // type code not valid here
+};
+
+// ---- Repository, models, schema instances --------------------------------
+
+SdaiRepository sdaiOpenRepositoryBN(SdaiSession session, SdaiString repositoryName);
+SdaiModel sdaiCreateModelBN(SdaiRepository repository, SdaiString modelName, SdaiString schemaName);
+SdaiSchemaInstance sdaiCreateSchemaInstanceBN(SdaiString name, SdaiString schemaName,
+                                              SdaiRepository repository);
+SdaiErrorCode sdaiAddModel(SdaiSchemaInstance schemaInstance, SdaiModel model);
+
+// Aggregate of the schema_definition instances of every known schema, in the
+// order the session learnt them (the four built-in schemas first).
+SdaiAggr GetSchemaeList();
+
+// ---- Instances -------------------------------------------------------------
+
+SdaiInstance sdaiCreateInstanceBN(SdaiModel model, SdaiString entityName);
+// Deletes the instance: it leaves every extent and aggregate, and attributes
+// that referred to it read as unset.
+SdaiErrorCode sdaipiRemoveInstance(SdaiInstance instance);
+// New instance of `subtypeName` in `model` carrying the given instance's
+// attribute values; the given instance stays.
+SdaiInstance sdaipiAddSubtypeInstanceBN(SdaiInstance instance, SdaiModel model,
+                                        SdaiString subtypeName);
+
+// The entity_definition instance of the instance's type; its "name" is the
+// lower-case type name.
+SdaiInstance sdaiGetInstanceType(SdaiInstance instance);
+// Non-zero when the instance is of the entity or one of its subtypes.
+SdaiBoolean sdaiIsKindOfBN(SdaiInstance instance, SdaiString entityName);
+SdaiModel sdaiGetInstanceModel(SdaiInstance instance);
+
+// ---- Attributes ------------------------------------------------------------
+
+SdaiErrorCode sdaiPutAttrBN(SdaiInstance instance, SdaiString attribute, SdaiPrimitiveType type,
+                            SdaiInteger value);
+SdaiErrorCode sdaiPutAttrBN(SdaiInstance instance, SdaiString attribute, SdaiPrimitiveType type,
+                            SdaiString value);
+SdaiErrorCode sdaiGetAttrBN(SdaiInstance instance, SdaiString attribute, SdaiPrimitiveType type,
+                            SdaiInteger* out);
+SdaiErrorCode sdaiGetAttrBN(SdaiInstance instance, SdaiString attribute, SdaiPrimitiveType type,
+                            SdaiString* out);
+SdaiBoolean sdaiTestAttrBN(SdaiInstance instance, SdaiString attribute);
+// New empty aggregate replacing the attribute's value.
+SdaiAggr sdaiCreateAggrBN(SdaiInstance instance, SdaiString attribute);
+
+// The attribute instance called `name` of an entity_definition instance:
+// looked up in its "attributes", then in those of its supertypes; 0 if none.
+SdaiInstance sdaiGetAttrDefinition(SdaiInstance entityDefinition, SdaiString name);
+
+// Aggregate of every instance of the entity and its subtypes in the model,
+// in creation order.
+SdaiAggr sdaiGetEntityExtentBN(SdaiModel model, SdaiString entityName);
+
+// ---- Aggregates ------------------------------------------------------------
+
+SdaiInteger sdaiGetMemberCount(SdaiAggr aggregate);
+// 0-based; the out-slot stays untouched past the end.
+SdaiErrorCode sdaiGetAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType type,
+                                 SdaiInteger* out);
+SdaiErrorCode sdaiGetAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType type,
+                                 SdaiString* out);
+SdaiErrorCode sdaiPutAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType type,
+                                 SdaiInteger value);
+SdaiErrorCode sdaiPutAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType type,
+                                 SdaiString value);
+// Lists only.
+SdaiErrorCode sdaiAppend(SdaiAggr list, SdaiPrimitiveType type, SdaiInteger value);
+SdaiErrorCode sdaiAppend(SdaiAggr list, SdaiPrimitiveType type, SdaiString value);
+SdaiErrorCode sdaiPrepend(SdaiAggr list, SdaiPrimitiveType type, SdaiInteger value);
+SdaiErrorCode sdaiPrepend(SdaiAggr list, SdaiPrimitiveType type, SdaiString value);
+// Sets and bags only; a set ignores a value it already holds.
+SdaiErrorCode sdaiAdd(SdaiAggr aggregate, SdaiPrimitiveType type, SdaiInteger value);
+SdaiErrorCode sdaiAdd(SdaiAggr aggregate, SdaiPrimitiveType type, SdaiString value);
+SdaiBoolean sdaiIsMember(SdaiAggr aggregate, SdaiPrimitiveType type, SdaiInteger value);
+SdaiBoolean sdaiIsMember(SdaiAggr aggregate, SdaiPrimitiveType type, SdaiString value);
+// Removes the first member equal to the value, if there is one. The first
+// argument is unused (kept for the callers' calling convention).
+SdaiErrorCode RemoveItemFromAggregate(SdaiInteger unused, SdaiAggr aggregate,
+                                      SdaiPrimitiveType type, SdaiInteger value);
+SdaiErrorCode RemoveItemFromAggregate(SdaiInteger unused, SdaiAggr aggregate,
+                                      SdaiPrimitiveType type, SdaiString value);
+
+// ---- Iterators -------------------------------------------------------------
+
+SdaiIterator sdaiCreateIterator(SdaiAggr aggregate);
+SdaiErrorCode sdaiBeginning(SdaiIterator iterator);
+// Non-zero when the iterator reached a member.
+SdaiBoolean sdaiNext(SdaiIterator iterator);
+SdaiErrorCode sdaiGetAggrByIterator(SdaiIterator iterator, SdaiPrimitiveType type,
+                                    SdaiInteger* out);
+SdaiErrorCode sdaiGetAggrByIterator(SdaiIterator iterator, SdaiPrimitiveType type,
+                                    SdaiString* out);
+SdaiErrorCode sdaiPutAggrByIterator(SdaiIterator iterator, SdaiPrimitiveType type,
+                                    SdaiInteger value);
+SdaiErrorCode sdaiPutAggrByIterator(SdaiIterator iterator, SdaiPrimitiveType type,
+                                    SdaiString value);
+// Removes the current member; the next sdaiNext reaches the member after it.
+SdaiErrorCode sdaiRemove(SdaiIterator iterator);
+SdaiErrorCode sdaiDeleteIterator(SdaiIterator iterator);
+
+// ---- Non-persistent lists --------------------------------------------------
+
+// A list of instance handles (code 5) and integers (code 6); its handle works
+// with every list operation above.
+SdaiNPL sdaiCreateNPL();
+SdaiErrorCode sdaiDeleteNPL(SdaiNPL list);

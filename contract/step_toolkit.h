@@ -1,0 +1,47 @@
+// step_toolkit.h - the exchange-file toolkit: session start-up, and reading and
+// writing ISO 10303-21 exchange files through the SDAI runtime.
+#pragma once
+
+#include "sdai.h"
+#include "text_file.h"
+
+// The directory whose *.rpd configuration files the next STEPStart reads;
+// "" for none.
+void STEPSetWorkPath(const char* path);
+// Starts the session; returns its handle, 0 when no session could be started.
+SdaiSession STEPStart();
+
+// Writes every model of the schema instance as an exchange file at `path`,
+// replacing any file there only once the new one is complete. False on any
+// failure; STEPLastError() then says why.
+bool STEPGenXF(const char* path, SdaiSchemaInstance schemaInstance);
+
+// The schema name of a model that ReadXF created ("" for any other handle).
+const char* STEPGetModelSchemaName(SdaiModel model);
+
+// The last problem the toolkit met (configuration, read or write), as
+// "FILE:LINE:COLUMN: error: text" lines; "" when the last operation succeeded.
+const char* STEPLastError();
+
+// An exchange-file image: reads one file into a new model of a repository.
+class XFImage {
+public:
+  // Takes ownership of `file`, which must be open for reading and allocated
+  // with new; the image deletes it. `parent` and `flags` are reserved (null, 0).
+  XFImage(SdaiTextFile* file, XFImage* parent, int flags);
+  ~XFImage();
+  XFImage(const XFImage&) = delete;
+  XFImage& operator=(const XFImage&) = delete;
+
+  void SetRepository(SdaiRepository repository);
+  // Creates one new model from the file's data and returns it; 0 on any error,
+  // leaving no model and no instance behind (STEPLastError() says why).
+  SdaiModel ReadXF();
+
+private:
+  SdaiTextFile* m_file;
+  SdaiRepository m_repository = 0;
+};
+
+XFImage* CreateXFI(SdaiTextFile* file, XFImage* parent, int flags);
+void DeleteXFI(XFImage* image);

@@ -1,0 +1,151 @@
+// schema.h - resolved EXPRESS schemas as the runtime and the exchange-file
+// toolkit see them: entities with their attributes, defined types, and the
+// type expressions behind attribute domains.
+//
+// The EXPRESS reader (runtime/express/) fills these structures; the instance
+// store (runtime/store/) sizes instances from them and type-checks puts; the
+// exchange-file reader and writer map file records onto them.
+// Everything is owned by its SchemaSet and never moves once resolved, so raw
+// pointers between the structures stay valid for the session's lifetime.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+struct EntityDef;
+struct DefinedType;
+struct Schema;
+
+enum class TypeKind : std::uint8_t {
+  Integer, Real, Number, String, Binary, Boolean, Logical, Generic,
+  Enumeration,  // only as the underlying type of a DefinedType
+  Select,       // only as the underlying type of a DefinedType
+  Aggregate,
+  Entity,       // a reference to an entity
+  Defined       // a reference to a defined type
+};
+
+enum class AggrKind : std::uint8_t { Array, List, Set, Bag };
+
+// A type expression: an attribute's domain, an aggregate's element type or a
+// defined type's underlying type.
+struct TypeExpr {
+  TypeKind kind = TypeKind::Generic;
+
+  // String, Binary: width (-1 when none) and FIXED. Real: precision (-1 when none).
+  int width = -1;
+  bool fixed = false;
+  int precision = -1;
+
+  // Aggregate. upper == -1 stands for "?".
+  AggrKind aggr = AggrKind::List;
+  std::int64_t lower = 0;
+  std::int64_t upper = -1;
+  bool optionalElements = false;  // ARRAY ... OF OPTIONAL
+  bool uniqueElements = false;    // LIST/ARRAY ... OF UNIQUE
+  TypeExpr* element = nullptr;
+
+  // Enumeration: every item the type admits, its own and those of the types
+  // BASED_ON it, as written in the source.
+  std::vector<std::string> items;
+  bool extensible = false;
+
+  // Select: every named type the select admits (own and extensions). Exactly
+  // one of the two pointers of a member is set.
+  struct Selection {
+    EntityDef* entity = nullptr;
+    DefinedType* defined = nullptr;
+  };
+  std::vector<Selection> selections;
+
+  // Entity / Defined references.
+  EntityDef* entity = nullptr;
+  DefinedType* defined = nullptr;
+};
+
+enum class AttrKind : std::uint8_t { Explicit, Derived, Inverse };
+
+struct AttrDef {
+  std::string name;  // as written in the source
+  AttrKind kind = AttrKind::Explicit;
+  EntityDef* owner = nullptr;
+  TypeExpr* domain = nullptr;
+  bool optional = false;
+
+  // SELF\super.attr redeclarations: the attribute redeclared (in a supertype).
+  AttrDef* redeclares = nullptr;
+
+  // Inverse attributes: the entity and attribute inverted, and the aggregate
+  // the inverse reads as (isAggregate false for a single-valued inverse).
+  EntityDef* invertedEntity = nullptr;
+  AttrDef* invertedAttr = nullptr;
+  bool isAggregate = false;
+  AggrKind inverseAggr = AggrKind::Set;
+  std::int64_t minCardinality = 0;
+  std::int64_t maxCardinality = -1;  // -1 for "?"
+};
+
+struct EntityDef {
+  std::string name;       // as written in the source
+  std::string lowerName;  // for case-insensitive lookup and the dictionary "name"
+  Schema* schema = nullptr;
+  bool isAbstract = false;
+  std::vector<EntityDef*> supertypes;  // as declared by SUBTYPE OF, in order
+  std::vector<EntityDef*> subtypes;    // direct subtypes, in declaration order
+  std::vector<std::unique_ptr<AttrDef>> attributes;  // own: explicit, derived, inverse
+
+  // Computed when the schema set is resolved:
+  // The exchange-file parameter list: inherited explicit attributes first
+  // (supertypes in declared order, depth first, each attribute once), then
+  // the entity's own explicit attributes that redeclare nothing. A
+  // redeclared attribute keeps its supertype's position.
+  std::vector<AttrDef*> explicitAttrs;
+  // Per explicitAttrs entry: true where this entity (or a supertype on the way)
+  // redeclares that attribute as DERIVE; the exchange file then writes "*".
+  std::vector<bool> derivedHere;
+  // All supertypes, transitively, each once.
+  std::vector<EntityDef*> ancestors;
+};
+
+struct DefinedType {
+  std::string name;
+  std::string lowerName;
+  Schema* schema = nullptr;
+  TypeExpr* underlying = nullptr;
+};
+
+struct Schema {
+  std::string name;  // as written after SCHEMA
+  std::vector<std::unique_ptr<EntityDef>> entities;  // declaration order
+  std::vector<std::unique_ptr<DefinedType>> types;   // declaration order
+  std::vector<std::unique_ptr<TypeExpr>> typeExprs;  // owns every TypeExpr of the schema
+  // Schemas whose declarations this one sees (USE FROM / REFERENCE FROM),
+  // and the names it sees them under.
+  struct Interfaced {
+    Schema* schema = nullptr;
+    std::vector<std::pair<std::string, std::string>> names;  // (name there, alias here); empty = all
+  };
+  std::vector<Interfaced> interfaced;
+
+  // Case-insensitive lookups: own declarations first, then interfaced ones.
+  EntityDef* findEntity(std::string_view name) const;
+  DefinedType* findType(std::string_view name) const;
+};
+
+// The schemas a session knows, in the order they were learnt.
+class SchemaSet {
+public:
+  const std::vector<std::unique_ptr<Schema>>& schemas() const { return m_schemas; }
+  Schema* find(std::string_view name) const;  // case-insensitive
+  Schema* add(std::unique_ptr<Schema> schema);
+
+private:
+  std::vector<std::unique_ptr<Schema>> m_schemas;
+};
+
+}  // namespace rt
