@@ -1,0 +1,11 @@
+// machines.h - the declaration machines that the top-level machine hands
+// control to, and the parser's character entry.
+#pragma once
+
+// Consumes g_currentChar (the source reader's current character).
+void feedCharacter();
+
+// Top-level state 7: one character of a TYPE declaration (g_declState).
+void typeMachine();
+// Top-level state 8: one character of an ENTITY declaration with its clauses.
+void entityMachine();
