@@ -1,0 +1,284 @@
+// store.h - the instance store: the runtime's internal C++ API.
+//
+// One Session per process holds the schemas it knows (a SchemaSet), the
+// repository "sdai00.rp", models, schema instances, entity instances,
+// aggregates and iterators. The contract operations (contract/sdai.h) and the
+// exchange-file toolkit (runtime/p21/) are both written on this API.
+//
+// Handles are the contract's 32-bit handles. Each kind has its own range
+// (the kind sits in the top bits), so a handle of one kind is never mistaken
+// for another; 0 and stale handles are rejected by every call. Removed
+// instances' handles are never reused within a session.
+//
+// Instances are laid out by their InstanceType: one slot per attribute of
+// the exchange-file parameter list. Values are 16-byte cells kept in a slab
+// per model; texts live in a session arena and stay valid for the session.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "contract/sdai.h"
+#include "runtime/schema/schema.h"
+
+namespace rt {
+
+struct TypedValue;
+
+enum class ValueKind : std::uint8_t {
+  Unset,
+  Integer,      // 64-bit
+  Real,         // double
+  String,       // text
+  Binary,       // the exchange-file hex form without quotes: first digit = unused leading bits
+  Boolean,
+  Logical,      // False, True, Unknown
+  Enumeration,  // the item as written, without dots
+  Instance,     // an entity instance handle
+  Aggregate,    // an aggregate handle (the aggregate carries its AggrKind)
+  Typed         // a defined type and its value, e.g. a select holding a LABEL('x')
+};
+
+enum class Logical : std::uint8_t { False = 0, True = 1, Unknown = 2 };
+
+// A value of an attribute or aggregate member, used both ways by the
+// exchange-file reader and writer. Trivially copyable, 16 bytes. Scalars are
+// made by the static functions; texts and typed values by Session::string,
+// binary, enumeration and typed, because their storage belongs to the session.
+class Value {
+public:
+  Value() = default;  // unset
+
+  static Value integer(std::int64_t v);
+  static Value real(double v);
+  static Value boolean(bool v);
+  static Value logical(Logical v);
+  static Value instance(SdaiInstance v);
+  static Value aggregate(SdaiAggr v);
+
+  ValueKind kind() const { return m_kind; }
+  bool isSet() const { return m_kind != ValueKind::Unset; }
+
+  // Each accessor is valid only for its kind.
+  std::int64_t asInteger() const { return m_u.i; }
+  double asReal() const { return m_u.r; }
+  bool asBoolean() const { return m_u.i != 0; }
+  Logical asLogical() const { return static_cast<Logical>(m_u.i); }
+  // String, Binary, Enumeration: NUL-terminated text kept by the session.
+  const char* text() const { return m_u.s; }
+  std::string_view textView() const { return {m_u.s, m_size}; }
+  SdaiInstance asInstance() const { return static_cast<SdaiInstance>(m_u.i); }
+  SdaiAggr asAggregate() const { return static_cast<SdaiAggr>(m_u.i); }
+  const TypedValue& asTyped() const { return *m_u.t; }
+
+  // Same kind and same content (texts compared by content).
+  bool operator==(const Value& other) const;
+
+private:
+  friend class Session;
+  ValueKind m_kind = ValueKind::Unset;
+  std::uint32_t m_size = 0;  // text length
+  union {
+    std::int64_t i;
+    double r;
+    const char* s;
+    const TypedValue* t;
+  } m_u{0};
+};
+
+struct TypedValue {
+  const DefinedType* type = nullptr;
+  Value value;
+};
+
+// The type of an instance: a single entity, or (complex instance) a set of
+// leaf entities combined, as exchange files write `#1=(A(..)B(..));`.
+class InstanceType {
+public:
+  // One entry for a simple instance; for a complex one its leaves (no entity
+  // here is a supertype of another), ordered by lower-case name.
+  const std::vector<EntityDef*>& leaves() const { return m_leaves; }
+  bool isComplex() const { return m_leaves.size() > 1; }
+
+  // The parameter list: one slot per explicit attribute. For a simple
+  // instance this is EntityDef::explicitAttrs of its entity; for a complex
+  // one it is the concatenation of parts() in order. A slot holds the most
+  // specific redeclaration of its attribute that the instance's entities make.
+  const std::vector<const AttrDef*>& slots() const { return m_slots; }
+  // Per slot: true where one of the instance's entities redeclares the
+  // attribute as DERIVE; the exchange file then writes "*".
+  const std::vector<bool>& derivedSlots() const { return m_derived; }
+
+  // Every entity of the instance (leaves and all their supertypes, each
+  // once) ordered by lower-case name, each with the slots of the explicit
+  // attributes it declares itself (redeclarations stay with the entity that
+  // first declared the attribute). This is the external mapping's layout:
+  // one partial record per part, its parameters the part's slots in order.
+  struct Part {
+    EntityDef* entity = nullptr;
+    std::vector<std::uint32_t> slots;
+  };
+  const std::vector<Part>& parts() const { return m_parts; }
+
+  // Leaves and every supertype, each once (unordered).
+  const std::vector<EntityDef*>& entities() const { return m_entities; }
+  bool isKindOf(const EntityDef* entity) const;
+
+  // Slot of an explicit attribute by name, case-insensitive; -1 if none.
+  int slotOf(std::string_view name) const;
+
+private:
+  friend class Session;
+  std::vector<EntityDef*> m_leaves;
+  std::vector<const AttrDef*> m_slots;
+  std::vector<bool> m_derived;
+  std::vector<Part> m_parts;
+  std::vector<EntityDef*> m_entities;
+  struct Lookup;
+  std::shared_ptr<Lookup> m_lookup;  // name -> attribute
+};
+
+class Model {
+public:
+  SdaiModel handle() const { return m_handle; }
+  const std::string& name() const { return m_name; }
+  const Schema* schema() const { return m_schema; }
+  // Live instances in creation order (increasing handles).
+  const std::vector<SdaiInstance>& instances() const { return m_instances; }
+
+private:
+  friend class Session;
+  SdaiModel m_handle = 0;
+  std::string m_name;
+  const Schema* m_schema = nullptr;
+  std::vector<SdaiInstance> m_instances;
+};
+
+class SchemaInstance {
+public:
+  SdaiSchemaInstance handle() const { return m_handle; }
+  const std::string& name() const { return m_name; }
+  const Schema* schema() const { return m_schema; }
+  // Models in the order they were added; deleted models drop out.
+  const std::vector<SdaiModel>& models() const { return m_models; }
+
+private:
+  friend class Session;
+  SdaiSchemaInstance m_handle = 0;
+  std::string m_name;
+  const Schema* m_schema = nullptr;
+  std::vector<SdaiModel> m_models;
+};
+
+class Session {
+public:
+  Session();
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  SdaiSession handle() const;
+  SdaiRepository repository() const;  // "sdai00.rp", created with the session
+
+  // ---- Schemas --------------------------------------------------------------
+  const SchemaSet& schemas() const;
+  // Adds a resolved schema; it is known from now on (GetSchemaeList included).
+  Schema* addSchema(std::unique_ptr<Schema> schema);
+  const Schema* findSchema(std::string_view name) const;  // case-insensitive
+  // Entities and defined types visible in a schema: its own, then those of
+  // the schemas it interfaces (transitively, aliases honoured). Case-insensitive.
+  const EntityDef* findEntity(const Schema* schema, std::string_view name) const;
+  const DefinedType* findType(const Schema* schema, std::string_view name) const;
+
+  // ---- Models and schema instances -----------------------------------------
+  // 0 when the name exists in the repository or the schema is null.
+  SdaiModel createModel(std::string_view name, const Schema* schema);
+  const Model* model(SdaiModel model) const;  // null when stale
+  SdaiModel findModel(std::string_view name) const;
+  // Removes the model and every instance in it (references into it from
+  // other models read unset afterwards). False for a stale handle.
+  bool deleteModel(SdaiModel model);
+
+  // 0 when the name exists or the schema is null.
+  SdaiSchemaInstance createSchemaInstance(std::string_view name, const Schema* schema);
+  const SchemaInstance* schemaInstance(SdaiSchemaInstance si) const;
+  // Adds the model once; adding it again changes nothing.
+  SdaiErrorCode addModel(SdaiSchemaInstance si, SdaiModel model);
+
+  // ---- Instances ------------------------------------------------------------
+  // A new instance with every slot unset; 0 for a stale model, a null or
+  // abstract entity, or one its schema does not see.
+  SdaiInstance createInstance(SdaiModel model, const EntityDef* entity);
+  // A complex instance of the given entities combined. Entities that are
+  // supertypes of others in the list are dropped; if one entity remains the
+  // instance is simple. 0 under the same conditions as createInstance.
+  SdaiInstance createComplexInstance(SdaiModel model, std::span<const EntityDef* const> entities);
+  bool exists(SdaiInstance instance) const;
+  const InstanceType* instanceType(SdaiInstance instance) const;  // null when stale
+  SdaiModel instanceModel(SdaiInstance instance) const;           // 0 when stale
+  // The instance's slots; empty when stale. Valid until the next call that
+  // creates or removes instances.
+  std::span<const Value> values(SdaiInstance instance) const;
+  Value value(SdaiInstance instance, std::uint32_t slot) const;  // unset when stale
+  // Puts a value into a slot. With `check`, the value must fit the slot's
+  // domain; an aggregate value must be unattached (made by createAggregate
+  // and not yet put anywhere) and becomes owned by the slot. The value the
+  // slot held before is released (an aggregate there is deleted).
+  [[nodiscard]] SdaiErrorCode setValue(SdaiInstance instance, std::uint32_t slot, Value value,
+                                       bool check = true);
+  // Deletes the instance: it leaves every extent and aggregate, attributes
+  // referring to it read unset, its own aggregates are deleted.
+  SdaiErrorCode removeInstance(SdaiInstance instance);
+
+  // ---- Aggregates -----------------------------------------------------------
+  // A new unattached aggregate. `type` (an Aggregate TypeExpr, may be null)
+  // gives the element domain that checked member puts are held to.
+  SdaiAggr createAggregate(AggrKind kind, const TypeExpr* type = nullptr);
+  bool aggregateExists(SdaiAggr aggr) const;
+  AggrKind aggregateKind(SdaiAggr aggr) const;  // List when stale
+  // The members in order (extents and inverses brought up to date first);
+  // empty when stale. Valid until the next call that changes the aggregate.
+  std::span<const Value> members(SdaiAggr aggr);
+  // Appends a member (an unattached aggregate value becomes a nested
+  // aggregate owned by this one). Sets refuse a duplicate with sdaiVA_NVLD.
+  [[nodiscard]] SdaiErrorCode appendMember(SdaiAggr aggr, Value value, bool check = true);
+
+  // ---- Values needing session storage ----------------------------------------
+  Value string(std::string_view text);
+  Value binary(std::string_view hexDigits);
+  Value enumeration(std::string_view item);
+  Value typed(const DefinedType* type, Value value);
+  // Keeps a copy of the text for the session's lifetime.
+  const char* intern(std::string_view text);
+
+  // ---- Dictionary ---------------------------------------------------------------
+  // The "sdai_dictionary_schema" instances describing the known schemas live
+  // in a hidden model that no repository lookup and no schema instance
+  // lists. Built on first use; 0 when that schema is not known.
+  SdaiModel dictionaryModel();
+  SdaiInstance schemaDefinition(const Schema* schema);
+  SdaiInstance entityDefinition(const EntityDef* entity);
+
+  // The implementation, shared with the contract operations.
+  struct Impl;
+  Impl& impl() { return *m_impl; }
+
+private:
+  std::unique_ptr<Impl> m_impl;
+};
+
+// The process's session, on which the contract operations act; null before
+// startSession.
+Session* currentSession();
+// Starts a new session (ending any previous one) knowing the built-in
+// schemas first, then `extra` in order.
+Session& startSession(std::vector<std::unique_ptr<Schema>> extra = {});
+// Starts a session knowing only the given schemas (tests build them by hand).
+Session& startSessionWithSchemas(std::vector<std::unique_ptr<Schema>> schemas);
+void endSession();
+
+}  // namespace rt
