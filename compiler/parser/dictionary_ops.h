@@ -35,3 +35,14 @@ void addUniquenessRule(SdaiInstance entity, SdaiInstance rule);
 void addRuleAttribute(SdaiInstance rule, SdaiInstance attribute);
 // Appends the named type called by the token to g_selections.
 void addSelection();
+
+// ---- Name index and undeclared names ----------------------------------------
+// findNamedType answers from an index of the named types by name, kept by the
+// operations above and rebuilt from the extent when g_dictionaryModel changes.
+
+// Forgets the index; the next lookup rebuilds it from g_dictionaryModel.
+void resetNamedTypeIndex();
+// Adds a warning for every named_type placeholder left in g_dictionaryModel
+// (referenced, never declared), at its first reference, with a hint when a
+// declared type or entity differs from it only in letter case.
+void reportUndeclaredTypes();

@@ -4,6 +4,9 @@
 
 // Consumes g_currentChar (the source reader's current character).
 void feedCharacter();
+// After the last character: reports a SCHEMA header or a declaration that the
+// source left unfinished.
+void reportEndOfSource();
 
 // Top-level state 7: one character of a TYPE declaration (g_declState).
 void typeMachine();

@@ -67,11 +67,27 @@ extern int g_line;
 extern int g_column;
 extern std::vector<Diagnostic> g_diagnostics;
 
+// Where the current token's first character stands (set by appendToToken).
+extern int g_tokenLine;
+extern int g_tokenColumn;
+
 // Adds a diagnostic at the current position (or at the given one).
 void reportProblem(Severity severity, std::string text);
 void reportProblemAt(int line, int column, Severity severity, std::string text);
+// Empties g_diagnostics (a compile adds to what is there).
+void clearDiagnostics();
+// Returns every variable above except g_session, the source position and the
+// dictionary operations' name index to their program-start values. The program
+// compiles once per run and never calls it; tests do, between cases.
+void resetParseState();
 
 // Token operations shared by every machine.
-inline void appendToToken() { g_token.push_back(static_cast<char>(g_currentChar)); }
+inline void appendToToken() {
+  if (g_token.empty()) {
+    g_tokenLine = g_line;
+    g_tokenColumn = g_column;
+  }
+  g_token.push_back(static_cast<char>(g_currentChar));
+}
 inline void emptyToken() { g_token.clear(); }
 inline bool tokenIs(const char* keyword) { return g_token == keyword; }

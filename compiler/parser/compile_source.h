@@ -1,0 +1,12 @@
+// compile_source.h - the source reader: turns an EXPRESS source file into the
+// dictionary model, feeding every character outside a remark to the parser.
+#pragma once
+
+#include "contract/sdai.h"
+#include "contract/text_file.h"
+
+// Opens the repository, creates the model "DictionaryModel" of schema
+// "sdai_dictionary_schema" (storing it in g_dictionaryModel when it exists),
+// rewinds `file` and parses it to the end. Returns the model, 0 when it could
+// not be created. Problems are added to g_diagnostics; the caller closes the file.
+SdaiModel compileSource(SdaiTextFile& file);

@@ -1,0 +1,376 @@
+// dictionary_ops.cpp - the dictionary building operations and the name index
+// behind findNamedType.
+#include "compiler/parser/dictionary_ops.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "compiler/parser/parse_state.h"
+
+namespace {
+
+// ---- Name index ----------------------------------------------------------------
+// name -> the named_type extent's members of that name, in extent order. The
+// extent is in creation order, so a new named type goes to the back of its
+// name's list; a replaced placeholder leaves it and its replacement, being the
+// newest instance, goes to the back. findNamedType returns the front, exactly
+// what a scan of the extent in index order would find.
+
+struct SourcePosition {
+  int line = 0;
+  int column = 0;
+};
+
+struct NamedTypeIndex {
+  SdaiModel model = 0;
+  bool built = false;
+  std::unordered_map<std::string, std::vector<SdaiInstance>> byName;
+  // Where each placeholder was first referenced, for the undeclared-name report.
+  std::unordered_map<SdaiInstance, SourcePosition> placeholderPositions;
+};
+
+NamedTypeIndex& nameIndex() {
+  static NamedTypeIndex index;
+  return index;
+}
+
+std::string textAttribute(SdaiInstance instance, const char* attribute) {
+  SdaiString text = nullptr;
+  sdaiGetAttrBN(instance, attribute, sdaiSTRING_POINTER, &text);
+  return text ? std::string(text) : std::string();
+}
+
+bool hasName(SdaiInstance instance) {
+  SdaiString text = nullptr;
+  sdaiGetAttrBN(instance, "name", sdaiSTRING_POINTER, &text);
+  return text != nullptr;
+}
+
+// The lower-case entity name of the instance's type ("" when unknown).
+std::string typeName(SdaiInstance instance) {
+  return textAttribute(sdaiGetInstanceType(instance), "name");
+}
+
+NamedTypeIndex& currentIndex() {
+  NamedTypeIndex& index = nameIndex();
+  if (index.built && index.model == g_dictionaryModel) return index;
+  index.byName.clear();
+  index.placeholderPositions.clear();
+  index.model = g_dictionaryModel;
+  index.built = true;
+  SdaiAggr extent = sdaiGetEntityExtentBN(g_dictionaryModel, "named_type");
+  SdaiInteger count = sdaiGetMemberCount(extent);
+  for (SdaiInteger i = 0; i < count; ++i) {
+    SdaiInstance member = 0;
+    sdaiGetAggrByIndex(extent, i, sdaiINSTANCE, &member);
+    if (member == 0 || !hasName(member)) continue;
+    index.byName[textAttribute(member, "name")].push_back(member);
+    if (typeName(member) == "named_type") index.placeholderPositions[member] = SourcePosition{};
+  }
+  return index;
+}
+
+void indexAdd(const std::string& name, SdaiInstance instance) {
+  if (instance != 0) currentIndex().byName[name].push_back(instance);
+}
+
+void indexReplace(const std::string& name, SdaiInstance placeholder, SdaiInstance replacement) {
+  NamedTypeIndex& index = currentIndex();
+  std::vector<SdaiInstance>& list = index.byName[name];
+  list.erase(std::remove(list.begin(), list.end(), placeholder), list.end());
+  if (replacement != 0) list.push_back(replacement);
+  index.placeholderPositions.erase(placeholder);
+}
+
+// ---- Shared steps ----------------------------------------------------------------
+
+SdaiInstance createNamed(const char* entity) {
+  SdaiInstance instance = sdaiCreateInstanceBN(g_dictionaryModel, entity);
+  sdaiPutAttrBN(instance, "name", sdaiSTRING, g_token.c_str());
+  indexAdd(g_token, instance);
+  return instance;
+}
+
+const char* keywordOfKind(const std::string& entity) {
+  if (entity == "defined_type") return "TYPE";
+  if (entity == "entity_definition") return "ENTITY";
+  return entity.c_str();
+}
+
+// declareDefinedType and declareEntity: `kind` is the entity to declare.
+SdaiInstance declareNamed(const char* kind, bool isEntity) {
+  SdaiInstance instance = 0;
+  SdaiInstance found = findNamedType();
+  if (found != 0) {
+    std::string foundKind = typeName(found);
+    if (foundKind == "named_type") {
+      std::string name = g_token;
+      instance = sdaipiAddSubtypeInstanceBN(found, g_dictionaryModel, kind);
+      emptyToken();
+      replaceTypeReferences(g_dictionaryModel, found, instance);
+      sdaipiRemoveInstance(found);
+      indexReplace(name, found, instance);
+    } else if (foundKind == kind) {
+      if (isEntity) emptyToken();
+      return found;
+    } else {
+      reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Error,
+                      "'" + g_token + "' is declared as " + keywordOfKind(foundKind) +
+                          " and cannot also be " + (isEntity ? "an ENTITY" : "a TYPE") +
+                          "; the rest of the source is ignored.");
+      g_topState = kTopDead;
+      return 0;
+    }
+  } else {
+    instance = createNamed(kind);
+    emptyToken();
+  }
+  if (!sdaiTestAttrBN(instance, "where_rules")) sdaiCreateAggrBN(instance, "where_rules");
+  if (isEntity) {
+    sdaiCreateAggrBN(instance, "supertypes");
+    sdaiCreateAggrBN(instance, "attributes");
+    sdaiCreateAggrBN(instance, "uniqueness_rules");
+    sdaiPutAttrBN(instance, "complex", sdaiBOOLEAN, SdaiInteger{0});
+    sdaiPutAttrBN(instance, "instantiable", sdaiBOOLEAN, SdaiInteger{1});
+    sdaiPutAttrBN(instance, "independent", sdaiBOOLEAN, SdaiInteger{1});
+  }
+  sdaiPutAttrBN(instance, "parent_schema", sdaiINSTANCE, g_schemaDefinition);
+  return instance;
+}
+
+// Sets `attribute` to `newType` on every instance of `entity` where it is `oldType`.
+void replaceInExtent(SdaiModel model, const char* entity, const char* attribute,
+                     SdaiInstance oldType, SdaiInstance newType) {
+  SdaiIterator it = sdaiCreateIterator(sdaiGetEntityExtentBN(model, entity));
+  sdaiBeginning(it);
+  while (sdaiNext(it)) {
+    SdaiInstance instance = 0;
+    sdaiGetAggrByIterator(it, sdaiINSTANCE, &instance);
+    SdaiInstance value = 0;
+    sdaiGetAttrBN(instance, attribute, sdaiINSTANCE, &value);
+    if (value != 0 && value == oldType) sdaiPutAttrBN(instance, attribute, sdaiINSTANCE, newType);
+  }
+  sdaiDeleteIterator(it);
+}
+
+void replaceInSelections(SdaiModel model, SdaiInstance oldType, SdaiInstance newType) {
+  SdaiIterator it = sdaiCreateIterator(sdaiGetEntityExtentBN(model, "select_type"));
+  sdaiBeginning(it);
+  while (sdaiNext(it)) {
+    SdaiInstance select = 0;
+    sdaiGetAggrByIterator(it, sdaiINSTANCE, &select);
+    SdaiAggr selections = 0;
+    sdaiGetAttrBN(select, "selections", sdaiAGGR, &selections);
+    SdaiIterator member = sdaiCreateIterator(selections);
+    sdaiBeginning(member);
+    while (sdaiNext(member)) {
+      SdaiInstance value = 0;
+      sdaiGetAggrByIterator(member, sdaiINSTANCE, &value);
+      if (value != 0 && value == oldType) sdaiPutAggrByIterator(member, sdaiINSTANCE, newType);
+    }
+    sdaiDeleteIterator(member);
+  }
+  sdaiDeleteIterator(it);
+}
+
+struct KeywordEntity {
+  const char* keyword;
+  const char* entity;
+  bool fixedLength;  // string and binary types carry "fixed_length" false
+};
+
+// Tried in this order.
+constexpr KeywordEntity kSimpleTypes[] = {
+    {"INTEGER", "integer_type", false}, {"STRING", "string_type", true},
+    {"REAL", "real_type", false},       {"BINARY", "binary_type", true},
+    {"LOGICAL", "logical_type", false}, {"BOOLEAN", "boolean_type", false},
+    {"NUMBER", "number_type", false}};
+
+std::string lowerAscii(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+// ---- Named types -----------------------------------------------------------------
+
+SdaiInstance findNamedType() {
+  NamedTypeIndex& index = currentIndex();
+  auto it = index.byName.find(g_token);
+  if (it == index.byName.end() || it->second.empty()) return 0;
+  return it->second.front();
+}
+
+SdaiInstance referenceNamedType() {
+  SdaiInstance found = findNamedType();
+  if (found != 0) return found;
+  SdaiInstance placeholder = createNamed("named_type");
+  if (placeholder != 0) {
+    currentIndex().placeholderPositions[placeholder] = SourcePosition{g_tokenLine, g_tokenColumn};
+  }
+  emptyToken();
+  sdaiCreateAggrBN(placeholder, "where_rules");
+  return placeholder;
+}
+
+SdaiInstance declareDefinedType() { return declareNamed("defined_type", false); }
+
+SdaiInstance declareEntity() { return declareNamed("entity_definition", true); }
+
+void replaceTypeReferences(SdaiModel model, SdaiInstance oldType, SdaiInstance newType) {
+  replaceInExtent(model, "explicit_item", "local_definition", oldType, newType);
+  replaceInExtent(model, "interoperable_type", "native_type", oldType, newType);
+  replaceInExtent(model, "derived_attribute", "domain", oldType, newType);
+  replaceInExtent(model, "explicit_attribute", "domain", oldType, newType);
+  replaceInSelections(model, oldType, newType);
+  replaceInExtent(model, "aggregation_type", "element_type", oldType, newType);
+  replaceInExtent(model, "defined_type", "domain", oldType, newType);
+}
+
+void resetNamedTypeIndex() {
+  NamedTypeIndex& index = nameIndex();
+  index.built = false;
+  index.model = 0;
+  index.byName.clear();
+  index.placeholderPositions.clear();
+}
+
+void reportUndeclaredTypes() {
+  NamedTypeIndex& index = currentIndex();
+  // lower-case name -> a declared name of that spelling, for the hint.
+  std::unordered_map<std::string, std::string> declared;
+  struct Undeclared {
+    SourcePosition position;
+    std::string name;
+  };
+  std::vector<Undeclared> undeclared;
+  for (const auto& [name, instances] : index.byName) {
+    for (SdaiInstance instance : instances) {
+      auto placeholder = index.placeholderPositions.find(instance);
+      if (placeholder != index.placeholderPositions.end()) {
+        undeclared.push_back(Undeclared{placeholder->second, name});
+      } else {
+        declared.emplace(lowerAscii(name), name);
+      }
+    }
+  }
+  std::sort(undeclared.begin(), undeclared.end(), [](const Undeclared& a, const Undeclared& b) {
+    return std::tie(a.position.line, a.position.column, a.name) <
+           std::tie(b.position.line, b.position.column, b.name);
+  });
+  for (const Undeclared& u : undeclared) {
+    std::string text = "The type '" + u.name + "' is referenced but never declared";
+    auto near = declared.find(lowerAscii(u.name));
+    if (near != declared.end() && near->second != u.name) {
+      text += "; did you mean '" + near->second + "'? Names are case-sensitive";
+    }
+    text += ".";
+    reportProblemAt(u.position.line, u.position.column, Severity::Warning, std::move(text));
+  }
+}
+
+// ---- Types -------------------------------------------------------------------------
+
+SdaiInstance createSimpleType() {
+  for (const KeywordEntity& simple : kSimpleTypes) {
+    if (!tokenIs(simple.keyword)) continue;
+    SdaiInstance type = sdaiCreateInstanceBN(g_dictionaryModel, simple.entity);
+    if (type == 0) return 0;
+    if (simple.fixedLength) sdaiPutAttrBN(type, "fixed_length", sdaiBOOLEAN, SdaiInteger{0});
+    emptyToken();
+    return type;
+  }
+  return 0;
+}
+
+SdaiInstance createAggregationType() {
+  SdaiInstance type = 0;
+  if (tokenIs("ARRAY")) {
+    type = sdaiCreateInstanceBN(g_dictionaryModel, "array_type");
+    sdaiPutAttrBN(type, "unique_flag", sdaiBOOLEAN, SdaiInteger{0});
+    sdaiPutAttrBN(type, "sparse", sdaiBOOLEAN, SdaiInteger{0});
+  } else if (tokenIs("LIST")) {
+    type = sdaiCreateInstanceBN(g_dictionaryModel, "list_type");
+    sdaiPutAttrBN(type, "unique_flag", sdaiBOOLEAN, SdaiInteger{0});
+  } else if (tokenIs("SET")) {
+    type = sdaiCreateInstanceBN(g_dictionaryModel, "set_type");
+  } else if (tokenIs("BAG")) {
+    type = sdaiCreateInstanceBN(g_dictionaryModel, "bag_type");
+  }
+  if (type != 0) emptyToken();
+  return type;
+}
+
+// ---- Attributes and rules --------------------------------------------------------
+
+SdaiInstance attributeForName(SdaiInstance entity) {
+  SdaiInstance attribute = sdaiGetAttrDefinition(entity, g_token.c_str());
+  if (attribute == 0) {
+    attribute = sdaiCreateInstanceBN(g_dictionaryModel, "explicit_attribute");
+    sdaiPutAttrBN(attribute, "name", sdaiSTRING, g_token.c_str());
+    sdaiPutAttrBN(attribute, "optional_flag", sdaiBOOLEAN, SdaiInteger{0});
+  }
+  emptyToken();
+  return attribute;
+}
+
+SdaiInstance createInverseAttribute() {
+  SdaiInstance attribute = sdaiCreateInstanceBN(g_dictionaryModel, "inverse_attribute");
+  sdaiPutAttrBN(attribute, "name", sdaiSTRING, g_token.c_str());
+  emptyToken();
+  return attribute;
+}
+
+SdaiInstance createUniquenessRule(bool labelled) {
+  SdaiInstance rule = sdaiCreateInstanceBN(g_dictionaryModel, "uniqueness_rule");
+  if (labelled && !g_token.empty()) {
+    sdaiPutAttrBN(rule, "label", sdaiSTRING, g_token.c_str());
+    emptyToken();
+  }
+  sdaiCreateAggrBN(rule, "attributes");
+  return rule;
+}
+
+void insertAttribute(SdaiInstance entity, SdaiInstance attribute, SdaiInteger position) {
+  SdaiAggr attributes = 0;
+  sdaiGetAttrBN(entity, "attributes", sdaiAGGR, &attributes);
+  if (position == -1) {
+    if (!sdaiIsMember(attributes, sdaiINSTANCE, attribute)) {
+      sdaiAppend(attributes, sdaiINSTANCE, attribute);
+    }
+    return;
+  }
+  SdaiInstance member = 0;
+  sdaiGetAggrByIndex(attributes, position, sdaiINSTANCE, &member);
+  if (member == 0) {
+    sdaiAppend(attributes, sdaiINSTANCE, attribute);
+  } else if (member != attribute) {
+    RemoveItemFromAggregate(0, attributes, sdaiINSTANCE, attribute);
+    sdaiAppend(attributes, sdaiINSTANCE, member);
+    sdaiPutAggrByIndex(attributes, position, sdaiINSTANCE, attribute);
+  }
+}
+
+void addUniquenessRule(SdaiInstance entity, SdaiInstance rule) {
+  SdaiAggr rules = 0;
+  sdaiGetAttrBN(entity, "uniqueness_rules", sdaiAGGR, &rules);
+  sdaiAppend(rules, sdaiINSTANCE, rule);
+}
+
+void addRuleAttribute(SdaiInstance rule, SdaiInstance attribute) {
+  SdaiAggr attributes = 0;
+  sdaiGetAttrBN(rule, "attributes", sdaiAGGR, &attributes);
+  sdaiAppend(attributes, sdaiINSTANCE, attribute);
+}
+
+void addSelection() {
+  SdaiInstance type = findNamedType();
+  if (type == 0) type = referenceNamedType();
+  sdaiAppend(g_selections, sdaiINSTANCE, type);
+}

@@ -1,0 +1,161 @@
+// top_machine.cpp - the parser's character entry and the top-level machine:
+// the SCHEMA header and the dispatch between TYPE and ENTITY declarations.
+#include <string>
+
+#include "compiler/parser/machines.h"
+#include "compiler/parser/parse_state.h"
+
+namespace {
+
+// Where the declaration now being read began, for the end-of-source report.
+int s_declarationLine = 0;
+int s_declarationColumn = 0;
+
+// The token as it stood before the current character, kept while a
+// declaration machine runs so that a dead end can name the word it met.
+std::string s_wordBefore;
+
+void goDead() { g_topState = kTopDead; }
+
+// One character of the top-level machine (states 0 to 6).
+void topLevelMachine() {
+  const unsigned char c = g_currentChar;
+  switch (g_topState) {
+    case kTopStart:  // before the first word
+      if (c != ' ') {
+        appendToToken();
+        g_topState = kTopFirstWord;
+      }
+      return;
+    case kTopFirstWord:  // the first word: must be SCHEMA
+      if (c != ' ') {
+        appendToToken();
+      } else if (tokenIs("SCHEMA")) {
+        g_schemaDefinition = sdaiCreateInstanceBN(g_dictionaryModel, "schema_definition");
+        emptyToken();
+        g_topState = kTopBeforeSchemaName;
+      } else {
+        reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Error,
+                        "The source must begin with SCHEMA, not '" + g_token +
+                            "'; nothing is compiled.");
+        goDead();
+      }
+      return;
+    case kTopBeforeSchemaName:
+      if (c != ' ') {
+        appendToToken();
+        g_topState = kTopSchemaName;
+      }
+      return;
+    case kTopSchemaName:
+      if (c == ' ' || c == ';') {
+        sdaiPutAttrBN(g_schemaDefinition, "name", sdaiSTRING, g_token.c_str());
+        emptyToken();
+        g_topState = c == ' ' ? kTopSchemaHeaderRest : kTopBetweenDeclarations;
+      } else {
+        appendToToken();
+      }
+      return;
+    case kTopSchemaHeaderRest:  // a version string or anything else up to ";"
+      if (c == ';') g_topState = kTopBetweenDeclarations;
+      return;
+    case kTopBetweenDeclarations:
+      if (c != ' ') {
+        appendToToken();
+        g_topState = kTopWord;
+      }
+      return;
+    case kTopWord:  // a top-level word: TYPE and ENTITY start declarations,
+                    // any other word is dropped and the state stays
+      if (c != ' ') {
+        appendToToken();
+        return;
+      }
+      g_declState = 0;
+      if (tokenIs("TYPE") || tokenIs("ENTITY")) {
+        g_topState = tokenIs("TYPE") ? kTopInType : kTopInEntity;
+        s_declarationLine = g_tokenLine;
+        s_declarationColumn = g_tokenColumn;
+      }
+      emptyToken();
+      return;
+    default:
+      return;
+  }
+}
+
+// Runs a declaration machine on one character and reports when it leaves the
+// rest of the source unread, unless the machine said why itself.
+void runDeclarationMachine(void (*machine)(), SdaiInteger silentState, const char* silentText) {
+  const SdaiInteger stateBefore = g_declState;
+  const std::size_t problemsBefore = g_diagnostics.size();
+  const int wordLine = g_tokenLine;
+  const int wordColumn = g_tokenColumn;
+  s_wordBefore.assign(g_token);
+  const SdaiInteger topBefore = g_topState;
+
+  machine();
+
+  if (g_diagnostics.size() != problemsBefore) return;
+  if (g_topState == kTopDead) {
+    std::string word = s_wordBefore;
+    if (g_currentChar != ' ') word.push_back(static_cast<char>(g_currentChar));
+    const bool hasWord = !s_wordBefore.empty();
+    reportProblemAt(hasWord ? wordLine : g_line, hasWord ? wordColumn : g_column, Severity::Error,
+                    "The parser cannot read '" + word + "' here; the rest of the source is ignored.");
+  } else if (g_topState == topBefore && g_declState == silentState && stateBefore != silentState) {
+    reportProblem(Severity::Error, silentText);
+  }
+}
+
+}  // namespace
+
+void feedCharacter() {
+  // Bytes 0x00-0x0F and 0x80-0xFF (negative as signed bytes) act as a space.
+  if (static_cast<signed char>(g_currentChar) < 16) g_currentChar = ' ';
+  switch (g_topState) {
+    case kTopStart:
+    case kTopFirstWord:
+    case kTopBeforeSchemaName:
+    case kTopSchemaName:
+    case kTopSchemaHeaderRest:
+    case kTopBetweenDeclarations:
+    case kTopWord:
+      topLevelMachine();
+      return;
+    case kTopInType:
+      // TYPE state 6 reads nothing more.
+      runDeclarationMachine(typeMachine, 6,
+                            "The underlying type is not understood; the rest of the source is "
+                            "ignored.");
+      return;
+    case kTopInEntity:
+      // ENTITY state 25 (WHERE) reads nothing more.
+      runDeclarationMachine(entityMachine, 25,
+                            "WHERE rules are not read; the rest of the source is ignored.");
+      return;
+    default:  // the dead state
+      return;
+  }
+}
+
+void reportEndOfSource() {
+  switch (g_topState) {
+    case kTopFirstWord:
+    case kTopBeforeSchemaName:
+    case kTopSchemaName:
+    case kTopSchemaHeaderRest:
+      reportProblem(Severity::Error, "The source ends inside its SCHEMA header.");
+      return;
+    case kTopInType:
+    case kTopInEntity:
+      reportProblem(Severity::Error,
+                    std::string("The source ends inside the ") +
+                        (g_topState == kTopInType ? "TYPE" : "ENTITY") +
+                        " declaration begun at line " + std::to_string(s_declarationLine) +
+                        ", column " + std::to_string(s_declarationColumn) + ".");
+      return;
+    default:
+      return;
+  }
+}
