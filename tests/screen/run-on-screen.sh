@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one command on a private X server (Xvfb) and always stops the server.
 #
-#   run-on-screen.sh [--shots DIR] [--timeout SECONDS] [--size WxH] -- COMMAND [ARGS...]
+#   run-on-screen.sh [--shots DIR] [--xshot PATH] [--timeout SECONDS] [--size WxH]
+#                    -- COMMAND [ARGS...]
 #
 # The command sees:
 #   DISPLAY, XAUTHORITY        the private server, with its own cookie
@@ -12,6 +13,8 @@
 #   QZ_SCREENSHOT_DIR=DIR      where the on-screen backend saves a PNG of every
 #                              window it shows (default: screenshots/ at the
 #                              project root)
+#   QZ_XSHOT=PATH              the screenshot tool the backend runs (--xshot,
+#                              else $XSHOT, else xshot on the PATH)
 # Exit status: the command's; 124 when it ran out of time; 3 when no X
 # server could be started.
 set -uo pipefail
@@ -21,10 +24,12 @@ root=$(cd "$here/../.." && pwd)
 shots="$root/screenshots"
 limit=60
 size=1280x1024
+xshot=${XSHOT:-$(command -v xshot || true)}
 
 while [ $# -gt 0 ]; do
   case "$1" in
     --shots) shots=$2; shift 2 ;;
+    --xshot) xshot=$2; shift 2 ;;
     --timeout) limit=$2; shift 2 ;;
     --size) size=$2; shift 2 ;;
     --) shift; break ;;
@@ -32,7 +37,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 if [ $# -eq 0 ]; then
-  echo "usage: run-on-screen.sh [--shots DIR] [--timeout SECONDS] [--size WxH] -- COMMAND [ARGS...]" >&2
+  echo "usage: run-on-screen.sh [--shots DIR] [--xshot PATH] [--timeout SECONDS] [--size WxH] -- COMMAND [ARGS...]" >&2
   exit 2
 fi
 if ! command -v Xvfb >/dev/null || ! command -v xauth >/dev/null; then
@@ -98,6 +103,7 @@ export XDG_CONFIG_HOME="$work/home/.config"
 export QZ_SETTINGS_DIR="$work/home/.config"
 export QZ_BACKEND=screen
 export QZ_SCREENSHOT_DIR="$shots"
+[ -n "$xshot" ] && export QZ_XSHOT="$xshot"
 export NO_AT_BRIDGE=1
 export GDK_BACKEND=x11
 unset WAYLAND_DISPLAY

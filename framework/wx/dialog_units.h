@@ -1,0 +1,37 @@
+// Dialog units on screen: the dialog font a template names, mapped to an
+// installed font, and the conversion of template coordinates to pixels.
+//
+// A horizontal dialog unit is a quarter of the font's average character
+// width, a vertical one an eighth of its height.
+#pragma once
+
+#include <string>
+
+class wxFont;
+class wxWindow;
+
+namespace fw::wx {
+
+struct DialogBaseUnits {
+  int avgWidth = 0;  // average width of the font's Latin letters, pixels
+  int height = 0;    // line height of the font, pixels
+};
+
+// x * avgWidth / 4 and y * height / 8, rounded to the nearest pixel.
+int dialogUnitsToPixelsX(int x, const DialogBaseUnits& units);
+int dialogUnitsToPixelsY(int y, const DialogBaseUnits& units);
+
+// True for the face names of the classic dialog fonts ("MS Sans Serif",
+// "MS Shell Dlg", "Microsoft Sans Serif"), which no Linux desktop has.
+bool isClassicDialogFace(const std::string& faceName);
+
+// The font a dialog template asks for: an installed face of that name, or
+// for the classic dialog faces and unknown names the nearest installed sans
+// font, at the same point size.
+wxFont dialogFont(const std::string& faceName, int pointSize);
+
+// Measures font on window's screen: the average of the widths of
+// "A".."Z" and "a".."z", and the text height.
+DialogBaseUnits measureDialogUnits(wxWindow& window, const wxFont& font);
+
+}  // namespace fw::wx
