@@ -1,0 +1,517 @@
+// entity_clauses.cpp - the ENTITY machine's clause states after the explicit
+// attributes: INVERSE (inverse attributes), UNIQUE (uniqueness rules), DERIVE
+// (derived attributes and their SELF\entity.attribute redeclarations) and
+// WHERE, whose rules are skipped up to END_ENTITY.
+#include <string>
+
+#include "compiler/parser/dictionary_ops.h"
+#include "compiler/parser/entity_states.h"
+#include "compiler/parser/machine_support.h"
+#include "compiler/parser/parse_state.h"
+
+namespace entity {
+namespace {
+
+using machine::goDead;
+using machine::tokenNumber;
+
+// Clauses of the inverse machine (state kInverseRest).
+enum InverseClause : SdaiInteger {
+  kExpectingBracket = 0,  // after SET or BAG and a blank
+  kBoundsOpened = 1,
+  kMinimum = 2,
+  kAfterMinimum = 3,
+  kBeforeMaximum = 4,
+  kMaximum = 5,
+  kAfterMaximum = 6,
+  kAfterBracket = 7,
+  kExpectingOf = 8,
+  kBeforeDomain = 9,
+  kDomain = 10,
+  kExpectingFor = 11,
+  kBeforeInverted = 12,
+  kInverted = 13,
+  kAfterInverted = 14,
+  kUnboundedOf = 15       // the word after SET or BAG without bounds
+};
+
+enum RedeclarationClause : SdaiInteger { kRedeclaredName = 2 };
+
+void putInverse(const char* attribute, SdaiInteger value) {
+  sdaiPutAttrBN(g_inverseAttribute, attribute, sdaiINTEGER, value);
+}
+
+// ---- INVERSE ------------------------------------------------------------------
+
+void newInverseAttribute() {
+  g_inverseAttribute = createInverseAttribute();
+  insertAttribute(g_entity, g_inverseAttribute, g_attributePosition);
+  g_attributePosition += 1;
+}
+
+// The attribute named after FOR, in the domain entity (created there ahead of
+// its own declaration when the entity does not have it yet).
+void inverseTarget() {
+  SdaiInstance inverted = attributeForName(g_referencedEntity);
+  insertAttribute(g_referencedEntity, inverted, -1);
+  sdaiPutAttrBN(g_inverseAttribute, "inverted_attr", sdaiINSTANCE, inverted);
+}
+
+bool domainEntity() {
+  g_referencedEntity = declareEntity();
+  if (g_topState == kTopDead) return false;
+  sdaiPutAttrBN(g_inverseAttribute, "domain", sdaiINSTANCE, g_referencedEntity);
+  return true;
+}
+
+void inverseWord(unsigned char c) {
+  switch (c) {
+    case ' ':
+      if (tokenIs("END_ENTITY")) {
+        emptyToken();
+        g_declState = kAfterEnd;
+      } else if (tokenIs("UNIQUE")) {
+        emptyToken();
+        g_declState = kUniqueStart;
+      } else if (tokenIs("WHERE")) {
+        emptyToken();
+        g_declState = kWhere;
+      } else {
+        newInverseAttribute();
+        g_declState = kAfterInverseName;
+      }
+      return;
+    case ':':
+      newInverseAttribute();
+      g_declState = kInverseAfterColon;
+      return;
+    case ';':
+      if (tokenIs("END_ENTITY")) {
+        emptyToken();
+        finishEntity();
+      } else if (tokenIs("INVERSE")) {
+        emptyToken();
+        g_declState = kInverseStart;
+      } else if (tokenIs("UNIQUE")) {
+        emptyToken();
+        g_declState = kUniqueStart;
+      } else {
+        goDead("Expected an inverse attribute, UNIQUE, WHERE or END_ENTITY");
+      }
+      return;
+    default:
+      appendToToken();
+      return;
+  }
+}
+
+void inverseKind(unsigned char c) {
+  const bool set = tokenIs("SET");
+  const bool bag = tokenIs("BAG");
+  if ((c == ' ' || c == '[') && (set || bag)) {
+    sdaiPutAttrBN(g_inverseAttribute, "dupplicates", sdaiBOOLEAN, SdaiInteger{bag ? 1 : 0});
+    emptyToken();
+    g_clauseState = c == ' ' ? kExpectingBracket : kBoundsOpened;
+    g_declState = kInverseRest;
+    return;
+  }
+  if (c != ' ') {
+    appendToToken();
+    return;
+  }
+  // A single entity: at most one referencing instance.
+  g_declState = kInverseRest;
+  g_clauseState = kExpectingFor;
+  if (!domainEntity()) return;
+  putInverse("min_cardinality", 0);
+  putInverse("max_cardinality", 1);
+  sdaiPutAttrBN(g_inverseAttribute, "dupplicates", sdaiBOOLEAN, SdaiInteger{0});
+}
+
+void inverseRest(unsigned char c) {
+  switch (g_clauseState) {
+    case kExpectingBracket:
+      if (c == '[') {
+        g_clauseState = kBoundsOpened;
+      } else if (c != ' ') {  // SET OF entity: no bounds
+        appendToToken();
+        g_clauseState = kUnboundedOf;
+      }
+      return;
+    case kUnboundedOf:
+      if (c != ' ') {
+        appendToToken();
+      } else if (tokenIs("OF")) {
+        putInverse("min_cardinality", 0);
+        emptyToken();
+        g_clauseState = kBeforeDomain;
+      } else {
+        goDead("Expected OF after SET or BAG");
+        emptyToken();
+      }
+      return;
+    case kBoundsOpened:
+      if (c != ' ') {
+        appendToToken();
+        g_clauseState = kMinimum;
+      }
+      return;
+    case kMinimum:
+      if (c == ' ' || c == ':') {
+        const SdaiInteger minimum = tokenNumber(0);
+        emptyToken();
+        putInverse("min_cardinality", minimum);
+        g_clauseState = c == ' ' ? kAfterMinimum : kBeforeMaximum;
+      } else {
+        appendToToken();
+      }
+      return;
+    case kAfterMinimum:
+      if (c == ':') g_clauseState = kBeforeMaximum;
+      return;
+    case kBeforeMaximum:
+      if (c == '?') {
+        g_clauseState = kAfterMaximum;
+      } else if (c != ' ') {
+        appendToToken();
+        g_clauseState = kMaximum;
+      }
+      return;
+    case kMaximum:
+      if (c == ' ' || c == ']') {
+        const SdaiInteger maximum = tokenNumber(1);
+        emptyToken();
+        putInverse("max_cardinality", maximum);
+        g_clauseState = c == ' ' ? kAfterMaximum : kAfterBracket;
+      } else if (c == '?') {
+        g_clauseState = kAfterMaximum;
+      } else {
+        appendToToken();
+      }
+      return;
+    case kAfterMaximum:
+      if (c == ']') {
+        emptyToken();
+        g_clauseState = kAfterBracket;
+      }
+      return;
+    case kAfterBracket:
+      if (c != ' ') {
+        appendToToken();
+        g_clauseState = kExpectingOf;
+      }
+      return;
+    case kExpectingOf:
+      if (c != ' ') {
+        appendToToken();
+      } else if (tokenIs("OF")) {
+        emptyToken();
+        g_clauseState = kBeforeDomain;
+      } else {
+        goDead("Expected OF after the bounds of an inverse attribute");
+        emptyToken();
+      }
+      return;
+    case kBeforeDomain:
+      if (c != ' ') {
+        appendToToken();
+        g_clauseState = kDomain;
+      }
+      return;
+    case kDomain:
+      if (c != ' ') {
+        appendToToken();
+      } else if (domainEntity()) {
+        g_clauseState = kExpectingFor;
+      }
+      return;
+    case kExpectingFor:
+      if (c != ' ') {
+        appendToToken();
+      } else if (g_token.empty()) {
+        return;
+      } else if (tokenIs("FOR")) {
+        emptyToken();
+        g_clauseState = kBeforeInverted;
+      } else {
+        goDead("Expected FOR after the domain of an inverse attribute");
+        emptyToken();
+      }
+      return;
+    case kBeforeInverted:
+      if (c != ' ') {
+        appendToToken();
+        g_clauseState = kInverted;
+      }
+      return;
+    case kInverted:
+      if (c == ' ') {
+        g_clauseState = kAfterInverted;
+        inverseTarget();
+      } else if (c == ';') {
+        g_clauseState = 0;
+        g_declState = kInverseStart;
+        inverseTarget();
+      } else {
+        appendToToken();
+      }
+      return;
+    case kAfterInverted:
+      if (c == ';') {
+        g_clauseState = 0;
+        g_declState = kInverseStart;
+      } else if (c != ' ') {
+        goDead("Expected ';' after the inverted attribute");
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+// ---- UNIQUE ---------------------------------------------------------------------
+
+// The attribute of g_entity that a rule names (0, with a warning, when none).
+SdaiInstance ruleAttribute() {
+  SdaiInstance attribute = sdaiGetAttrDefinition(g_entity, g_token.c_str());
+  if (attribute == 0) {
+    reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
+                    "The uniqueness rule names '" + g_token +
+                        "', which is no attribute of the entity.");
+  }
+  return attribute;
+}
+
+void newUniquenessRule(bool labelled) {
+  g_uniquenessRule = createUniquenessRule(labelled);
+  addUniquenessRule(g_entity, g_uniquenessRule);
+}
+
+void uniqueWord(unsigned char c) {
+  switch (c) {
+    case ' ':  // a blank does not end the word, except after the clause's last rule
+      if (tokenIs("WHERE")) {
+        emptyToken();
+        g_declState = kWhere;
+      } else if (tokenIs("END_ENTITY")) {
+        emptyToken();
+        g_declState = kAfterEnd;
+      }
+      return;
+    case ':':
+      newUniquenessRule(true);
+      g_declState = kUniqueAttributes;
+      return;
+    case ',':
+      newUniquenessRule(false);
+      addRuleAttribute(g_uniquenessRule, ruleAttribute());
+      emptyToken();
+      g_declState = kUniqueAttributes;
+      return;
+    case ';':
+      if (tokenIs("END_ENTITY")) {
+        emptyToken();
+        finishEntity();
+      } else if (!g_token.empty()) {  // «UNIQUE a;»: a rule of one attribute
+        newUniquenessRule(false);
+        addRuleAttribute(g_uniquenessRule, ruleAttribute());
+        emptyToken();
+      }
+      return;
+    default:
+      appendToToken();
+      return;
+  }
+}
+
+// ---- DERIVE ---------------------------------------------------------------------
+
+void newDerivedAttribute() {
+  g_derivedAttribute = sdaiCreateInstanceBN(g_dictionaryModel, "derived_attribute");
+  sdaiPutAttrBN(g_derivedAttribute, "name", sdaiSTRING, g_token.c_str());
+  emptyToken();
+  insertAttribute(g_entity, g_derivedAttribute, g_attributePosition);
+  g_attributePosition += 1;
+  g_clauseState = 0;
+  g_declState = kDerivedType;
+}
+
+void deriveWord(unsigned char c) {
+  switch (c) {
+    case ' ':
+      if (tokenIs("INVERSE")) {
+        g_declState = kInverseStart;
+      } else if (tokenIs("END_ENTITY")) {
+        g_declState = kAfterEnd;
+      } else if (tokenIs("UNIQUE")) {
+        g_declState = kUniqueStart;
+      } else if (tokenIs("WHERE")) {
+        g_declState = kWhere;
+      } else {
+        g_declState = kAfterDerivedName;  // the token is the name
+        return;
+      }
+      emptyToken();
+      return;
+    case ':':
+      newDerivedAttribute();
+      return;
+    case '\\':
+      if (tokenIs("SELF")) {
+        emptyToken();
+        g_clauseState = 0;
+        g_declState = kDerivedRedeclaration;
+      } else {
+        goDead("Expected SELF before '\\'");
+        emptyToken();
+      }
+      return;
+    case ';':
+      if (tokenIs("UNIQUE")) {
+        g_declState = kUniqueStart;
+      } else if (tokenIs("INVERSE")) {
+        g_declState = kInverseStart;
+      } else if (tokenIs("END_ENTITY")) {
+        finishEntity();
+      } else {
+        appendToToken();
+        return;
+      }
+      emptyToken();
+      return;
+    default:
+      appendToToken();
+      return;
+  }
+}
+
+// SELF\entity.attribute in DERIVE: a derived attribute that redeclares it,
+// appended at the end of the entity's attributes.
+void derivedRedeclaration(unsigned char c) {
+  if (qualifyingEntity(c)) return;
+  if (c != ':') {
+    if (c != ' ') appendToToken();
+    return;
+  }
+  SdaiInstance target = sdaiGetAttrDefinition(g_referencedEntity, g_token.c_str());
+  if (target == 0) {
+    target = sdaiCreateInstanceBN(g_dictionaryModel, "explicit_attribute");
+    sdaiPutAttrBN(target, "name", sdaiSTRING, g_token.c_str());
+    sdaiPutAttrBN(target, "optional_flag", sdaiBOOLEAN, SdaiInteger{0});
+    SdaiAggr qualifierAttributes = 0;
+    sdaiGetAttrBN(g_referencedEntity, "attributes", sdaiAGGR, &qualifierAttributes);
+    sdaiAppend(qualifierAttributes, sdaiINSTANCE, target);
+  }
+  g_derivedAttribute = sdaiCreateInstanceBN(g_dictionaryModel, "derived_attribute");
+  sdaiPutAttrBN(g_derivedAttribute, "name", sdaiSTRING, g_token.c_str());
+  sdaiPutAttrBN(g_derivedAttribute, "redeclaring", sdaiINSTANCE, target);
+  SdaiAggr attributes = 0;
+  sdaiGetAttrBN(g_entity, "attributes", sdaiAGGR, &attributes);
+  sdaiAppend(attributes, sdaiINSTANCE, g_derivedAttribute);
+  emptyToken();
+  g_clauseState = 0;
+  g_declState = kDerivedType;
+}
+
+}  // namespace
+
+void inverseStates(unsigned char c) {
+  switch (g_declState) {
+    case kInverseStart:
+      if (c != ' ') {
+        appendToToken();
+        g_declState = kInverseWord;
+      }
+      return;
+    case kInverseWord:
+      inverseWord(c);
+      return;
+    case kAfterInverseName:
+      if (c == ':') g_declState = kInverseAfterColon;
+      return;
+    case kInverseAfterColon:
+      if (c != ' ') {
+        appendToToken();
+        g_declState = kInverseKind;
+      }
+      return;
+    case kInverseKind:
+      inverseKind(c);
+      return;
+    case kInverseRest:
+      inverseRest(c);
+      return;
+    default:
+      return;
+  }
+}
+
+void uniqueStates(unsigned char c) {
+  switch (g_declState) {
+    case kUniqueStart:
+      if (c != ' ') {
+        appendToToken();
+        g_declState = kUniqueWord;
+      }
+      return;
+    case kUniqueWord:
+      uniqueWord(c);
+      return;
+    case kUniqueAttributes:
+      if (c == ',' || c == ';') {
+        addRuleAttribute(g_uniquenessRule, ruleAttribute());
+        emptyToken();
+        if (c == ';') g_declState = kUniqueWord;
+      } else if (c != ' ') {
+        appendToToken();
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void deriveStates(unsigned char c) {
+  switch (g_declState) {
+    case kDeriveStart:
+      if (c != ' ') {
+        appendToToken();
+        g_declState = kDeriveWord;
+      }
+      return;
+    case kDeriveWord:
+      deriveWord(c);
+      return;
+    case kAfterDerivedName:
+      if (c == ':') newDerivedAttribute();
+      return;
+    case kDerivedRedeclaration:
+      derivedRedeclaration(c);
+      return;
+    case kDerivedType:
+      attributeTypeMachine(true);
+      return;
+    default:
+      return;
+  }
+}
+
+// Rules are not stored: words are skipped up to END_ENTITY.
+void whereState(unsigned char c) {
+  if (c != ' ' && c != ';') {
+    appendToToken();
+    return;
+  }
+  if (tokenIs("END_ENTITY")) {
+    emptyToken();
+    if (c == ';') {
+      finishEntity();
+    } else {
+      g_declState = kAfterEnd;
+    }
+    return;
+  }
+  emptyToken();
+}
+
+}  // namespace entity

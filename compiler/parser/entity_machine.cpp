@@ -1,0 +1,741 @@
+// entity_machine.cpp - the ENTITY machine: the entity header (name,
+// ABSTRACT, SUPERTYPE, SUBTYPE OF), the explicit attributes with their types
+// and SELF\entity.attribute redeclarations. The clauses after the explicit
+// attributes are in entity_clauses.cpp. Runs while g_topState is
+// kTopInEntity, with its state in g_declState and the state of its nested
+// machines in g_clauseState.
+#include <cctype>
+#include <vector>
+
+#include "compiler/parser/dictionary_ops.h"
+#include "compiler/parser/entity_states.h"
+#include "compiler/parser/machine_support.h"
+#include "compiler/parser/machines.h"
+#include "compiler/parser/parse_state.h"
+
+namespace entity {
+namespace {
+
+using machine::goDead;
+using machine::isKind;
+using machine::tokenNumber;
+
+// Clauses of the attribute and derived type machines.
+enum TypeClause : SdaiInteger {
+  kTypeStart = 0,
+  kTypeWord = 1,
+  kAfterType = 2,          // everything up to ";" is skipped (a derived expression)
+  kAfterAggregation = 3,   // an aggregation keyword and a blank
+  kBoundsOpened = 4,
+  kLowerBound = 5,
+  kAfterLower = 6,
+  kBeforeUpper = 7,
+  kUpperBound = 8,
+  kAfterUpper = 9,
+  kAfterBracket = 10,
+  kExpectingOf = 11,
+  kUnboundedOf = 12,       // the word after an aggregation keyword without bounds
+  kWidth = 13,             // inside the parentheses of STRING(...), REAL(...)
+  kAfterWidth = 14,        // an optional FIXED
+  kAfterSimple = 15        // a simple type and a blank: "(" opens a width
+};
+
+enum RedeclarationClause : SdaiInteger { kBeforeQualifier = 0, kQualifier = 1, kRedeclaredName = 2 };
+
+enum SupertypeClause : SdaiInteger {
+  kAfterAbstract = 0,
+  kExpectingSupertype = 1,
+  kAfterSupertype = 2,
+  kExpectingOfOrSubtype = 3,
+  kAfterSupertypeOf = 4,
+  kSupertypeExpression = 5
+};
+
+enum SubtypeClause : SdaiInteger {
+  kAfterSubtype = 0,
+  kExpectingSubtypeOf = 1,
+  kAfterSubtypeOf = 2,
+  kListStart = 3,
+  kSupertypeName = 4,
+  kAfterList = 5
+};
+
+// «a, b : T;» - the attributes named before the last one of the list; they
+// receive its domain and optional flag when its type is complete.
+std::vector<SdaiInstance> s_sharedTypeAttributes;
+
+bool equalIgnoringCase(const char* a, const std::string& b) {
+  std::size_t i = 0;
+  for (; a[i] != '\0' && i < b.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return a[i] == '\0' && i == b.size();
+}
+
+// A new explicit attribute named by the token, at the next position.
+void newExplicitAttribute() {
+  g_explicitAttribute = attributeForName(g_entity);
+  insertAttribute(g_entity, g_explicitAttribute, g_attributePosition);
+  g_attributePosition += 1;
+}
+
+void shareTypeWithListedAttributes() {
+  if (s_sharedTypeAttributes.empty()) return;
+  SdaiInstance domain = 0;
+  sdaiGetAttrBN(g_explicitAttribute, "domain", sdaiINSTANCE, &domain);
+  SdaiInteger optional = 0;
+  sdaiGetAttrBN(g_explicitAttribute, "optional_flag", sdaiBOOLEAN, &optional);
+  for (SdaiInstance attribute : s_sharedTypeAttributes) {
+    sdaiPutAttrBN(attribute, "domain", sdaiINSTANCE, domain);
+    sdaiPutAttrBN(attribute, "optional_flag", sdaiBOOLEAN, optional);
+  }
+  s_sharedTypeAttributes.clear();
+}
+
+// The attribute's type is complete: the next attribute (or derived attribute) follows.
+void endOfType(bool derived) {
+  if (!derived) shareTypeWithListedAttributes();
+  g_declState = derived ? kDeriveStart : kAttributeStart;
+  g_clauseState = kTypeStart;
+}
+
+// Hangs `type` below the cursor: the attribute's domain or the element type
+// of the aggregation before it.
+void attachType(SdaiInstance type) {
+  if (isKind(g_typeCursor, "attribute")) {
+    sdaiPutAttrBN(g_typeCursor, "domain", sdaiINSTANCE, type);
+  } else if (isKind(g_typeCursor, "aggregation_type")) {
+    sdaiPutAttrBN(g_typeCursor, "element_type", sdaiINSTANCE, type);
+  }
+  g_typeCursor = type;
+}
+
+bool tokenTakesWidth() { return tokenIs("STRING") || tokenIs("BINARY") || tokenIs("REAL"); }
+
+bool takesWidth(SdaiInstance type) {
+  return isKind(type, "string_type") || isKind(type, "binary_type") || isKind(type, "real_type");
+}
+
+void putBound(const char* attribute, SdaiInteger fallback) {
+  const SdaiInteger value = tokenNumber(fallback);
+  emptyToken();
+  sdaiPutAttrBN(g_typeCursor, attribute, sdaiINTEGER, value);
+}
+
+// Clause 1 at a blank: the type word has ended.
+void typeWordEnded(bool derived) {
+  if (g_token.empty()) return;
+  if (!derived && tokenIs("OPTIONAL")) {
+    const char* flag = isKind(g_typeCursor, "explicit_attribute") ? "optional_flag" : "sparse";
+    sdaiPutAttrBN(g_typeCursor, flag, sdaiBOOLEAN, SdaiInteger{1});
+    emptyToken();
+    return;
+  }
+  if (tokenIs("UNIQUE")) {
+    if (isKind(g_typeCursor, "aggregation_type")) {
+      sdaiPutAttrBN(g_typeCursor, "unique_flag", sdaiBOOLEAN, SdaiInteger{1});
+    }
+    emptyToken();
+    return;
+  }
+  SdaiInstance type = createSimpleType();
+  if (type != 0) {
+    g_clauseState = kAfterSimple;
+  } else if ((type = createAggregationType()) != 0) {
+    g_clauseState = kAfterAggregation;
+  } else {
+    g_clauseState = kAfterType;
+    type = referenceNamedType();
+    emptyToken();
+  }
+  attachType(type);
+}
+
+void putWidth() {
+  const SdaiInteger width = tokenNumber(0);
+  emptyToken();
+  if (isKind(g_typeCursor, "real_type")) {
+    sdaiPutAttrBN(g_typeCursor, "precision", sdaiINTEGER, width);
+  } else {
+    sdaiPutAttrBN(g_typeCursor, "width", sdaiINTEGER, width);
+    sdaiPutAttrBN(g_typeCursor, "fixed_width", sdaiBOOLEAN, SdaiInteger{0});
+  }
+}
+
+// ---- Supertype and subtype clauses ---------------------------------------------
+
+void supertypeClause(unsigned char c) {
+  switch (g_clauseState) {
+    case kAfterAbstract:
+      if (c != ' ') {
+        appendToToken();
+        g_clauseState = kExpectingSupertype;
+      }
+      return;
+    case kExpectingSupertype:
+      if (c == ' ') {
+        if (tokenIs("SUPERTYPE")) {
+          emptyToken();
+          g_clauseState = kAfterSupertype;
+        } else if (tokenIs("SUBTYPE")) {  // ABSTRACT SUBTYPE OF (...)
+          emptyToken();
+          g_clauseState = kAfterSubtype;
+          g_declState = kSubtypeClause;
+        }
+        return;
+      }
+      if (c == ';' && tokenIs("SUPERTYPE")) {
+        emptyToken();
+        g_declState = kAttributeStart;
+        g_clauseState = 0;
+        return;
+      }
+      appendToToken();
+      return;
+    case kAfterSupertype:
+      if (c != ' ') {
+        appendToToken();
+        g_clauseState = kExpectingOfOrSubtype;
+      }
+      return;
+    case kExpectingOfOrSubtype:
+      if (c == ' ') {
+        if (tokenIs("OF")) {
+          emptyToken();
+          g_clauseState = kAfterSupertypeOf;
+        } else if (tokenIs("SUBTYPE")) {
+          emptyToken();
+          g_clauseState = kAfterSubtype;
+          g_declState = kSubtypeClause;
+        }
+      } else if (c == '(') {
+        if (tokenIs("OF")) {
+          emptyToken();
+          g_clauseState = kSupertypeExpression;
+        }
+      } else {
+        appendToToken();
+      }
+      return;
+    case kAfterSupertypeOf:
+      if (c == '(') {
+        g_clauseState = kSupertypeExpression;
+      } else if (c != ' ') {
+        goDead("Expected '(' after SUPERTYPE OF");
+      }
+      return;
+    case kSupertypeExpression:  // read and dropped
+      if (c == ' ') {
+        if (tokenIs("SUBTYPE")) {
+          g_declState = kSubtypeClause;
+          g_clauseState = kAfterSubtype;
+        }
+        emptyToken();
+      } else if (c == '(' || c == ',') {
+        emptyToken();
+      } else if (c == ';') {
+        emptyToken();
+        g_declState = kAttributeStart;
+        g_clauseState = 0;
+      } else {
+        appendToToken();
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void addSupertype() {
+  SdaiInstance supertype = declareEntity();
+  if (g_topState == kTopDead) return;
+  SdaiAggr supertypes = 0;
+  sdaiGetAttrBN(g_entity, "supertypes", sdaiAGGR, &supertypes);
+  sdaiAppend(supertypes, sdaiINSTANCE, supertype);
+  emptyToken();
+}
+
+void subtypeClause(unsigned char c) {
+  switch (g_clauseState) {
+    case kAfterSubtype:
+      if (c != ' ') {
+        appendToToken();
+        g_clauseState = kExpectingSubtypeOf;
+      }
+      return;
+    case kExpectingSubtypeOf:
+      if (c == ' ' || c == '(') {
+        if (tokenIs("OF")) {
+          emptyToken();
+          g_clauseState = c == ' ' ? kAfterSubtypeOf : kListStart;
+        }
+      } else {
+        appendToToken();
+      }
+      return;
+    case kAfterSubtypeOf:
+      if (c == '(') g_clauseState = kListStart;
+      return;
+    case kListStart:
+      if (c != ' ') {
+        appendToToken();
+        g_clauseState = kSupertypeName;
+      }
+      return;
+    case kSupertypeName:  // a blank does not end the name
+      if (c == ',' || c == ')') {
+        addSupertype();
+        if (c == ')') g_clauseState = kAfterList;
+      } else if (c != ' ') {
+        appendToToken();
+      }
+      return;
+    case kAfterList:
+      if (c == ';') {
+        g_declState = kAttributeStart;
+        g_clauseState = 0;
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+// ---- SELF\entity.attribute of an explicit attribute ------------------------------
+
+void redeclaredAttributeNamed() {
+  // The attribute being redeclared, created in the qualifying entity when absent.
+  SdaiInstance target = sdaiGetAttrDefinition(g_referencedEntity, g_token.c_str());
+  if (target == 0) {
+    target = sdaiCreateInstanceBN(g_dictionaryModel, "explicit_attribute");
+    sdaiPutAttrBN(target, "name", sdaiSTRING, g_token.c_str());
+    sdaiPutAttrBN(target, "optional_flag", sdaiBOOLEAN, SdaiInteger{0});
+    SdaiAggr qualifierAttributes = 0;
+    sdaiGetAttrBN(g_referencedEntity, "attributes", sdaiAGGR, &qualifierAttributes);
+    sdaiAppend(qualifierAttributes, sdaiINSTANCE, target);
+  }
+  // The entity's own attribute of that name (ASCII case ignored; the last wins).
+  g_explicitAttribute = 0;
+  SdaiAggr attributes = 0;
+  sdaiGetAttrBN(g_entity, "attributes", sdaiAGGR, &attributes);
+  SdaiIterator it = sdaiCreateIterator(attributes);
+  sdaiBeginning(it);
+  while (sdaiNext(it)) {
+    SdaiInstance member = 0;
+    sdaiGetAggrByIterator(it, sdaiINSTANCE, &member);
+    SdaiString name = nullptr;
+    sdaiGetAttrBN(member, "name", sdaiSTRING_POINTER, &name);
+    if (name != nullptr && equalIgnoringCase(name, g_token)) g_explicitAttribute = member;
+  }
+  sdaiDeleteIterator(it);
+  if (g_explicitAttribute == 0) {
+    g_explicitAttribute = sdaiCreateInstanceBN(g_dictionaryModel, "explicit_attribute");
+    sdaiPutAttrBN(g_explicitAttribute, "name", sdaiSTRING, g_token.c_str());
+    sdaiPutAttrBN(g_explicitAttribute, "optional_flag", sdaiBOOLEAN, SdaiInteger{0});
+  }
+  sdaiPutAttrBN(g_explicitAttribute, "redeclaring", sdaiINSTANCE, target);
+  insertAttribute(g_entity, g_explicitAttribute, g_attributePosition);
+  g_attributePosition += 1;
+  emptyToken();
+  g_clauseState = kTypeStart;
+  g_declState = kAttributeType;
+}
+
+void redeclaration(unsigned char c) {
+  if (qualifyingEntity(c)) return;
+  if (c == ':') {
+    redeclaredAttributeNamed();
+  } else if (c != ' ') {
+    appendToToken();
+  }
+}
+
+// ---- Header and explicit attributes ----------------------------------------------
+
+void headerWord(unsigned char c) {
+  if (c == ';') {
+    if (tokenIs("END_ENTITY")) {
+      emptyToken();
+      finishEntity();
+    } else {
+      goDead("Expected ABSTRACT, SUPERTYPE, SUBTYPE or ';' after the entity name");
+    }
+    return;
+  }
+  if (c != ' ') {
+    appendToToken();
+    return;
+  }
+  if (tokenIs("ABSTRACT")) {
+    sdaiPutAttrBN(g_entity, "instantiable", sdaiBOOLEAN, SdaiInteger{0});
+    g_clauseState = kAfterAbstract;
+    g_declState = kSupertypeClause;
+  } else if (tokenIs("SUPERTYPE")) {
+    g_clauseState = kAfterSupertype;
+    g_declState = kSupertypeClause;
+  } else if (tokenIs("SUBTYPE")) {
+    g_clauseState = kAfterSubtype;
+    g_declState = kSubtypeClause;
+  } else if (tokenIs("END_ENTITY")) {
+    g_declState = kAfterEnd;
+  } else {
+    goDead("Expected ABSTRACT, SUPERTYPE, SUBTYPE or ';' after the entity name");
+  }
+  emptyToken();
+}
+
+void attributeWord(unsigned char c) {
+  switch (c) {
+    case ' ':
+      if (tokenIs("END_ENTITY")) {
+        g_declState = kAfterEnd;
+      } else if (tokenIs("INVERSE")) {
+        g_declState = kInverseStart;
+      } else if (tokenIs("UNIQUE")) {
+        g_declState = kUniqueStart;
+      } else if (tokenIs("DERIVE")) {
+        g_declState = kDeriveStart;
+      } else if (tokenIs("WHERE")) {
+        g_declState = kWhere;
+      } else {
+        newExplicitAttribute();
+        g_declState = kAfterAttributeName;
+        return;
+      }
+      emptyToken();
+      return;
+    case ':':
+      newExplicitAttribute();
+      g_declState = kAfterColon;
+      return;
+    case ',':  // «a, b : T»: a gets the type written after b
+      newExplicitAttribute();
+      s_sharedTypeAttributes.push_back(g_explicitAttribute);
+      g_declState = kAttributeStart;
+      return;
+    case ';':
+      if (tokenIs("END_ENTITY")) {
+        emptyToken();
+        finishEntity();
+      } else {
+        appendToToken();
+      }
+      return;
+    case '\\':
+      if (tokenIs("SELF")) {
+        emptyToken();
+        g_clauseState = kBeforeQualifier;
+        g_declState = kRedeclaration;
+      } else {
+        goDead("Expected SELF before '\\'");
+        emptyToken();
+      }
+      return;
+    default:
+      appendToToken();
+      return;
+  }
+}
+
+}  // namespace
+
+// ---- Shared with the clause states ------------------------------------------------
+
+void finishEntity() {
+  g_declState = 0;
+  g_clauseState = 0;
+  g_topState = kTopBetweenDeclarations;
+  s_sharedTypeAttributes.clear();
+}
+
+bool qualifyingEntity(unsigned char c) {
+  switch (g_clauseState) {
+    case kBeforeQualifier:
+      if (c != ' ') {
+        appendToToken();
+        g_clauseState = kQualifier;
+      }
+      return true;
+    case kQualifier:
+      if (c == '.') {
+        g_referencedEntity = declareEntity();
+        if (g_topState == kTopDead) return true;
+        emptyToken();
+        g_clauseState = kRedeclaredName;
+      } else if (c != ' ') {
+        appendToToken();
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+void attributeTypeMachine(bool derived) {
+  const unsigned char c = g_currentChar;
+  switch (g_clauseState) {
+    case kTypeStart:
+      if (c == ' ') return;
+      g_typeCursor = derived ? g_derivedAttribute : g_explicitAttribute;
+      appendToToken();
+      g_clauseState = kTypeWord;
+      return;
+    case kTypeWord:
+      switch (c) {
+        case ' ':
+          typeWordEnded(derived);
+          return;
+        case ';': {
+          SdaiInstance type = createSimpleType();
+          if (type == 0) {
+            type = referenceNamedType();
+            emptyToken();
+          }
+          attachType(type);
+          endOfType(derived);
+          return;
+        }
+        case '[': {
+          SdaiInstance aggregation = createAggregationType();
+          if (aggregation == 0) {
+            goDead("Expected ARRAY, LIST, SET or BAG before '['");
+            return;
+          }
+          attachType(aggregation);
+          g_clauseState = kBoundsOpened;
+          return;
+        }
+        case '(':
+          if (tokenTakesWidth()) {
+            attachType(createSimpleType());
+            g_clauseState = kWidth;
+          } else {
+            appendToToken();
+          }
+          return;
+        default:
+          appendToToken();
+          return;
+      }
+    case kAfterSimple:
+      if (c == '(' && takesWidth(g_typeCursor)) {
+        g_clauseState = kWidth;
+      } else if (c == ';') {
+        endOfType(derived);
+      } else if (c != ' ') {
+        g_clauseState = kAfterType;
+      }
+      return;
+    case kAfterType:
+      if (c == ';') endOfType(derived);
+      return;
+    case kWidth:
+      if (c == ')') {
+        putWidth();
+        g_clauseState = kAfterWidth;
+      } else {
+        appendToToken();
+      }
+      return;
+    case kAfterWidth:  // the first word after the width: FIXED or not
+      if (c != ' ' && c != ';') {
+        appendToToken();
+        return;
+      }
+      if (g_token.empty() && c == ' ') return;
+      if (tokenIs("FIXED") && !isKind(g_typeCursor, "real_type")) {
+        sdaiPutAttrBN(g_typeCursor, "fixed_width", sdaiBOOLEAN, SdaiInteger{1});
+      }
+      emptyToken();
+      if (c == ';') {
+        endOfType(derived);
+      } else {
+        g_clauseState = kAfterType;
+      }
+      return;
+    case kAfterAggregation:
+      if (c == '[') {
+        g_clauseState = kBoundsOpened;
+      } else if (c != ' ') {
+        appendToToken();
+        g_clauseState = kUnboundedOf;
+      }
+      return;
+    case kBoundsOpened:
+      if (c != ' ') {
+        appendToToken();
+        g_clauseState = kLowerBound;
+      }
+      return;
+    case kLowerBound:
+      if (c == ' ' || c == ':') {
+        putBound("lower", 0);
+        g_clauseState = c == ' ' ? kAfterLower : kBeforeUpper;
+      } else {
+        appendToToken();
+      }
+      return;
+    case kAfterLower:
+      if (c == ':') {
+        g_clauseState = kBeforeUpper;
+      } else if (c != ' ') {
+        goDead("Expected ':' after the lower bound");
+      }
+      return;
+    case kBeforeUpper:
+      if (c == '?') {
+        g_clauseState = kAfterUpper;
+      } else if (c != ' ') {
+        appendToToken();
+        g_clauseState = kUpperBound;
+      }
+      return;
+    case kUpperBound:
+      if (c == ' ' || c == ']') {
+        putBound("upper", 0);
+        g_clauseState = c == ' ' ? kAfterUpper : kAfterBracket;
+      } else {
+        appendToToken();
+      }
+      return;
+    case kAfterUpper:
+      if (c == ']') {
+        g_clauseState = kAfterBracket;
+      } else if (c != ' ') {
+        goDead("Expected ']' after the upper bound");
+      }
+      return;
+    case kAfterBracket:
+      if (c != ' ') {
+        appendToToken();
+        g_clauseState = kExpectingOf;
+      }
+      return;
+    case kExpectingOf:
+    case kUnboundedOf:
+      if (c != ' ') {
+        appendToToken();
+        return;
+      }
+      if (!tokenIs("OF")) {
+        goDead("Expected OF after an aggregation type");
+        return;
+      }
+      if (g_clauseState == kUnboundedOf) {
+        sdaiPutAttrBN(g_typeCursor, "lower", sdaiINTEGER, SdaiInteger{0});
+      }
+      emptyToken();
+      g_clauseState = kTypeWord;
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace entity
+
+void entityMachine() {
+  using namespace entity;
+  const unsigned char c = g_currentChar;
+  switch (g_declState) {
+    case kBeforeName:
+      if (c != ' ') {
+        g_attributePosition = 0;
+        s_sharedTypeAttributes.clear();
+        appendToToken();
+        g_declState = kName;
+      }
+      return;
+    case kName:
+      if (c == ' ' || c == ';') {
+        g_entity = declareEntity();
+        if (g_topState == kTopDead) return;  // a name already used by a TYPE
+        g_declState = c == ' ' ? kAfterName : kAttributeStart;
+      } else {
+        appendToToken();
+      }
+      return;
+    case kAfterName:
+      if (c == ';') {
+        g_declState = kAttributeStart;
+      } else if (c != ' ') {
+        appendToToken();
+        g_declState = kHeaderWord;
+      }
+      return;
+    case kHeaderWord:
+      headerWord(c);
+      return;
+    case kSupertypeClause:
+      supertypeClause(c);
+      return;
+    case kSubtypeClause:
+      subtypeClause(c);
+      return;
+    case kAttributeStart:
+      if (c != ' ') {
+        appendToToken();
+        g_declState = kAttributeWord;
+      }
+      return;
+    case kAttributeWord:
+      attributeWord(c);
+      return;
+    case kAfterAttributeName:
+      if (c == ':') {
+        g_declState = kAfterColon;
+      } else if (c == ',') {
+        s_sharedTypeAttributes.push_back(g_explicitAttribute);
+        g_declState = kAttributeStart;
+      }
+      return;
+    case kAfterColon:  // the type's first character starts the type machine
+      if (c != ' ') {
+        g_clauseState = kTypeStart;
+        g_declState = kAttributeType;
+        attributeTypeMachine(false);
+      }
+      return;
+    case kAttributeType:
+      attributeTypeMachine(false);
+      return;
+    case kRedeclaration:
+      redeclaration(c);
+      return;
+    case kAfterEnd:
+      if (c == ';') {
+        finishEntity();
+      } else if (c != ' ') {
+        goDead("Expected ';' after END_ENTITY");
+      }
+      return;
+    case kInverseStart:
+    case kInverseWord:
+    case kAfterInverseName:
+    case kInverseAfterColon:
+    case kInverseKind:
+    case kInverseRest:
+      inverseStates(c);
+      return;
+    case kUniqueStart:
+    case kUniqueWord:
+    case kUniqueAttributes:
+      uniqueStates(c);
+      return;
+    case kDeriveStart:
+    case kDeriveWord:
+    case kDerivedRedeclaration:
+    case kAfterDerivedName:
+    case kDerivedType:
+      deriveStates(c);
+      return;
+    case kWhere:
+      whereState(c);
+      return;
+    default:
+      return;
+  }
+}

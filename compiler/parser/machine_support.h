@@ -1,0 +1,46 @@
+// machine_support.h - small helpers shared by the TYPE and ENTITY machines:
+// reading a bound or width from the token, kind tests, and the dead end with
+// its diagnostic.
+#pragma once
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "compiler/parser/parse_state.h"
+
+namespace machine {
+
+// The number the token begins with ("%ld": blanks, an optional sign and
+// digits, anything after them ignored), or `fallback` when it begins with
+// none. Values outside the 32-bit range are clamped.
+inline SdaiInteger tokenNumber(SdaiInteger fallback) {
+  const char* begin = g_token.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(begin, &end, 10);
+  if (end == begin) return fallback;
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<SdaiInteger>(value);
+}
+
+inline bool isKind(SdaiInstance instance, const char* entity) {
+  return instance != 0 && sdaiIsKindOfBN(instance, entity) != 0;
+}
+
+// Enters the dead state: the rest of the source is ignored. `what` says what
+// was expected; the diagnostic names the word met (the token, or the
+// character when the token is empty) at the place it began.
+inline void goDead(const std::string& what) {
+  std::string met = g_token;
+  if (met.empty() && g_currentChar != ' ') met.push_back(static_cast<char>(g_currentChar));
+  const bool atToken = !g_token.empty();
+  reportProblemAt(atToken ? g_tokenLine : g_line, atToken ? g_tokenColumn : g_column,
+                  Severity::Error,
+                  what + ", not '" + met + "'; the rest of the source is ignored.");
+  g_topState = kTopDead;
+}
+
+}  // namespace machine

@@ -1,0 +1,443 @@
+// type_machine.cpp - the TYPE machine: «TYPE name = underlying ; END_TYPE;»
+// becomes a defined_type whose "domain" is a simple, aggregation,
+// enumeration, select or named type. Runs while g_topState is kTopInType,
+// one character per call, with its state in g_declState and the state of
+// the select-list and enumeration machines in g_clauseState.
+#include "compiler/parser/dictionary_ops.h"
+#include "compiler/parser/machine_support.h"
+#include "compiler/parser/machines.h"
+#include "compiler/parser/parse_state.h"
+
+namespace {
+
+using machine::goDead;
+using machine::isKind;
+using machine::tokenNumber;
+
+enum TypeState : SdaiInteger {
+  kBeforeName = 0,
+  kName = 1,
+  kBeforeEquals = 2,
+  kBeforeUnderlying = 3,  // before a type word (also after OF, UNIQUE, OPTIONAL)
+  kUnderlyingWord = 4,
+  kAfterSelect = 7,       // SELECT and a blank: waiting for "("
+  kSelectList = 8,
+  kAfterSelectList = 9,
+  kBeforeEnd = 10,        // the underlying type is complete: END_TYPE or WHERE
+  kClosingWord = 11,
+  kAfterEnd = 12,         // END_TYPE and a blank: waiting for ";"
+  kEnumeration = 13,
+  kAfterAggregation = 14, // an aggregation keyword and a blank
+  kLowerBound = 15,
+  kUpperBound = 16,
+  kAfterBounds = 17,
+  kExpectingOf = 18,
+  kWidth = 19,            // inside the parentheses of STRING(...), REAL(...)
+  kAfterType = 20,        // a simple or named type and a blank
+  kAfterWidth = 21,       // after ")": FIXED or ";"
+  kUnboundedOf = 22,      // the word after an aggregation keyword without bounds
+  kWhere = 23             // a WHERE clause, skipped up to END_TYPE
+};
+
+enum SelectClause : SdaiInteger { kBeforeItem = 0, kItem = 1, kAfterItem = 2 };
+
+enum EnumerationClause : SdaiInteger {
+  kAfterEnumeration = 0,
+  kExpectingEnumOf = 1,
+  kAfterEnumOf = 2,
+  kItems = 3,
+  kAfterItems = 4
+};
+
+void finishDeclaration() {
+  g_declState = 0;
+  g_topState = kTopBetweenDeclarations;
+}
+
+// Hangs `type` below the node the next type belongs to: the element type of
+// the aggregation before it, or else the defined type's domain.
+void attach(SdaiInstance type) {
+  if (g_typeCursor != 0) {
+    sdaiPutAttrBN(g_typeCursor, "element_type", sdaiINSTANCE, type);
+  } else {
+    sdaiPutAttrBN(g_definedType, "domain", sdaiINSTANCE, type);
+  }
+  g_typeCursor = type;
+}
+
+// A new enumeration_type or select_type as the defined type's domain.
+void createConstructedType(const char* entity) {
+  g_typeCursor = sdaiCreateInstanceBN(g_dictionaryModel, entity);
+  sdaiCreateAggrBN(g_typeCursor, "elements");
+  sdaiPutAttrBN(g_definedType, "domain", sdaiINSTANCE, g_typeCursor);
+  emptyToken();
+}
+
+bool takesWidth(SdaiInstance type) {
+  return isKind(type, "string_type") || isKind(type, "binary_type") || isKind(type, "real_type");
+}
+
+// The token after OF is a flag of the aggregation before it.
+bool readElementFlag() {
+  if (tokenIs("UNIQUE")) {
+    if (!isKind(g_typeCursor, "aggregation_type")) {
+      goDead("UNIQUE stands only after the OF of an aggregation type");
+      return true;
+    }
+    sdaiPutAttrBN(g_typeCursor, "unique_flag", sdaiBOOLEAN, SdaiInteger{1});
+  } else if (tokenIs("OPTIONAL")) {
+    if (!isKind(g_typeCursor, "aggregation_type")) {
+      goDead("OPTIONAL stands only after the OF of an aggregation type");
+      return true;
+    }
+    sdaiPutAttrBN(g_typeCursor, "sparse", sdaiBOOLEAN, SdaiInteger{1});
+  } else {
+    return false;
+  }
+  emptyToken();
+  g_declState = kBeforeUnderlying;
+  return true;
+}
+
+// The closing word (or the first word of a WHERE clause) has ended.
+void closingWordEnded(unsigned char c) {
+  if (tokenIs("END_TYPE")) {
+    emptyToken();
+    if (c == ';') {
+      finishDeclaration();
+    } else {
+      g_declState = kAfterEnd;
+    }
+  } else if (tokenIs("WHERE") && c == ' ') {
+    emptyToken();
+    g_declState = kWhere;
+  } else {
+    goDead("Expected END_TYPE or WHERE after the underlying type");
+  }
+}
+
+// ---- State 4: the first word of the underlying type ---------------------------
+
+void underlyingWord(unsigned char c) {
+  if (c == ' ') {
+    if (readElementFlag()) return;
+    if (SdaiInstance aggregation = createAggregationType()) {
+      attach(aggregation);
+      g_declState = kAfterAggregation;
+    } else if (tokenIs("ENUMERATION")) {
+      g_clauseState = kAfterEnumeration;
+      g_declState = kEnumeration;
+      createConstructedType("enumeration_type");
+    } else if (tokenIs("SELECT")) {
+      g_declState = kAfterSelect;
+      createConstructedType("select_type");
+    } else {
+      // A simple or named type followed by a blank: its ";" (or width) follows.
+      SdaiInstance type = createSimpleType();
+      if (type == 0) type = referenceNamedType();
+      emptyToken();
+      attach(type);
+      g_declState = kAfterType;
+    }
+    return;
+  }
+  switch (c) {
+    case '(':
+      if (tokenIs("SELECT")) {
+        g_declState = kSelectList;
+        g_clauseState = kBeforeItem;
+        createConstructedType("select_type");
+        g_selections = sdaiCreateAggrBN(g_typeCursor, "selections");
+      } else if (SdaiInstance simple = createSimpleType()) {
+        attach(simple);
+        g_declState = kWidth;
+      }
+      return;  // any other word before "(" keeps collecting
+    case '[':
+      if (SdaiInstance aggregation = createAggregationType()) {
+        attach(aggregation);
+        g_declState = kLowerBound;
+      } else {
+        appendToToken();
+      }
+      return;
+    case ';': {
+      g_declState = kBeforeEnd;
+      SdaiInstance type = createSimpleType();
+      if (type == 0) type = referenceNamedType();
+      attach(type);
+      emptyToken();
+      return;
+    }
+    default:
+      appendToToken();
+      return;
+  }
+}
+
+// ---- State 8: the select list ---------------------------------------------------
+
+void selectList(unsigned char c) {
+  switch (g_clauseState) {
+    case kBeforeItem:
+      if (c == ' ') return;
+      if (c == ')') {
+        g_clauseState = kBeforeItem;
+        g_declState = kAfterSelectList;
+        return;
+      }
+      emptyToken();
+      appendToToken();
+      g_clauseState = kItem;
+      return;
+    case kItem:
+    case kAfterItem:
+      if (c == ',' || c == ')') {
+        addSelection();
+        g_clauseState = kBeforeItem;
+        if (c == ')') g_declState = kAfterSelectList;
+      } else if (c == ' ') {
+        g_clauseState = kAfterItem;
+      } else if (g_clauseState == kItem) {
+        appendToToken();
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+// ---- State 13: the enumeration --------------------------------------------------
+
+void appendEnumerationItem() {
+  SdaiAggr elements = 0;
+  sdaiGetAttrBN(g_typeCursor, "elements", sdaiAGGR, &elements);
+  sdaiAppend(elements, sdaiSTRING, g_token.c_str());
+  emptyToken();
+}
+
+void enumeration(unsigned char c) {
+  switch (g_clauseState) {
+    case kAfterEnumeration:
+      if (c != ' ') {
+        appendToToken();
+        g_clauseState = kExpectingEnumOf;
+      }
+      return;
+    case kExpectingEnumOf:
+      if (c == ' ' || c == '(') {
+        if (tokenIs("OF")) g_clauseState = c == ' ' ? kAfterEnumOf : kItems;
+        emptyToken();
+      } else {
+        appendToToken();
+      }
+      return;
+    case kAfterEnumOf:
+      if (c == '(') g_clauseState = kItems;
+      return;
+    case kItems:  // a blank does not end an item
+      if (c == ',' || c == ')') {
+        appendEnumerationItem();
+        if (c == ')') g_clauseState = kAfterItems;
+      } else if (c != ' ') {
+        appendToToken();
+      }
+      return;
+    case kAfterItems:
+      if (c == ';') {
+        g_clauseState = 0;
+        g_declState = kBeforeEnd;
+      } else if (c != ' ') {
+        goDead("Expected ';' after the enumeration items");
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+void typeMachine() {
+  const unsigned char c = g_currentChar;
+  switch (g_declState) {
+    case kBeforeName:
+      if (c != ' ') {
+        g_typeCursor = 0;
+        appendToToken();
+        g_declState = kName;
+      }
+      return;
+    case kName:
+      if (c == ' ' || c == '=') {
+        g_definedType = declareDefinedType();
+        if (g_topState == kTopDead) return;  // a name already used by an ENTITY
+        emptyToken();
+        g_declState = c == '=' ? kBeforeUnderlying : kBeforeEquals;
+      } else {
+        appendToToken();
+      }
+      return;
+    case kBeforeEquals:
+      if (c == '=') g_declState = kBeforeUnderlying;
+      return;
+    case kBeforeUnderlying:
+      if (c != ' ') {
+        appendToToken();
+        g_declState = kUnderlyingWord;
+      }
+      return;
+    case kUnderlyingWord:
+      underlyingWord(c);
+      return;
+    case kAfterSelect:
+      if (c == '(') {
+        g_selections = sdaiCreateAggrBN(g_typeCursor, "selections");
+        g_clauseState = kBeforeItem;
+        g_declState = kSelectList;
+      }
+      return;
+    case kSelectList:
+      selectList(c);
+      return;
+    case kAfterSelectList:
+      if (c == ';') {
+        emptyToken();
+        g_declState = kBeforeEnd;
+      }
+      return;
+    case kBeforeEnd:
+      if (c != ' ') {
+        appendToToken();
+        g_declState = kClosingWord;
+      }
+      return;
+    case kClosingWord:
+      if (c == ' ' || c == ';') {
+        closingWordEnded(c);
+      } else {
+        appendToToken();
+      }
+      return;
+    case kAfterEnd:
+      if (c == ';') finishDeclaration();
+      return;
+    case kEnumeration:
+      enumeration(c);
+      return;
+    case kAfterAggregation:
+      if (c == '[') {
+        g_declState = kLowerBound;
+      } else if (c != ' ') {
+        appendToToken();
+        g_declState = kUnboundedOf;
+      }
+      return;
+    case kUnboundedOf:
+      if (c != ' ') {
+        appendToToken();
+      } else if (tokenIs("OF")) {
+        sdaiPutAttrBN(g_typeCursor, "lower", sdaiINTEGER, SdaiInteger{0});
+        emptyToken();
+        g_declState = kBeforeUnderlying;
+      } else {
+        goDead("Expected OF after an aggregation type without bounds");
+        emptyToken();
+      }
+      return;
+    case kLowerBound:
+      if (c == ':') {
+        const SdaiInteger lower = tokenNumber(0);
+        emptyToken();
+        sdaiPutAttrBN(g_typeCursor, "lower", sdaiINTEGER, lower);
+        g_declState = kUpperBound;
+      } else if (c != ' ') {
+        appendToToken();
+      }
+      return;
+    case kUpperBound:
+      if (c == ']') {
+        if (!tokenIs("?")) {
+          sdaiPutAttrBN(g_typeCursor, "upper", sdaiINTEGER, tokenNumber(0));
+        }
+        emptyToken();
+        g_declState = kAfterBounds;
+      } else if (c != ' ') {
+        appendToToken();
+      }
+      return;
+    case kAfterBounds:
+      if (c != ' ') {
+        appendToToken();
+        g_declState = kExpectingOf;
+      }
+      return;
+    case kExpectingOf:
+      if (c != ' ') {
+        appendToToken();
+      } else if (tokenIs("OF")) {
+        emptyToken();
+        g_declState = kBeforeUnderlying;
+      } else {
+        goDead("Expected OF after the bounds of an aggregation type");
+        emptyToken();
+      }
+      return;
+    case kAfterType:
+      if (c == ';') {
+        g_declState = kBeforeEnd;
+      } else if (c == '(' && takesWidth(g_typeCursor)) {
+        g_declState = kWidth;
+      } else if (c != ' ') {
+        goDead("Expected ';' after the underlying type");
+      }
+      return;
+    case kWidth:
+      if (c == ')') {
+        const SdaiInteger width = tokenNumber(0);
+        emptyToken();
+        if (isKind(g_typeCursor, "real_type")) {
+          sdaiPutAttrBN(g_typeCursor, "precision", sdaiINTEGER, width);
+        } else {
+          sdaiPutAttrBN(g_typeCursor, "width", sdaiINTEGER, width);
+          sdaiPutAttrBN(g_typeCursor, "fixed_width", sdaiBOOLEAN, SdaiInteger{0});
+        }
+        g_declState = kAfterWidth;
+      } else {
+        appendToToken();
+      }
+      return;
+    case kAfterWidth:  // an optional FIXED, then ";"
+      if (c != ' ' && c != ';') {
+        appendToToken();
+        return;
+      }
+      if (tokenIs("FIXED") && !isKind(g_typeCursor, "real_type")) {
+        sdaiPutAttrBN(g_typeCursor, "fixed_width", sdaiBOOLEAN, SdaiInteger{1});
+        emptyToken();
+      } else if (!g_token.empty()) {
+        goDead("Expected FIXED or ';' after the width");
+        return;
+      }
+      if (c == ';') g_declState = kBeforeEnd;
+      return;
+    case kWhere:  // rules are not stored: skip words up to END_TYPE
+      if (c != ' ' && c != ';') {
+        appendToToken();
+        return;
+      }
+      if (tokenIs("END_TYPE")) {
+        emptyToken();
+        if (c == ';') {
+          finishDeclaration();
+        } else {
+          g_declState = kAfterEnd;
+        }
+        return;
+      }
+      emptyToken();
+      return;
+    default:
+      return;
+  }
+}
