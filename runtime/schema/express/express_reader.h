@@ -1,0 +1,44 @@
+// express_reader.h - the runtime's declaration-level EXPRESS reader and the
+// resolution step that links what it read into a SchemaSet.
+//
+// readExpress parses SCHEMA blocks: interfaces, TYPE and ENTITY declarations
+// in full, CONSTANT, WHERE and DERIVE expressions by skipping, FUNCTION,
+// PROCEDURE, RULE and SUBTYPE_CONSTRAINT as whole blocks. resolveSchemas then
+// fills every pointer of the structures in schema.h. Neither throws.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "runtime/schema/diagnostic.h"
+#include "runtime/schema/schema.h"
+
+namespace rt {
+
+struct ReadLimits {
+  // Deepest nesting of aggregate types and of parentheses or brackets in
+  // skipped expressions; deeper input is an error, never a stack overflow.
+  int maxDepth = 64;
+};
+
+// Parses one file's text (it may hold several SCHEMA blocks) and appends the
+// unresolved schemas to `out`. On an error `out` is left as it was.
+[[nodiscard]] std::optional<Diagnostic> readExpress(std::string_view text, std::string_view fileName,
+                                                    std::vector<std::unique_ptr<Schema>>& out,
+                                                    const ReadLimits& limits = {});
+
+// Resolves `schemas` against each other and the schemas already in `set`
+// (interfaces, type and entity references, supertypes, redeclarations,
+// inverses, BASED_ON extensions), computes the derived lists of schema.h and
+// adds them to `set` in order. On an error `set` is left as it was.
+[[nodiscard]] std::optional<Diagnostic> resolveSchemas(SchemaSet& set,
+                                                       std::vector<std::unique_ptr<Schema>> schemas);
+
+// readExpress followed by resolveSchemas.
+[[nodiscard]] std::optional<Diagnostic> loadExpress(SchemaSet& set, std::string_view text,
+                                                    std::string_view fileName,
+                                                    const ReadLimits& limits = {});
+
+}  // namespace rt

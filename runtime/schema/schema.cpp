@@ -1,0 +1,92 @@
+// schema.cpp - case-insensitive lookups over resolved schemas.
+#include "runtime/schema/schema.h"
+
+#include <algorithm>
+
+namespace rt {
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// Interfaces may form cycles (A uses B, B uses A); a lookup follows at most
+// this many interface steps.
+constexpr int kMaxInterfaceHops = 16;
+
+template <class T>
+T* findVia(const Schema& schema, const std::string& key, int hops,
+           const std::unordered_map<std::string, T*> Schema::*index) {
+  auto& own = schema.*index;
+  if (auto it = own.find(key); it != own.end()) return it->second;
+  if (hops >= kMaxInterfaceHops) return nullptr;
+  for (const auto& in : schema.interfaced) {
+    if (!in.schema) continue;
+    if (in.names.empty()) {
+      if (T* found = findVia(*in.schema, key, hops + 1, index)) return found;
+      continue;
+    }
+    for (const auto& [there, here] : in.names)
+      if (here == key)
+        if (T* found = findVia(*in.schema, there, hops + 1, index)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+EntityDef* Schema::findEntity(std::string_view name) const {
+  return findVia(*this, lower(name), 0, &Schema::entityIndex);
+}
+
+DefinedType* Schema::findType(std::string_view name) const {
+  return findVia(*this, lower(name), 0, &Schema::typeIndex);
+}
+
+EntityDef* Schema::findOwnEntity(std::string_view name) const {
+  auto it = entityIndex.find(lower(name));
+  return it == entityIndex.end() ? nullptr : it->second;
+}
+
+DefinedType* Schema::findOwnType(std::string_view name) const {
+  auto it = typeIndex.find(lower(name));
+  return it == typeIndex.end() ? nullptr : it->second;
+}
+
+AttrDef* EntityDef::findAttribute(std::string_view name) const {
+  std::string key = lower(name);
+  for (const auto& a : attributes)
+    if (a->lowerName == key) return a.get();
+  for (const EntityDef* s : ancestors)
+    for (const auto& a : s->attributes)
+      if (a->lowerName == key) return a.get();
+  return nullptr;
+}
+
+bool EntityDef::isKindOf(const EntityDef* other) const {
+  if (other == this) return true;
+  return std::find(ancestors.begin(), ancestors.end(), other) != ancestors.end();
+}
+
+Schema* SchemaSet::find(std::string_view name) const {
+  std::string key = lower(name);
+  for (const auto& s : m_schemas)
+    if (lower(s->name) == key) return s.get();
+  return nullptr;
+}
+
+Schema* SchemaSet::add(std::unique_ptr<Schema> schema) {
+  if (schema->lowerName.empty()) schema->lowerName = lower(schema->name);
+  Schema* s = schema.get();
+  if (s->entityIndex.size() != s->entities.size())
+    for (const auto& e : s->entities) s->entityIndex.emplace(lower(e->name), e.get());
+  if (s->typeIndex.size() != s->types.size())
+    for (const auto& t : s->types) s->typeIndex.emplace(lower(t->name), t.get());
+  m_schemas.push_back(std::move(schema));
+  return s;
+}
+
+}  // namespace rt

@@ -1,0 +1,16 @@
+# Writes OUTPUT, a C++ source that holds each EXPRESS file of INPUTS (a
+# ;-separated list, in the order the session learns them) as a raw string.
+set(out "// Generated from runtime/schemas/*.exp; do not edit.\n#include \"runtime/schema/builtin_schemas.h\"\n\nnamespace rt {\n\n")
+string(APPEND out "const std::vector<BuiltinSchemaText>& builtinSchemaTexts() {\n  static const std::vector<BuiltinSchemaText> texts = {\n")
+foreach(file ${INPUTS})
+  file(READ ${file} text)
+  string(FIND "${text}" ")exp\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${file} contains the raw-string delimiter )exp\"")
+  endif()
+  get_filename_component(name ${file} NAME)
+  string(APPEND out "    {\"${name}\", R\"exp(${text})exp\"},\n")
+endforeach()
+string(APPEND out "  };\n  return texts;\n}\n\n}  // namespace rt\n")
+file(WRITE ${OUTPUT}.tmp "${out}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)

@@ -1,0 +1,40 @@
+// sdai_tool.cpp - sdai-tool: command-line access to the runtime's readers.
+// Dispatches on the first argument through the subcommand table.
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/tool/subcommands.h"
+
+namespace {
+
+// One row per subcommand; add new ones here.
+const tool::Subcommand kSubcommands[] = {
+    {"schema", "schema FILE.exp...", "read EXPRESS files and print each schema's entity and type counts",
+     tool::runSchema},
+};
+
+void printHelp(std::ostream& out) {
+  out << "usage: sdai-tool SUBCOMMAND [ARGS...]\n\nsubcommands:\n";
+  for (const auto& sub : kSubcommands) out << "  " << sub.usage << "\n      " << sub.summary << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    printHelp(std::cerr);
+    return 2;
+  }
+  std::string_view name = argv[1];
+  if (name == "--help" || name == "-h" || name == "help") {
+    printHelp(std::cout);
+    return 0;
+  }
+  for (const auto& sub : kSubcommands)
+    if (name == sub.name) return sub.run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+  std::cerr << "sdai-tool: unknown subcommand '" << name << "'\n";
+  printHelp(std::cerr);
+  return 2;
+}
