@@ -1,0 +1,143 @@
+// record.cpp - the record parser: recursive descent over the token stream,
+// bounded by kMaxNesting.
+#include "runtime/p21/record.h"
+
+#include "runtime/p21/value_text.h"
+
+namespace rt::p21 {
+
+bool RecordParser::fail(Token at, std::string message) {
+  if (at.kind == TokenKind::Error) {
+    m_error = m_lexer.error();
+  } else {
+    m_error.offset = at.begin;
+    m_error.message = std::move(message);
+  }
+  return false;
+}
+
+bool RecordParser::expect(TokenKind kind, const char* what, Token& token) {
+  token = m_lexer.next();
+  if (token.kind == kind) return true;
+  return fail(token, std::string("expected ") + what + ", found " + describeToken(m_lexer, token));
+}
+
+bool RecordParser::parseInstance(Token name, Record& out) {
+  out.clear();
+  out.begin = name.begin;
+  const auto id = parseInteger(m_lexer.spelling(name).substr(1));
+  if (!id || *id <= 0) return fail(name, "instance number " + describeToken(m_lexer, name) + " is out of range");
+  out.id = static_cast<std::uint64_t>(*id);
+  Token token;
+  if (!expect(TokenKind::Equals, "'=' after the instance name", token)) return false;
+  token = m_lexer.next();
+  if (token.kind == TokenKind::Keyword || token.kind == TokenKind::UserKeyword) {
+    if (!parseSimpleRecord(token, out)) return false;
+  } else if (token.kind == TokenKind::LParen) {
+    out.complex = true;
+    for (;;) {
+      token = m_lexer.next();
+      if (token.kind == TokenKind::RParen) break;
+      if (token.kind != TokenKind::Keyword && token.kind != TokenKind::UserKeyword)
+        return fail(token, "expected an entity name in the complex instance, found " +
+                               describeToken(m_lexer, token));
+      if (!parseSimpleRecord(token, out)) return false;
+    }
+    if (out.parts.empty()) return fail(token, "complex instance has no partial records");
+  } else {
+    return fail(token, "expected an entity name after '=', found " + describeToken(m_lexer, token));
+  }
+  return expect(TokenKind::Semicolon, "';' at the end of the record", token);
+}
+
+bool RecordParser::parseHeaderRecord(Token keyword, Record& out) {
+  out.clear();
+  out.begin = keyword.begin;
+  if (!parseSimpleRecord(keyword, out)) return false;
+  Token token;
+  return expect(TokenKind::Semicolon, "';' at the end of the record", token);
+}
+
+// simple_record = KEYWORD "(" [ parameter { "," parameter } ] ")"
+bool RecordParser::parseSimpleRecord(Token keyword, Record& out) {
+  PartialRecord part;
+  part.nameBegin = keyword.begin;
+  part.nameEnd = keyword.end;
+  part.userDefined = keyword.kind == TokenKind::UserKeyword;
+  part.list = static_cast<std::uint32_t>(out.params.size());
+  Token token;
+  if (!expect(TokenKind::LParen, "'(' after the entity name", token)) return false;
+  if (!parseList(out, 1)) return false;
+  out.parts.push_back(part);
+  return true;
+}
+
+// list = "(" [ parameter { "," parameter } ] ")"   ('(' already consumed)
+bool RecordParser::parseList(Record& out, int depth) {
+  if (depth > kMaxNesting)
+    return fail(Token{TokenKind::LParen, m_lexer.position() - 1, m_lexer.position()},
+                "aggregates are nested more than " + std::to_string(kMaxNesting) + " levels deep");
+  const std::uint32_t self = static_cast<std::uint32_t>(out.params.size());
+  out.params.push_back(Param{ParamKind::List, m_lexer.position() - 1, 0, 0, 0});
+  std::uint32_t count = 0;
+  Token token = m_lexer.peek();
+  if (token.kind == TokenKind::RParen) {
+    m_lexer.next();
+  } else {
+    for (;;) {
+      if (!parseParameter(out, depth)) return false;
+      ++count;
+      token = m_lexer.next();
+      if (token.kind == TokenKind::RParen) break;
+      if (token.kind != TokenKind::Comma)
+        return fail(token, "expected ',' or ')' in the parameter list, found " +
+                               describeToken(m_lexer, token));
+    }
+  }
+  Param& list = out.params[self];
+  list.end = token.end;
+  list.count = count;
+  list.skip = static_cast<std::uint32_t>(out.params.size());
+  return true;
+}
+
+// parameter = "$" | "*" | INTEGER | REAL | STRING | ENUMERATION | BINARY
+//           | INSTANCE_NAME | list | KEYWORD "(" parameter ")"
+bool RecordParser::parseParameter(Record& out, int depth) {
+  const Token token = m_lexer.next();
+  ParamKind kind;
+  switch (token.kind) {
+    case TokenKind::Dollar: kind = ParamKind::Unset; break;
+    case TokenKind::Star: kind = ParamKind::Derived; break;
+    case TokenKind::Integer: kind = ParamKind::Integer; break;
+    case TokenKind::Real: kind = ParamKind::Real; break;
+    case TokenKind::String: kind = ParamKind::String; break;
+    case TokenKind::Enumeration: kind = ParamKind::Enumeration; break;
+    case TokenKind::Binary: kind = ParamKind::Binary; break;
+    case TokenKind::InstanceName: kind = ParamKind::Reference; break;
+    case TokenKind::LParen: return parseList(out, depth + 1);
+    case TokenKind::Keyword:
+    case TokenKind::UserKeyword: {
+      if (depth + 1 > kMaxNesting)
+        return fail(token, "aggregates are nested more than " + std::to_string(kMaxNesting) +
+                               " levels deep");
+      const std::uint32_t self = static_cast<std::uint32_t>(out.params.size());
+      out.params.push_back(Param{ParamKind::Typed, token.begin, token.end, 1, 0});
+      Token open;
+      if (!expect(TokenKind::LParen, "'(' after the type name of a typed parameter", open))
+        return false;
+      if (!parseParameter(out, depth + 1)) return false;
+      Token close;
+      if (!expect(TokenKind::RParen, "')' closing the typed parameter", close)) return false;
+      out.params[self].skip = static_cast<std::uint32_t>(out.params.size());
+      return true;
+    }
+    default:
+      return fail(token, "expected a parameter, found " + describeToken(m_lexer, token));
+  }
+  const std::uint32_t index = static_cast<std::uint32_t>(out.params.size());
+  out.params.push_back(Param{kind, token.begin, token.end, 0, index + 1});
+  return true;
+}
+
+}  // namespace rt::p21

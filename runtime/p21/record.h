@@ -1,0 +1,105 @@
+// record.h - one exchange-file record as a light parameter tree: the entity
+// name(s) and a flat, pre-order array of parameters that point into the file
+// buffer. Values are decoded only when the reader maps them onto the schema.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "runtime/p21/diagnostic.h"
+#include "runtime/p21/lexer.h"
+
+namespace rt::p21 {
+
+// Aggregates (and typed parameters) nested deeper than this are refused, so
+// that no input can exhaust the stack.
+inline constexpr int kMaxNesting = 64;
+
+enum class ParamKind : std::uint8_t {
+  Unset,        // $
+  Derived,      // *
+  Integer,
+  Real,
+  String,
+  Enumeration,
+  Binary,
+  Reference,    // #123
+  List,         // ( ... ): the members follow it in the array
+  Typed         // NAME( value ): the one value follows it in the array
+};
+
+struct Param {
+  ParamKind kind = ParamKind::Unset;
+  std::uint32_t begin = 0;  // span in the buffer: the token, or for List '(' .. ')',
+  std::uint32_t end = 0;    // for Typed the type name
+  std::uint32_t count = 0;  // List: number of direct members
+  std::uint32_t skip = 0;   // index just past this parameter's subtree
+};
+
+// One NAME( ... ) of a record; a complex instance has several.
+struct PartialRecord {
+  std::uint32_t nameBegin = 0;
+  std::uint32_t nameEnd = 0;
+  bool userDefined = false;  // !NAME
+  std::uint32_t list = 0;    // index of its List parameter
+};
+
+struct Record {
+  std::uint32_t begin = 0;   // offset of the record's first token
+  std::uint64_t id = 0;      // instance number; 0 for header records
+  bool complex = false;      // written as #n=(A(..)B(..));
+  std::vector<PartialRecord> parts;
+  std::vector<Param> params;
+
+  void clear() {
+    parts.clear();
+    params.clear();
+    complex = false;
+    id = 0;
+  }
+};
+
+// The members of a List parameter, in order.
+class ListMembers {
+public:
+  ListMembers(const std::vector<Param>& params, std::uint32_t list)
+      : m_params(params), m_index(list + 1), m_left(params[list].count) {}
+  bool done() const { return m_left == 0; }
+  std::uint32_t index() const { return m_index; }
+  const Param& current() const { return m_params[m_index]; }
+  void advance() {
+    m_index = m_params[m_index].skip;
+    --m_left;
+  }
+
+private:
+  const std::vector<Param>& m_params;
+  std::uint32_t m_index;
+  std::uint32_t m_left;
+};
+
+class RecordParser {
+public:
+  explicit RecordParser(Lexer& lexer) : m_lexer(lexer) {}
+
+  // entity_instance = INSTANCE_NAME "=" ( simple_record | "(" simple_record+ ")" ) ";"
+  // `name` is the INSTANCE_NAME token, already consumed.
+  [[nodiscard]] bool parseInstance(Token name, Record& out);
+  // header_entity = KEYWORD "(" parameters ")" ";" ; `keyword` already consumed.
+  [[nodiscard]] bool parseHeaderRecord(Token keyword, Record& out);
+
+  const Diagnostic& error() const { return m_error; }
+
+private:
+  bool parseSimpleRecord(Token keyword, Record& out);
+  bool parseList(Record& out, int depth);
+  bool parseParameter(Record& out, int depth);
+  bool expect(TokenKind kind, const char* what, Token& token);
+  bool fail(Token at, std::string message);
+
+  Lexer& m_lexer;
+  Diagnostic m_error;
+};
+
+}  // namespace rt::p21

@@ -1,0 +1,307 @@
+// value_text.cpp - decoding and encoding of exchange-file value texts.
+#include "runtime/p21/value_text.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <mutex>
+
+namespace rt::p21 {
+namespace {
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+void appendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Length of the valid UTF-8 sequence at `s` (its code point in `cp`), 0 if
+// the bytes there are not one.
+std::size_t utf8Sequence(std::string_view s, std::size_t i, std::uint32_t& cp) {
+  const unsigned char b0 = static_cast<unsigned char>(s[i]);
+  std::size_t length;
+  std::uint32_t min;
+  if (b0 >= 0xC2 && b0 <= 0xDF) { length = 2; cp = b0 & 0x1F; min = 0x80; }
+  else if (b0 >= 0xE0 && b0 <= 0xEF) { length = 3; cp = b0 & 0x0F; min = 0x800; }
+  else if (b0 >= 0xF0 && b0 <= 0xF4) { length = 4; cp = b0 & 0x07; min = 0x10000; }
+  else return 0;
+  if (i + length > s.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    const unsigned char b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return length;
+}
+
+// Upper halves (0xA0-0xFF) of ISO 8859-1 to -9 as code points, built once
+// through iconv; 0 marks a position the code page leaves unassigned.
+using UpperHalf = std::array<std::uint32_t, 128>;
+
+const UpperHalf* codePage(int part) {
+  static std::array<UpperHalf, 10> tables;
+  static std::array<bool, 10> built{};
+  static std::array<bool, 10> usable{};
+  static std::mutex mutex;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!built[part]) {
+    built[part] = true;
+    const std::string name = "ISO-8859-" + std::to_string(part);
+    iconv_t cd = iconv_open("UTF-32LE", name.c_str());
+    if (cd != reinterpret_cast<iconv_t>(-1)) {
+      usable[part] = true;
+      for (int b = 0; b < 128; ++b) {
+        char in = static_cast<char>(0x80 + b);
+        unsigned char outBytes[8] = {};
+        char* inPtr = &in;
+        std::size_t inLeft = 1;
+        char* outPtr = reinterpret_cast<char*>(outBytes);
+        std::size_t outLeft = sizeof outBytes;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+          tables[part][b] = 0;
+        } else {
+          tables[part][b] = outBytes[0] | (outBytes[1] << 8) | (outBytes[2] << 16) |
+                            (static_cast<std::uint32_t>(outBytes[3]) << 24);
+        }
+      }
+      iconv_close(cd);
+    }
+  }
+  return usable[part] ? &tables[part] : nullptr;
+}
+
+}  // namespace
+
+bool decodeString(std::string_view body, std::string& out, std::size_t& errorAt,
+                  std::string& error) {
+  out.clear();
+  int page = 1;
+  const std::size_t n = body.size();
+  std::size_t i = 0;
+  auto failAt = [&](std::size_t at, std::string message) {
+    errorAt = at;
+    error = std::move(message);
+    return false;
+  };
+  while (i < n) {
+    const char c = body[i];
+    if (c == '\'') {  // the lexer only lets doubled apostrophes through
+      out += '\'';
+      i += 2;
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      std::uint32_t cp;
+      const std::size_t length = utf8Sequence(body, i, cp);
+      if (length != 0) {
+        out.append(body.substr(i, length));
+        i += length;
+      } else {
+        appendUtf8(out, static_cast<unsigned char>(c));
+        ++i;
+      }
+      continue;
+    }
+    if (c != '\\') {
+      out += c;
+      ++i;
+      continue;
+    }
+    // A directive.
+    const std::size_t start = i;
+    if (i + 1 < n && body[i + 1] == '\\') {
+      out += '\\';
+      i += 2;
+      continue;
+    }
+    const std::string_view rest = body.substr(i);
+    if (rest.size() >= 4 && rest[1] == 'S' && rest[2] == '\\') {
+      const unsigned char ch = static_cast<unsigned char>(rest[3]);
+      if (ch < 0x20 || ch > 0x7E)
+        return failAt(start, "\\S\\ must be followed by a printable character");
+      if (page == 1) {
+        appendUtf8(out, ch + 0x80u);
+      } else {
+        const UpperHalf* table = codePage(page);
+        if (table == nullptr)
+          return failAt(start, "code page ISO 8859-" + std::to_string(page) + " is not available");
+        const std::uint32_t cp = (*table)[ch];
+        if (cp == 0)
+          return failAt(start, "\\S\\ character is not defined in ISO 8859-" + std::to_string(page));
+        appendUtf8(out, cp);
+      }
+      i += 4;
+      continue;
+    }
+    if (rest.size() >= 4 && rest[1] == 'P' && rest[3] == '\\') {
+      if (rest[2] < 'A' || rest[2] > 'I')
+        return failAt(start, "unknown code page directive \\P" + std::string(1, rest[2]) + "\\");
+      page = rest[2] - 'A' + 1;
+      i += 4;
+      continue;
+    }
+    if (rest.size() >= 3 && rest[1] == 'X' && rest[2] == '\\') {
+      if (rest.size() < 5 || hexValue(rest[3]) < 0 || hexValue(rest[4]) < 0)
+        return failAt(start, "\\X\\ must be followed by two hex digits");
+      appendUtf8(out, static_cast<std::uint32_t>(hexValue(rest[3]) * 16 + hexValue(rest[4])));
+      i += 5;
+      continue;
+    }
+    if (rest.size() >= 4 && rest[1] == 'X' && (rest[2] == '2' || rest[2] == '4') &&
+        rest[3] == '\\') {
+      const int digits = rest[2] == '2' ? 4 : 8;
+      const std::string name = rest[2] == '2' ? "\\X2\\" : "\\X4\\";
+      std::size_t j = i + 4;
+      std::uint32_t pendingHigh = 0;
+      for (;;) {
+        if (j + 4 <= n && body.substr(j, 4) == "\\X0\\") {
+          if (pendingHigh != 0) return failAt(start, name + " directive holds an unpaired surrogate");
+          j += 4;
+          break;
+        }
+        std::uint32_t cp = 0;
+        for (int k = 0; k < digits; ++k) {
+          if (j + k >= n || body[j + k] == '\\') {
+            if (k == 0) return failAt(start, name + " directive is not closed with \\X0\\");
+            return failAt(start, name + " directive needs groups of " + std::to_string(digits) +
+                                     " hex digits");
+          }
+          const int v = hexValue(body[j + k]);
+          if (v < 0) return failAt(j + k, "invalid hex digit in " + name + " directive");
+          cp = cp * 16 + static_cast<std::uint32_t>(v);
+        }
+        j += digits;
+        if (digits == 4 && cp >= 0xD800 && cp <= 0xDBFF && pendingHigh == 0) {
+          pendingHigh = cp;
+          continue;
+        }
+        if (pendingHigh != 0) {
+          if (cp < 0xDC00 || cp > 0xDFFF)
+            return failAt(start, name + " directive holds an unpaired surrogate");
+          cp = 0x10000 + ((pendingHigh - 0xD800) << 10) + (cp - 0xDC00);
+          pendingHigh = 0;
+        } else if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+          return failAt(start, name + " directive holds an invalid character");
+        }
+        appendUtf8(out, cp);
+      }
+      i = j;
+      continue;
+    }
+    if (rest.size() >= 4 && rest.substr(0, 4) == "\\X0\\")
+      return failAt(start, "\\X0\\ without an opening \\X2\\ or \\X4\\");
+    return failAt(start, "unknown string directive starting with '\\" +
+                             (rest.size() > 1 ? std::string(1, rest[1]) : std::string()) + "'");
+  }
+  return true;
+}
+
+void appendEncodedString(std::string& out, std::string_view utf8) {
+  static const char kHex[] = "0123456789ABCDEF";
+  out += '\'';
+  const std::size_t n = utf8.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0x20 && c <= 0x7E) {
+      if (c == '\'') out += "''";
+      else if (c == '\\') out += "\\\\";
+      else out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // A run of characters outside printable ASCII, in one directive per plane kind.
+    bool wide = false;
+    bool open = false;
+    while (i < n) {
+      const unsigned char b = static_cast<unsigned char>(utf8[i]);
+      if (b >= 0x20 && b <= 0x7E) break;
+      std::uint32_t cp = b;
+      std::size_t length = 1;
+      if (b >= 0x80) {
+        const std::size_t seq = utf8Sequence(utf8, i, cp);
+        if (seq != 0) length = seq;
+        else cp = b;
+      }
+      const bool needWide = cp > 0xFFFF;
+      if (!open || needWide != wide) {
+        if (open) out += "\\X0\\";
+        out += needWide ? "\\X4\\" : "\\X2\\";
+        open = true;
+        wide = needWide;
+      }
+      for (int shift = wide ? 28 : 12; shift >= 0; shift -= 4) out += kHex[(cp >> shift) & 0xF];
+      i += length;
+    }
+    if (open) out += "\\X0\\";
+  }
+  out += '\'';
+}
+
+std::optional<std::int64_t> parseInteger(std::string_view text) {
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  std::int64_t value = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> parseReal(std::string_view text) {
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  double value = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool appendReal(std::string& out, double value) {
+  char buffer[40];
+  const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (ec != std::errc()) return false;
+  const std::string_view text(buffer, static_cast<std::size_t>(ptr - buffer));
+  if (text.find_first_of("in") != std::string_view::npos) return false;  // inf, nan
+  const std::size_t e = text.find('e');
+  const std::string_view mantissa = text.substr(0, e);
+  out += mantissa;
+  if (mantissa.find('.') == std::string_view::npos) out += '.';
+  if (e != std::string_view::npos) {
+    out += 'E';
+    out += text.substr(e + 1);
+  }
+  return true;
+}
+
+void appendInteger(std::string& out, std::int64_t value) {
+  char buffer[24];
+  const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, static_cast<std::size_t>(ptr - buffer));
+}
+
+}  // namespace rt::p21

@@ -1,0 +1,40 @@
+// value_text.h - the clear-text forms of exchange-file values, both ways:
+// strings with their directives, reals, integers and binaries. Everything is
+// independent of the C locale.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rt::p21 {
+
+// Decodes the body of a string token (between the apostrophes) to UTF-8:
+// '' and \\, \S\c (through the code page of the last \P?\, ISO 8859-1 by
+// default), \X\hh, \X2\...\X0\, \X4\...\X0\. Raw bytes of 0x80 and above are
+// taken as UTF-8 when they form a valid sequence, else as ISO 8859-1; line
+// ends inside the string are dropped. On failure returns false and sets
+// `errorAt` (offset in `body`) and `error`.
+bool decodeString(std::string_view body, std::string& out, std::size_t& errorAt,
+                  std::string& error);
+
+// Appends the string token for a UTF-8 text, apostrophes included: printable
+// ASCII as itself ('' and \\ doubled), every other character in \X2\ (BMP)
+// or \X4\ runs closed by \X0\. Bytes that are not valid UTF-8 are taken as
+// ISO 8859-1 characters.
+void appendEncodedString(std::string& out, std::string_view utf8);
+
+// Parses an integer token; nullopt when it does not fit in 64 bits.
+std::optional<std::int64_t> parseInteger(std::string_view text);
+// Parses a real token (or an integer token, for REAL domains).
+std::optional<double> parseReal(std::string_view text);
+
+// Appends the shortest text that reads back as the same double and always
+// carries a decimal point ("1.", "0.5", "1.E+20", "-2.5E-07"). False for
+// infinities and NaN, which the format cannot express.
+bool appendReal(std::string& out, double value);
+
+void appendInteger(std::string& out, std::int64_t value);
+
+}  // namespace rt::p21
