@@ -1,0 +1,90 @@
+// script_session.h - a scripted session: a plain text script plays the user
+// and drives the program; a transcript records what happened.
+//
+// The language is described in README.md ("Scripted sessions"). In short,
+// one statement per line; '#' starts a comment line:
+//   command MENU/PATH | ID          run a command (fails when greyed)
+//   expect-enabled / expect-disabled MENU/PATH | ID
+//   dialog ID ... end               answer for the next dialog ID: set ID TEXT,
+//                                   pick ID INDEX|TEXT, check ID 0|1, click ID,
+//                                   ok, cancel, expect-text ID TEXT, show ID, ...
+//   messagebox BUTTON [TEXT]        answer for the next message box
+//   file NAME | file-cancel         answer for the next file dialog
+//   menu ITEM | menu-cancel         answer for the next context menu
+//   print ok | print cancel         answer for the next print dialog
+//   tree-select PATH, tree-right-click PATH [empty], tree, key KEY, ...
+// Answers are queued and taken in the order the windows appear. A window that
+// comes with no answer queued, or of another kind, fails the script at the
+// line that made it appear; an answer still queued when the next driving
+// statement (or the end) is reached fails at the answer's line.
+#pragma once
+
+#include <deque>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "framework/user_driver.h"
+
+namespace fw {
+
+class Application;
+
+class ScriptSession : public UserDriver {
+public:
+  // Reads the whole script; ok() is false when it cannot be read or parsed
+  // (the error is in error()).
+  ScriptSession(std::istream& script, std::string scriptName, std::ostream& transcript);
+  static std::unique_ptr<ScriptSession> fromFile(const std::string& path, std::ostream& transcript);
+  ~ScriptSession() override;
+
+  bool ok() const { return m_readable; }
+  const std::string& error() const { return m_error; }
+
+  // Runs the next driving statement (with the answers queued before it).
+  // Returns false when the script is done or has failed.
+  bool step(Application& app);
+  // Runs every remaining statement.
+  void runAll(Application& app);
+  bool failed() const { return m_failed; }
+  // 0 held, 1 failed, 2 unreadable.
+  int exitStatus() const;
+
+  // UserDriver
+  bool answerDialog(Dialog& dialog) override;
+  std::optional<int> answerMessageBox(const MessageBoxRequest& request) override;
+  std::optional<std::string> answerFileDialog(const FileDialogRequest& request) override;
+  std::optional<unsigned> answerPopupMenu(const PopupMenuRequest& request) override;
+  std::optional<bool> answerPrintDialog(const PrintRequest& request) override;
+  void note(const std::string& line) override;
+
+  struct Statement {
+    int line = 0;
+    std::string verb;
+    std::vector<std::string> args;   // split words (quotes removed)
+    std::string rest;                // everything after the verb, unquoted if quoted
+    std::vector<Statement> body;     // dialog blocks
+  };
+
+private:
+  void fail(int line, const std::string& message);
+  bool takeAnswer(const char* kind, const std::string& what, Statement& out);
+  bool checkNoPendingAnswers();
+  bool runStatement(Application& app, const Statement& st);
+  bool runDialogAction(Dialog& dialog, const Statement& st);
+
+  std::string m_name;
+  std::ostream& m_out;
+  std::vector<Statement> m_statements;
+  std::size_t m_next = 0;
+  std::deque<Statement> m_answers;
+  int m_currentLine = 0;
+  int m_depth = 0;
+  bool m_readable = true;
+  bool m_failed = false;
+  std::string m_error;
+};
+
+}  // namespace fw

@@ -1,0 +1,70 @@
+// stdio_file.h - the stdio-style file class: text or binary mode, byte and
+// block reads, lines, seeking to the beginning.
+//
+// Open failure shows the framework's standard file-error message box (unless
+// the caller passes a FileError to receive it) whose text is
+// fileErrorMessage(path, errno):
+//   Cannot open the file "PATH": REASON.
+// where REASON is the system's text for the error (strerror), with the
+// application's title as caption, the exclamation icon and an OK button.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "contract/text_file.h"
+
+namespace fw {
+struct FileError {
+  int error = 0;          // errno
+  std::string fileName;
+  std::string message() const;
+  // Shows the message box.
+  void ReportError() const;
+};
+std::string fileErrorMessage(const std::string& path, int error);
+}  // namespace fw
+
+class CStdioFile : public SdaiTextFile {
+public:
+  enum OpenFlags : unsigned {
+    modeRead = 0x0000,
+    modeWrite = 0x0001,
+    modeReadWrite = 0x0002,
+    modeCreate = 0x1000,      // create or truncate
+    modeNoTruncate = 0x2000,  // with modeCreate: keep an existing file's contents
+    typeText = 0x4000,
+    typeBinary = 0x8000,
+  };
+
+  CStdioFile() = default;
+  ~CStdioFile() override;
+  CStdioFile(const CStdioFile&) = delete;
+  CStdioFile& operator=(const CStdioFile&) = delete;
+
+  // Opens path; on failure shows the file-error message box, or fills error
+  // instead when one is given. Returns whether the file is open.
+  bool Open(const std::string& path, unsigned flags, fw::FileError* error = nullptr);
+  void Close();
+  bool IsOpen() const { return m_file != nullptr; }
+
+  // SdaiTextFile
+  std::size_t Read(void* buffer, std::size_t size) override;
+  void SeekToBegin() override;
+  const char* GetFilePath() const override { return m_path.c_str(); }
+
+  // One byte, or -1 at the end of the file.
+  int ReadByte();
+  // The next line without its line end ("\n" or "\r\n"); false at the end.
+  bool ReadString(std::string& line);
+  // Writes text as it is (add "\n" for a line end).
+  bool WriteString(const std::string& text);
+  bool Write(const void* buffer, std::size_t size);
+  long GetLength() const;
+  std::string GetFileName() const;
+
+private:
+  std::FILE* m_file = nullptr;
+  std::string m_path;
+};

@@ -1,0 +1,81 @@
+// view.h - the view of the single-document architecture: drawing, printing
+// hooks, resize, and the first look at commands and key messages.
+//
+// The frame sends every command to the active view's OnCommand first; the
+// default routes it through the tables (view, document, frame, application).
+// Every input message inside the view passes the view's PreTranslateMessage
+// before the target window sees it.
+//
+// Printing: OnFilePrint calls OnPreparePrinting (the default calls
+// DoPreparePrinting, which shows the print dialog), OnBeginPrinting, OnPrint
+// for each page (default: OnDraw), OnEndPrinting. Print preview does the same
+// without the dialog. The pages are empty unless OnDraw draws; the headless
+// backend records them.
+#pragma once
+
+#include <string>
+
+#include "framework/window.h"
+
+namespace fw {
+
+class Document;
+
+// Where a view draws: the screen, a printer page or a preview page. Drawing
+// operations are recorded (the headless backend keeps the count).
+class DeviceContext {
+public:
+  explicit DeviceContext(bool printing) : m_printing(printing) {}
+  bool IsPrinting() const { return m_printing; }
+  void TextOut(int x, int y, const std::string& text) { ++m_operations; }
+  int operations() const { return m_operations; }
+
+private:
+  bool m_printing;
+  int m_operations = 0;
+};
+
+struct PrintInfo {
+  bool preview = false;
+  bool direct = false;      // print without the dialog
+  int minPage = 1;
+  int maxPage = 1;
+  int currentPage = 1;
+  bool continuePrinting = true;
+  std::string documentTitle;
+  void SetMaxPage(int n) { maxPage = n; }
+};
+
+class View : public Window {
+public:
+  View();
+  ~View() override;
+
+  Document* GetDocument() const { return m_document; }
+  void setDocument(Document* document) { m_document = document; }
+
+  virtual void OnDraw(DeviceContext* dc) {}
+  virtual void OnInitialUpdate() {}
+  virtual bool OnPreparePrinting(PrintInfo* info);
+  virtual void OnBeginPrinting(DeviceContext* dc, PrintInfo* info) {}
+  virtual void OnPrint(DeviceContext* dc, PrintInfo* info) { OnDraw(dc); }
+  virtual void OnEndPrinting(DeviceContext* dc, PrintInfo* info) {}
+  // Shows the print dialog unless info->direct or info->preview; false when
+  // the user cancels it.
+  bool DoPreparePrinting(PrintInfo* info);
+
+  // Standard commands; programs bind them in their view's table (57607,
+  // 57608, 57609).
+  void OnFilePrint();
+  void OnFilePrintDirect();
+  void OnFilePrintPreview();
+
+  // Routes through view, document (the frame continues the chain).
+  bool OnCmdMsg(unsigned id, CommandUI* ui) override;
+
+private:
+  void printPages(PrintInfo& info);
+  Document* m_document = nullptr;
+};
+
+}  // namespace fw
