@@ -131,6 +131,10 @@ public:
   // Slot of an explicit attribute by name, case-insensitive; -1 if none.
   int slotOf(std::string_view name) const;
 
+  // The store's name index (explicit, derived and inverse attributes).
+  struct Lookup;
+  const Lookup& lookup() const { return *m_lookup; }
+
 private:
   friend class Session;
   std::vector<EntityDef*> m_leaves;
@@ -138,7 +142,6 @@ private:
   std::vector<bool> m_derived;
   std::vector<Part> m_parts;
   std::vector<EntityDef*> m_entities;
-  struct Lookup;
   std::shared_ptr<Lookup> m_lookup;  // name -> attribute
 };
 

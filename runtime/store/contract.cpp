@@ -1,0 +1,727 @@
+// contract.cpp - the SDAI operations of contract/sdai.h on the process's
+// session: names resolved case-insensitively, values converted from and to
+// the typed codes, every handle checked before use.
+#include <climits>
+#include <functional>
+#include <type_traits>
+
+#include "contract/sdai.h"
+#include "runtime/store/store_impl.h"
+
+using namespace rt;
+
+namespace {
+
+Session::Impl* impl() {
+  Session* s = currentSession();
+  return s ? &s->impl() : nullptr;
+}
+
+const AttrRef* findAttr(const InstRec& r, SdaiString name) {
+  if (!name) return nullptr;
+  const auto& byName = r.type->lookup().byName;
+  auto it = byName.find(std::string_view(name));
+  return it == byName.end() ? nullptr : &it->second;
+}
+
+// ---- Put conversions --------------------------------------------------------
+
+// The defined type of a select that holds values of the given kinds.
+const DefinedType* selectMember(const TypeExpr* select, std::initializer_list<TypeKind> kinds,
+                                int depth = 0) {
+  if (!select || depth > 16) return nullptr;
+  for (const auto& sel : select->selections) {
+    if (!sel.defined) continue;
+    const TypeExpr* u = resolveDefined(sel.defined->underlying);
+    if (!u) continue;
+    for (TypeKind k : kinds)
+      if (u->kind == k) return sel.defined;
+  }
+  for (const auto& sel : select->selections) {
+    if (!sel.defined) continue;
+    const TypeExpr* u = resolveDefined(sel.defined->underlying);
+    if (u && u->kind == TypeKind::Select)
+      if (const DefinedType* d = selectMember(u, kinds, depth + 1)) return d;
+  }
+  return nullptr;
+}
+
+// Wraps a value for a select domain into the typed value of the select's
+// member that takes it; other domains take it as it is.
+Value forDomain(Session& s, const TypeExpr* domain, Value v,
+                std::initializer_list<TypeKind> kinds) {
+  const TypeExpr* u = resolveDefined(domain);
+  if (!u || u->kind != TypeKind::Select) return v;
+  const DefinedType* d = selectMember(u, kinds);
+  return d ? s.typed(d, v) : v;
+}
+
+// The kind a select member or plain domain gives an integer or boolean.
+TypeKind scalarKind(const TypeExpr* domain, std::initializer_list<TypeKind> kinds) {
+  const TypeExpr* u = resolveDefined(domain);
+  if (u && u->kind == TypeKind::Select) {
+    const DefinedType* d = selectMember(u, kinds);
+    u = d ? resolveDefined(d->underlying) : nullptr;
+  }
+  return u ? u->kind : TypeKind::Generic;
+}
+
+bool intValue(Session& s, const TypeExpr* domain, SdaiPrimitiveType code, SdaiInteger value,
+              Value& out) {
+  switch (code) {
+    case sdaiINSTANCE: out = Value::instance(value); return true;
+    case sdaiINTEGER: {
+      auto kinds = {TypeKind::Integer, TypeKind::Number, TypeKind::Real};
+      Value v = scalarKind(domain, kinds) == TypeKind::Real ? Value::real(value)
+                                                            : Value::integer(value);
+      out = forDomain(s, domain, v, kinds);
+      return true;
+    }
+    case sdaiBOOLEAN: {
+      if (value != 0 && value != 1) return false;
+      auto kinds = {TypeKind::Boolean, TypeKind::Logical};
+      Value v = scalarKind(domain, kinds) == TypeKind::Logical
+                    ? Value::logical(value ? Logical::True : Logical::False)
+                    : Value::boolean(value != 0);
+      out = forDomain(s, domain, v, kinds);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool textValue(Session& s, const TypeExpr* domain, SdaiPrimitiveType code, SdaiString value,
+               Value& out) {
+  if ((code != sdaiSTRING && code != sdaiSTRING_POINTER) || !value) return false;
+  auto kinds = {TypeKind::String, TypeKind::Enumeration, TypeKind::Binary};
+  switch (scalarKind(domain, kinds)) {
+    case TypeKind::Enumeration: out = s.enumeration(value); break;
+    case TypeKind::Binary: out = s.binary(value); break;
+    default: out = s.string(value); break;
+  }
+  out = forDomain(s, domain, out, kinds);
+  return true;
+}
+
+// ---- Get conversions ----------------------------------------------------------
+
+Value unwrap(Value v) {
+  for (int guard = 0; v.kind() == ValueKind::Typed && guard < 16; ++guard) v = v.asTyped().value;
+  return v;
+}
+
+SdaiErrorCode readInt(Value v, SdaiPrimitiveType code, SdaiInteger* out) {
+  v = unwrap(v);
+  if (!v.isSet()) return sdaiAT_NSET;
+  if (!out) return sdaiVT_NVLD;
+  switch (code) {
+    case sdaiAGGR:
+      if (v.kind() != ValueKind::Aggregate) return sdaiVT_NVLD;
+      *out = v.asAggregate();
+      return sdaiNO_ERR;
+    case sdaiINSTANCE:
+      if (v.kind() != ValueKind::Instance) return sdaiVT_NVLD;
+      *out = v.asInstance();
+      return sdaiNO_ERR;
+    case sdaiINTEGER:
+      if (v.kind() != ValueKind::Integer || v.asInteger() < INT32_MIN || v.asInteger() > INT32_MAX)
+        return sdaiVT_NVLD;
+      *out = static_cast<SdaiInteger>(v.asInteger());
+      return sdaiNO_ERR;
+    case sdaiBOOLEAN:
+      if (v.kind() == ValueKind::Boolean) {
+        *out = v.asBoolean() ? 1 : 0;
+        return sdaiNO_ERR;
+      }
+      if (v.kind() == ValueKind::Logical && v.asLogical() != Logical::Unknown) {
+        *out = v.asLogical() == Logical::True ? 1 : 0;
+        return sdaiNO_ERR;
+      }
+      return sdaiVT_NVLD;
+    default: return sdaiTY_NVLD;
+  }
+}
+
+SdaiErrorCode readText(Value v, SdaiPrimitiveType code, SdaiString* out) {
+  if (code != sdaiSTRING && code != sdaiSTRING_POINTER) return sdaiTY_NVLD;
+  v = unwrap(v);
+  if (!v.isSet()) return sdaiAT_NSET;
+  if (!out) return sdaiVT_NVLD;
+  if (v.kind() != ValueKind::String && v.kind() != ValueKind::Enumeration &&
+      v.kind() != ValueKind::Binary)
+    return sdaiVT_NVLD;
+  *out = v.text();
+  return sdaiNO_ERR;
+}
+
+// ---- Attributes --------------------------------------------------------------------
+
+SdaiErrorCode putAttr(SdaiInstance instance, SdaiString attribute, SdaiPrimitiveType code,
+                      SdaiInteger intValue_, SdaiString text, bool isText) {
+  Session::Impl* m = impl();
+  if (!m) return sdaiSS_NOPN;
+  InstRec* r = m->inst(instance);
+  if (!r) return sdaiIN_NEXS;
+  const AttrRef* a = findAttr(*r, attribute);
+  if (!a) return sdaiAT_NDEF;
+  if (a->kind != AttrRef::Kind::Explicit) return sdaiAT_NDEF;
+  Session& s = *currentSession();
+  const TypeExpr* domain = r->type->slots()[a->slot]->domain;
+  Value v;
+  bool ok = isText ? textValue(s, domain, code, text, v) : intValue(s, domain, code, intValue_, v);
+  if (!ok) return sdaiTY_NVLD;
+  return s.setValue(instance, a->slot, v, true);
+}
+
+template <class Out>
+SdaiErrorCode getAttr(SdaiInstance instance, SdaiString attribute, SdaiPrimitiveType code,
+                      Out* out) {
+  Session::Impl* m = impl();
+  if (!m) return sdaiSS_NOPN;
+  InstRec* r = m->inst(instance);
+  if (!r) return sdaiIN_NEXS;
+  const AttrRef* a = findAttr(*r, attribute);
+  if (!a) return sdaiAT_NDEF;
+  Value v;
+  if (a->kind == AttrRef::Kind::Explicit) {
+    v = r->cells[a->slot];
+  } else if (a->kind == AttrRef::Kind::Inverse) {
+    SdaiAggr agg = m->inverseAggr(instance, a->attr);
+    if (!agg) return sdaiAI_NEXS;
+    if (a->attr->isAggregate) {
+      v = Value::aggregate(agg);
+    } else {
+      std::vector<Value>* mem = m->liveMembers(agg);
+      if (!mem || mem->empty()) return sdaiAT_NSET;
+      v = mem->front();
+    }
+  } else {
+    return sdaiAT_NSET;  // derived values are not evaluated
+  }
+  if constexpr (std::is_same_v<Out, SdaiString>) return readText(v, code, out);
+  else return readInt(v, code, out);
+}
+
+// ---- Aggregates ------------------------------------------------------------------------
+
+// The element domain of an aggregate (null when its members are unchecked).
+const TypeExpr* elementDomain(Session::Impl& m, SdaiAggr h) {
+  AggrRec* a = m.aggr(h);
+  return a ? m.elementType(*a) : nullptr;
+}
+
+bool memberValue(SdaiAggr h, SdaiPrimitiveType code, SdaiInteger iv, SdaiString tv, bool isText,
+                 Value& out) {
+  Session::Impl* m = impl();
+  if (!m) return false;
+  const TypeExpr* domain = elementDomain(*m, h);
+  Session& s = *currentSession();
+  return isText ? textValue(s, domain, code, tv, out) : intValue(s, domain, code, iv, out);
+}
+
+SdaiErrorCode insertAt(SdaiAggr h, bool atFront, bool listsOnly, bool setsAndBagsOnly,
+                       SdaiPrimitiveType code, SdaiInteger iv, SdaiString tv, bool isText) {
+  Session::Impl* m = impl();
+  if (!m) return sdaiSS_NOPN;
+  AggrRec* a = m->aggr(h);
+  if (!a) return sdaiAI_NEXS;
+  bool isList = a->kind == AggrKind::List || a->kind == AggrKind::Array;
+  if (listsOnly && !isList) return sdaiOP_NVLD;
+  if (setsAndBagsOnly && isList) return sdaiOP_NVLD;
+  Value v;
+  if (!memberValue(h, code, iv, tv, isText, v)) return sdaiTY_NVLD;
+  return m->insertMember(h, atFront ? 0 : a->members.size(), v, true, true);
+}
+
+template <class Out>
+SdaiErrorCode getByIndex(SdaiAggr h, SdaiInteger index, SdaiPrimitiveType code, Out* out) {
+  Session::Impl* m = impl();
+  if (!m) return sdaiSS_NOPN;
+  std::vector<Value>* mem = m->liveMembers(h);
+  if (!mem) return sdaiAI_NEXS;
+  if (index < 0 || static_cast<std::size_t>(index) >= mem->size()) return sdaiIX_NVLD;
+  Value v = (*mem)[static_cast<std::size_t>(index)];
+  if constexpr (std::is_same_v<Out, SdaiString>) return readText(v, code, out);
+  else return readInt(v, code, out);
+}
+
+SdaiErrorCode putByIndex(SdaiAggr h, SdaiInteger index, SdaiPrimitiveType code, SdaiInteger iv,
+                         SdaiString tv, bool isText) {
+  Session::Impl* m = impl();
+  if (!m) return sdaiSS_NOPN;
+  if (!m->aggr(h)) return sdaiAI_NEXS;
+  if (index < 0) return sdaiIX_NVLD;
+  Value v;
+  if (!memberValue(h, code, iv, tv, isText, v)) return sdaiTY_NVLD;
+  return m->replaceMember(h, static_cast<std::size_t>(index), v, true);
+}
+
+// Index of the first member equal to the value, or -1.
+std::int64_t findMember(SdaiAggr h, SdaiPrimitiveType code, SdaiInteger iv, SdaiString tv,
+                        bool isText) {
+  Session::Impl* m = impl();
+  if (!m) return -1;
+  std::vector<Value>* mem = m->liveMembers(h);
+  if (!mem) return -1;
+  Value v;
+  if (!memberValue(h, code, iv, tv, isText, v)) return -1;
+  Value plain = unwrap(v);
+  for (std::size_t i = 0; i < mem->size(); ++i) {
+    const Value& x = (*mem)[i];
+    if (x == v || unwrap(x) == plain) return static_cast<std::int64_t>(i);
+    // An integer put into a real-valued aggregate compares by value.
+    Value ux = unwrap(x);
+    if (ux.kind() == ValueKind::Real && plain.kind() == ValueKind::Integer &&
+        ux.asReal() == static_cast<double>(plain.asInteger()))
+      return static_cast<std::int64_t>(i);
+  }
+  return -1;
+}
+
+SdaiErrorCode removeItem(SdaiAggr h, SdaiPrimitiveType code, SdaiInteger iv, SdaiString tv,
+                         bool isText) {
+  Session::Impl* m = impl();
+  if (!m) return sdaiSS_NOPN;
+  AggrRec* a = m->aggr(h);
+  if (!a) return sdaiAI_NEXS;
+  if (a->role != AggrRole::Plain && a->role != AggrRole::Npl) return sdaiOP_NVLD;
+  std::int64_t i = findMember(h, code, iv, tv, isText);
+  if (i < 0) return sdaiNO_ERR;  // absent: nothing to do
+  return m->eraseMember(h, static_cast<std::size_t>(i));
+}
+
+// ---- Iterators ------------------------------------------------------------------------
+
+IterRec* onMember(Session::Impl& m, SdaiIterator it, SdaiErrorCode& err) {
+  IterRec* r = m.iter(it);
+  if (!r) { err = sdaiIR_NEXS; return nullptr; }
+  std::vector<Value>* mem = m.liveMembers(r->aggr);
+  if (!mem) { err = sdaiAI_NEXS; return nullptr; }
+  if (!r->onMember || r->pos < 0 || static_cast<std::size_t>(r->pos) >= mem->size()) {
+    err = sdaiIR_NSET;
+    return nullptr;
+  }
+  return r;
+}
+
+template <class Out>
+SdaiErrorCode getByIterator(SdaiIterator it, SdaiPrimitiveType code, Out* out) {
+  Session::Impl* m = impl();
+  if (!m) return sdaiSS_NOPN;
+  SdaiErrorCode err = sdaiNO_ERR;
+  IterRec* r = onMember(*m, it, err);
+  if (!r) return err;
+  return getByIndex(r->aggr, static_cast<SdaiInteger>(r->pos), code, out);
+}
+
+SdaiErrorCode putByIterator(SdaiIterator it, SdaiPrimitiveType code, SdaiInteger iv,
+                            SdaiString tv, bool isText) {
+  Session::Impl* m = impl();
+  if (!m) return sdaiSS_NOPN;
+  SdaiErrorCode err = sdaiNO_ERR;
+  IterRec* r = onMember(*m, it, err);
+  if (!r) return err;
+  return putByIndex(r->aggr, static_cast<SdaiInteger>(r->pos), code, iv, tv, isText);
+}
+
+}  // namespace
+
+// ============================================================================
+// Repository, models, schema instances
+// ============================================================================
+
+SdaiRepository sdaiOpenRepositoryBN(SdaiSession session, SdaiString repositoryName) {
+  Session* s = currentSession();
+  if (!s || session != s->handle() || !repositoryName) return 0;
+  return equalsNoCase(repositoryName, "sdai00.rp") ? s->repository() : 0;
+}
+
+SdaiModel sdaiCreateModelBN(SdaiRepository repository, SdaiString modelName,
+                            SdaiString schemaName) {
+  Session* s = currentSession();
+  if (!s || repository != s->repository() || !modelName || !schemaName) return 0;
+  return s->createModel(modelName, s->findSchema(schemaName));
+}
+
+SdaiSchemaInstance sdaiCreateSchemaInstanceBN(SdaiString name, SdaiString schemaName,
+                                              SdaiRepository repository) {
+  Session* s = currentSession();
+  if (!s || repository != s->repository() || !name || !schemaName) return 0;
+  return s->createSchemaInstance(name, s->findSchema(schemaName));
+}
+
+SdaiErrorCode sdaiAddModel(SdaiSchemaInstance schemaInstance, SdaiModel model) {
+  Session* s = currentSession();
+  if (!s) return sdaiSS_NOPN;
+  return s->addModel(schemaInstance, model);
+}
+
+SdaiAggr GetSchemaeList() {
+  Session* s = currentSession();
+  if (!s) return 0;
+  Session::Impl& m = s->impl();
+  m.buildDictionary(*s);
+  if (!m.schemaList) m.schemaList = m.newAggr(AggrKind::List, nullptr, AggrRole::SchemaList);
+  AggrRec* a = m.aggr(m.schemaList);
+  if (!a) return 0;
+  a->members.clear();
+  for (const auto& schema : s->schemas().schemas())
+    if (SdaiInstance def = s->schemaDefinition(schema.get())) a->members.push_back(Value::instance(def));
+  return m.schemaList;
+}
+
+// ============================================================================
+// Instances
+// ============================================================================
+
+SdaiInstance sdaiCreateInstanceBN(SdaiModel model, SdaiString entityName) {
+  Session* s = currentSession();
+  if (!s || !entityName) return 0;
+  const Model* mo = s->model(model);
+  if (!mo) return 0;
+  return s->createInstance(model, s->findEntity(mo->schema(), entityName));
+}
+
+SdaiErrorCode sdaipiRemoveInstance(SdaiInstance instance) {
+  Session* s = currentSession();
+  if (!s) return sdaiSS_NOPN;
+  return s->removeInstance(instance);
+}
+
+SdaiInstance sdaipiAddSubtypeInstanceBN(SdaiInstance instance, SdaiModel model,
+                                        SdaiString subtypeName) {
+  Session* s = currentSession();
+  if (!s || !subtypeName) return 0;
+  Session::Impl& m = s->impl();
+  InstRec* from = m.inst(instance);
+  const Model* mo = s->model(model);
+  if (!from || !mo) return 0;
+  const EntityDef* sub = s->findEntity(mo->schema(), subtypeName);
+  if (!sub) return 0;
+  SdaiInstance created = s->createInstance(model, sub);
+  if (!created) return 0;
+  from = m.inst(instance);
+  const InstanceType* fromType = from->type;
+  const InstanceType* toType = m.inst(created)->type;
+  // Copy every set value to the slot of the same name; aggregates are copied
+  // deeply because each aggregate has one holder.
+  std::function<Value(const Value&, int)> copy = [&](const Value& v, int depth) -> Value {
+    if (depth > 32) return Value();
+    if (v.kind() == ValueKind::Aggregate) {
+      AggrRec* a = m.aggr(v.asAggregate());
+      if (!a) return Value();
+      SdaiAggr c = m.newAggr(a->kind, a->type, AggrRole::Plain);
+      std::vector<Value> members = m.aggr(v.asAggregate())->members;
+      for (const Value& x : members) {
+        Value cx = copy(x, depth + 1);
+        if (cx.isSet()) (void)m.insertMember(c, m.aggr(c)->members.size(), cx, false, true);
+      }
+      return Value::aggregate(c);
+    }
+    if (v.kind() == ValueKind::Typed && v.asTyped().value.kind() == ValueKind::Aggregate)
+      return s->typed(v.asTyped().type, copy(v.asTyped().value, depth + 1));
+    return v;
+  };
+  for (std::size_t i = 0; i < fromType->slots().size(); ++i) {
+    Value v = m.inst(instance)->cells[i];
+    if (!v.isSet()) continue;
+    int to = toType->slotOf(fromType->slots()[i]->name);
+    if (to < 0) continue;
+    Value c = copy(v, 0);
+    if (s->setValue(created, static_cast<std::uint32_t>(to), c, true) != sdaiNO_ERR &&
+        c.kind() == ValueKind::Aggregate)
+      m.killAggr(c.asAggregate());
+  }
+  return created;
+}
+
+SdaiInstance sdaiGetInstanceType(SdaiInstance instance) {
+  Session* s = currentSession();
+  if (!s) return 0;
+  const InstanceType* t = s->instanceType(instance);
+  if (!t || t->leaves().empty()) return 0;
+  return s->entityDefinition(t->leaves().front());
+}
+
+SdaiBoolean sdaiIsKindOfBN(SdaiInstance instance, SdaiString entityName) {
+  Session* s = currentSession();
+  if (!s || !entityName) return 0;
+  const InstanceType* t = s->instanceType(instance);
+  if (!t) return 0;
+  for (const EntityDef* e : t->entities())
+    if (equalsNoCase(e->name, entityName)) return 1;
+  // An alias under which the model's schema sees the entity.
+  const Model* mo = s->model(s->instanceModel(instance));
+  const EntityDef* named = mo ? s->findEntity(mo->schema(), entityName) : nullptr;
+  return named && t->isKindOf(named) ? 1 : 0;
+}
+
+SdaiModel sdaiGetInstanceModel(SdaiInstance instance) {
+  Session* s = currentSession();
+  return s ? s->instanceModel(instance) : 0;
+}
+
+// ============================================================================
+// Attributes
+// ============================================================================
+
+SdaiErrorCode sdaiPutAttrBN(SdaiInstance instance, SdaiString attribute, SdaiPrimitiveType type,
+                            SdaiInteger value) {
+  return putAttr(instance, attribute, type, value, nullptr, false);
+}
+SdaiErrorCode sdaiPutAttrBN(SdaiInstance instance, SdaiString attribute, SdaiPrimitiveType type,
+                            SdaiString value) {
+  return putAttr(instance, attribute, type, 0, value, true);
+}
+SdaiErrorCode sdaiGetAttrBN(SdaiInstance instance, SdaiString attribute, SdaiPrimitiveType type,
+                            SdaiInteger* out) {
+  return getAttr(instance, attribute, type, out);
+}
+SdaiErrorCode sdaiGetAttrBN(SdaiInstance instance, SdaiString attribute, SdaiPrimitiveType type,
+                            SdaiString* out) {
+  return getAttr(instance, attribute, type, out);
+}
+
+SdaiBoolean sdaiTestAttrBN(SdaiInstance instance, SdaiString attribute) {
+  Session::Impl* m = impl();
+  if (!m) return 0;
+  InstRec* r = m->inst(instance);
+  if (!r) return 0;
+  const AttrRef* a = findAttr(*r, attribute);
+  if (!a) return 0;
+  if (a->kind == AttrRef::Kind::Explicit) return r->cells[a->slot].isSet() ? 1 : 0;
+  if (a->kind == AttrRef::Kind::Inverse) {
+    std::vector<Value>* mem = m->liveMembers(m->inverseAggr(instance, a->attr));
+    return mem && !mem->empty() ? 1 : 0;
+  }
+  return 0;
+}
+
+SdaiAggr sdaiCreateAggrBN(SdaiInstance instance, SdaiString attribute) {
+  Session* s = currentSession();
+  if (!s) return 0;
+  Session::Impl& m = s->impl();
+  InstRec* r = m.inst(instance);
+  if (!r) return 0;
+  const AttrRef* a = findAttr(*r, attribute);
+  if (!a || a->kind != AttrRef::Kind::Explicit) return 0;
+  const TypeExpr* domain = r->type->slots()[a->slot]->domain;
+  const TypeExpr* u = resolveDefined(domain);
+  if (u && u->kind != TypeKind::Aggregate && u->kind != TypeKind::Generic) return 0;
+  AggrKind kind = (u && u->kind == TypeKind::Aggregate) ? u->aggr : AggrKind::List;
+  const TypeExpr* type = (u && u->kind == TypeKind::Aggregate) ? u : nullptr;
+  SdaiAggr h = m.newAggr(kind, type, AggrRole::Plain);
+  if (!h) return 0;
+  if (s->setValue(instance, a->slot, Value::aggregate(h), true) != sdaiNO_ERR) {
+    m.killAggr(h);
+    return 0;
+  }
+  return h;
+}
+
+SdaiAggr sdaiGetEntityExtentBN(SdaiModel model, SdaiString entityName) {
+  Session* s = currentSession();
+  if (!s || !entityName) return 0;
+  Session::Impl& m = s->impl();
+  ModelRec* rec = m.modelRec(model);
+  if (!rec) return 0;
+  const EntityDef* e = s->findEntity(rec->model.schema(), entityName);
+  if (!e) return 0;
+  return m.extent(*rec, e);
+}
+
+SdaiInstance sdaiGetAttrDefinition(SdaiInstance entityDefinition, SdaiString name) {
+  Session* s = currentSession();
+  if (!s || !name) return 0;
+  Session::Impl& m = s->impl();
+  // Own "attributes" first, then the supertypes' (declared order, depth
+  // first, each entity once, bounded depth).
+  std::vector<SdaiInstance> visited;
+  std::function<SdaiInstance(SdaiInstance, int)> look = [&](SdaiInstance e, int depth) -> SdaiInstance {
+    if (depth > 64 || !m.inst(e)) return 0;
+    if (std::find(visited.begin(), visited.end(), e) != visited.end()) return 0;
+    visited.push_back(e);
+    SdaiAggr attrs = 0;
+    if (sdaiGetAttrBN(e, "attributes", sdaiAGGR, &attrs) == sdaiNO_ERR) {
+      std::vector<Value>* mem = m.liveMembers(attrs);
+      for (std::size_t i = 0; mem && i < mem->size(); ++i) {
+        Value v = (*mem)[i];
+        if (v.kind() != ValueKind::Instance) continue;
+        SdaiString attrName = nullptr;
+        if (sdaiGetAttrBN(v.asInstance(), "name", sdaiSTRING_POINTER, &attrName) == sdaiNO_ERR &&
+            attrName && equalsNoCase(attrName, name))
+          return v.asInstance();
+        mem = m.liveMembers(attrs);
+      }
+    }
+    SdaiAggr supers = 0;
+    if (sdaiGetAttrBN(e, "supertypes", sdaiAGGR, &supers) == sdaiNO_ERR) {
+      std::vector<SdaiInstance> list;
+      if (std::vector<Value>* mem = m.liveMembers(supers))
+        for (const Value& v : *mem)
+          if (v.kind() == ValueKind::Instance) list.push_back(v.asInstance());
+      for (SdaiInstance sup : list)
+        if (SdaiInstance found = look(sup, depth + 1)) return found;
+    }
+    return 0;
+  };
+  return look(entityDefinition, 0);
+}
+
+// ============================================================================
+// Aggregates
+// ============================================================================
+
+SdaiInteger sdaiGetMemberCount(SdaiAggr aggregate) {
+  Session::Impl* m = impl();
+  if (!m) return 0;
+  std::vector<Value>* mem = m->liveMembers(aggregate);
+  return mem ? static_cast<SdaiInteger>(mem->size()) : 0;
+}
+
+SdaiErrorCode sdaiGetAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType type,
+                                 SdaiInteger* out) {
+  return getByIndex(aggregate, index, type, out);
+}
+SdaiErrorCode sdaiGetAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType type,
+                                 SdaiString* out) {
+  return getByIndex(aggregate, index, type, out);
+}
+SdaiErrorCode sdaiPutAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType type,
+                                 SdaiInteger value) {
+  return putByIndex(aggregate, index, type, value, nullptr, false);
+}
+SdaiErrorCode sdaiPutAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType type,
+                                 SdaiString value) {
+  return putByIndex(aggregate, index, type, 0, value, true);
+}
+
+SdaiErrorCode sdaiAppend(SdaiAggr list, SdaiPrimitiveType type, SdaiInteger value) {
+  return insertAt(list, false, true, false, type, value, nullptr, false);
+}
+SdaiErrorCode sdaiAppend(SdaiAggr list, SdaiPrimitiveType type, SdaiString value) {
+  return insertAt(list, false, true, false, type, 0, value, true);
+}
+SdaiErrorCode sdaiPrepend(SdaiAggr list, SdaiPrimitiveType type, SdaiInteger value) {
+  return insertAt(list, true, true, false, type, value, nullptr, false);
+}
+SdaiErrorCode sdaiPrepend(SdaiAggr list, SdaiPrimitiveType type, SdaiString value) {
+  return insertAt(list, true, true, false, type, 0, value, true);
+}
+SdaiErrorCode sdaiAdd(SdaiAggr aggregate, SdaiPrimitiveType type, SdaiInteger value) {
+  return insertAt(aggregate, false, false, true, type, value, nullptr, false);
+}
+SdaiErrorCode sdaiAdd(SdaiAggr aggregate, SdaiPrimitiveType type, SdaiString value) {
+  return insertAt(aggregate, false, false, true, type, 0, value, true);
+}
+
+SdaiBoolean sdaiIsMember(SdaiAggr aggregate, SdaiPrimitiveType type, SdaiInteger value) {
+  return findMember(aggregate, type, value, nullptr, false) >= 0 ? 1 : 0;
+}
+SdaiBoolean sdaiIsMember(SdaiAggr aggregate, SdaiPrimitiveType type, SdaiString value) {
+  return findMember(aggregate, type, 0, value, true) >= 0 ? 1 : 0;
+}
+
+SdaiErrorCode RemoveItemFromAggregate(SdaiInteger, SdaiAggr aggregate, SdaiPrimitiveType type,
+                                      SdaiInteger value) {
+  return removeItem(aggregate, type, value, nullptr, false);
+}
+SdaiErrorCode RemoveItemFromAggregate(SdaiInteger, SdaiAggr aggregate, SdaiPrimitiveType type,
+                                      SdaiString value) {
+  return removeItem(aggregate, type, 0, value, true);
+}
+
+// ============================================================================
+// Iterators
+// ============================================================================
+
+SdaiIterator sdaiCreateIterator(SdaiAggr aggregate) {
+  Session::Impl* m = impl();
+  if (!m || !m->aggr(aggregate)) return 0;
+  if (m->iters.size() > static_cast<std::size_t>(kIndexMask)) return 0;
+  m->iters.push_back(IterRec{true, aggregate, -1, false});
+  return makeHandle(HandleKind::Iterator, m->iters.size() - 1);
+}
+
+SdaiErrorCode sdaiBeginning(SdaiIterator iterator) {
+  Session::Impl* m = impl();
+  if (!m) return sdaiSS_NOPN;
+  IterRec* r = m->iter(iterator);
+  if (!r) return sdaiIR_NEXS;
+  r->pos = -1;
+  r->onMember = false;
+  return sdaiNO_ERR;
+}
+
+SdaiBoolean sdaiNext(SdaiIterator iterator) {
+  Session::Impl* m = impl();
+  if (!m) return 0;
+  IterRec* r = m->iter(iterator);
+  if (!r) return 0;
+  std::vector<Value>* mem = m->liveMembers(r->aggr);
+  if (!mem) {
+    r->onMember = false;
+    return 0;
+  }
+  if (r->pos < static_cast<std::int64_t>(mem->size())) ++r->pos;
+  r->onMember = static_cast<std::size_t>(r->pos) < mem->size();
+  return r->onMember ? 1 : 0;
+}
+
+SdaiErrorCode sdaiGetAggrByIterator(SdaiIterator iterator, SdaiPrimitiveType type,
+                                    SdaiInteger* out) {
+  return getByIterator(iterator, type, out);
+}
+SdaiErrorCode sdaiGetAggrByIterator(SdaiIterator iterator, SdaiPrimitiveType type,
+                                    SdaiString* out) {
+  return getByIterator(iterator, type, out);
+}
+SdaiErrorCode sdaiPutAggrByIterator(SdaiIterator iterator, SdaiPrimitiveType type,
+                                    SdaiInteger value) {
+  return putByIterator(iterator, type, value, nullptr, false);
+}
+SdaiErrorCode sdaiPutAggrByIterator(SdaiIterator iterator, SdaiPrimitiveType type,
+                                    SdaiString value) {
+  return putByIterator(iterator, type, 0, value, true);
+}
+
+SdaiErrorCode sdaiRemove(SdaiIterator iterator) {
+  Session::Impl* m = impl();
+  if (!m) return sdaiSS_NOPN;
+  SdaiErrorCode err = sdaiNO_ERR;
+  IterRec* r = onMember(*m, iterator, err);
+  if (!r) return err;
+  SdaiErrorCode e = m->eraseMember(r->aggr, static_cast<std::size_t>(r->pos));
+  if (e != sdaiNO_ERR) return e;
+  // The next sdaiNext reaches the member that followed the removed one.
+  --r->pos;
+  r->onMember = false;
+  return sdaiNO_ERR;
+}
+
+SdaiErrorCode sdaiDeleteIterator(SdaiIterator iterator) {
+  Session::Impl* m = impl();
+  if (!m) return sdaiSS_NOPN;
+  IterRec* r = m->iter(iterator);
+  if (!r) return sdaiIR_NEXS;
+  r->alive = false;
+  return sdaiNO_ERR;
+}
+
+// ============================================================================
+// Non-persistent lists
+// ============================================================================
+
+SdaiNPL sdaiCreateNPL() {
+  Session::Impl* m = impl();
+  return m ? m->newAggr(AggrKind::List, nullptr, AggrRole::Npl) : 0;
+}
+
+SdaiErrorCode sdaiDeleteNPL(SdaiNPL list) {
+  Session::Impl* m = impl();
+  if (!m) return sdaiSS_NOPN;
+  AggrRec* a = m->aggr(list);
+  if (!a || a->role != AggrRole::Npl) return sdaiAI_NEXS;
+  m->killAggr(list);
+  return sdaiNO_ERR;
+}

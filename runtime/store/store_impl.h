@@ -1,0 +1,232 @@
+// store_impl.h - the instance store's inner tables, shared by the store's
+// own sources (session, dictionary, contract operations). Not for callers
+// outside runtime/store/.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "runtime/store/store.h"
+
+namespace rt {
+
+// ---- Case-insensitive names -------------------------------------------------
+
+inline char lowerChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+bool equalsNoCase(std::string_view a, std::string_view b);
+std::string toLower(std::string_view s);
+
+struct NoCaseHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const;
+};
+struct NoCaseEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return equalsNoCase(a, b); }
+};
+template <class T>
+using NoCaseMap = std::unordered_map<std::string, T, NoCaseHash, NoCaseEqual>;
+
+// ---- Handles ------------------------------------------------------------------
+// A handle is (kind << 27) | index; index 0 is never used.
+
+enum class HandleKind : std::int32_t {
+  Session = 1, Repository = 2, Model = 3, SchemaInstance = 4, Instance = 5, Aggregate = 6, Iterator = 7
+};
+constexpr int kKindShift = 27;
+constexpr std::int32_t kIndexMask = (1 << kKindShift) - 1;
+
+inline std::int32_t makeHandle(HandleKind kind, std::size_t index) {
+  return (static_cast<std::int32_t>(kind) << kKindShift) | static_cast<std::int32_t>(index);
+}
+// Index of a handle of the given kind, or 0 when the handle is of another kind.
+inline std::size_t handleIndex(std::int32_t handle, HandleKind kind) {
+  if (handle <= 0 || (handle >> kKindShift) != static_cast<std::int32_t>(kind)) return 0;
+  return static_cast<std::size_t>(handle & kIndexMask);
+}
+
+// ---- Attribute lookup of an instance type -------------------------------------
+
+struct AttrRef {
+  enum class Kind : std::uint8_t { Explicit, Derived, Inverse } kind = Kind::Explicit;
+  std::uint32_t slot = 0;           // Explicit
+  const AttrDef* attr = nullptr;    // the declaration found
+};
+
+struct InstanceType::Lookup {
+  NoCaseMap<AttrRef> byName;
+  // Root declaration (redeclares followed to the end) -> slot.
+  std::unordered_map<const AttrDef*, std::uint32_t> slotOfRoot;
+};
+
+inline const AttrDef* rootAttr(const AttrDef* a) {
+  for (int guard = 0; a && a->redeclares && guard < 64; ++guard) a = a->redeclares;
+  return a;
+}
+
+// ---- Records ------------------------------------------------------------------
+
+struct InstRec {
+  const InstanceType* type = nullptr;  // null once removed
+  Value* cells = nullptr;
+  SdaiModel model = 0;
+};
+
+struct ModelRec {
+  Model model;
+  bool alive = true;
+  bool hidden = false;
+  std::vector<std::unique_ptr<Value[]>> chunks;
+  std::size_t chunkUsed = 0, chunkSize = 0;
+  std::unordered_map<const EntityDef*, SdaiAggr> extents;
+};
+
+enum class AggrRole : std::uint8_t { Plain, Npl, Extent, Inverse, SchemaList };
+
+struct AggrRec {
+  bool alive = true;
+  AggrRole role = AggrRole::Plain;
+  AggrKind kind = AggrKind::List;
+  const TypeExpr* type = nullptr;  // the aggregate's TypeExpr; null = members unchecked
+  // Where the aggregate is held: the root instance and slot (0 when
+  // unattached or not owned by an instance) and the enclosing aggregate.
+  SdaiInstance owner = 0;
+  std::uint32_t slot = 0;
+  SdaiAggr parent = 0;
+  bool attached = false;
+  std::vector<Value> members;
+  // Inverse: the instance and the inverse attribute; version of the last refresh.
+  SdaiInstance invTarget = 0;
+  const AttrDef* invAttr = nullptr;
+  std::uint64_t version = ~std::uint64_t(0);
+};
+
+struct IterRec {
+  bool alive = true;
+  SdaiAggr aggr = 0;
+  std::int64_t pos = -1;  // index of the current member; -1 before the first
+  bool onMember = false;
+};
+
+// One reference to an instance: directly from a slot (aggr == 0) or as a
+// member of an aggregate (whose owner and slot tell the referrer).
+struct BackRef {
+  SdaiInstance referrer = 0;
+  std::uint32_t slot = 0;
+  SdaiAggr aggr = 0;
+};
+
+struct SchemaView {
+  NoCaseMap<const EntityDef*> entities;
+  NoCaseMap<const DefinedType*> types;
+  std::unordered_set<const Schema*> reach;  // the schema and all it interfaces
+};
+
+struct Session::Impl {
+  SdaiSession sessionHandle = makeHandle(HandleKind::Session, 1);
+  SdaiRepository repositoryHandle = makeHandle(HandleKind::Repository, 1);
+  SchemaSet schemas;
+
+  std::deque<ModelRec> models = std::deque<ModelRec>(1);
+  NoCaseMap<SdaiModel> modelByName;
+  std::vector<std::unique_ptr<SchemaInstance>> schemaInstances = std::vector<std::unique_ptr<SchemaInstance>>(1);
+  NoCaseMap<SdaiSchemaInstance> schemaInstanceByName;
+
+  std::deque<InstRec> instances = std::deque<InstRec>(1);
+  std::deque<AggrRec> aggrs = std::deque<AggrRec>(1);
+  std::deque<IterRec> iters = std::deque<IterRec>(1);
+  std::unordered_map<SdaiInstance, std::vector<BackRef>> backrefs;
+  std::map<std::pair<SdaiInstance, const AttrDef*>, SdaiAggr> inverses;
+  std::uint64_t refVersion = 0;  // bumped on every change of a reference
+
+  std::map<std::vector<const EntityDef*>, std::unique_ptr<InstanceType>> types;
+  mutable std::unordered_map<const Schema*, std::unique_ptr<SchemaView>> views;
+
+  // Text arena.
+  std::vector<std::unique_ptr<char[]>> textBlocks;
+  std::size_t textUsed = 0, textSize = 0;
+  std::vector<std::unique_ptr<TypedValue>> typedValues;
+
+  // Dictionary.
+  SdaiModel dictModel = 0;
+  std::size_t dictSchemasBuilt = 0;
+  std::unordered_map<const Schema*, SdaiInstance> schemaDefs;
+  std::unordered_map<const EntityDef*, SdaiInstance> entityDefs;
+  SdaiAggr schemaList = 0;
+
+  // ---- Lookups ----
+  ModelRec* modelRec(SdaiModel h) {
+    std::size_t i = handleIndex(h, HandleKind::Model);
+    return (i && i < models.size() && models[i].alive) ? &models[i] : nullptr;
+  }
+  InstRec* inst(SdaiInstance h) {
+    std::size_t i = handleIndex(h, HandleKind::Instance);
+    return (i && i < instances.size() && instances[i].type) ? &instances[i] : nullptr;
+  }
+  AggrRec* aggr(SdaiAggr h) {
+    std::size_t i = handleIndex(h, HandleKind::Aggregate);
+    return (i && i < aggrs.size() && aggrs[i].alive) ? &aggrs[i] : nullptr;
+  }
+  IterRec* iter(SdaiIterator h) {
+    std::size_t i = handleIndex(h, HandleKind::Iterator);
+    return (i && i < iters.size() && iters[i].alive) ? &iters[i] : nullptr;
+  }
+  SchemaInstance* schemaInstance(SdaiSchemaInstance h) {
+    std::size_t i = handleIndex(h, HandleKind::SchemaInstance);
+    return (i && i < schemaInstances.size()) ? schemaInstances[i].get() : nullptr;
+  }
+
+  const SchemaView& view(const Schema* schema) const;
+  const InstanceType* instanceType(std::vector<const EntityDef*> leaves);
+
+  // ---- Values and references ----
+  SdaiAggr newAggr(AggrKind kind, const TypeExpr* type, AggrRole role);
+  void addRef(SdaiInstance target, const BackRef& ref);
+  void dropRef(SdaiInstance target, SdaiInstance referrer, std::uint32_t slot, SdaiAggr aggr);
+  // Records the references a value brings in at (referrer, slot, aggr), and
+  // attaches an aggregate value there.
+  void adopt(const Value& v, SdaiInstance referrer, std::uint32_t slot, SdaiAggr aggr);
+  // Drops the references of a value that leaves (referrer, slot, aggr);
+  // an aggregate value is deleted.
+  void release(const Value& v, SdaiInstance referrer, std::uint32_t slot, SdaiAggr aggr);
+  void killAggr(SdaiAggr a);
+  void setOwner(SdaiAggr a, SdaiInstance owner, std::uint32_t slot);
+  // The referrer and slot a back-reference stands for (0 when the
+  // aggregate is not held by an instance).
+  std::pair<SdaiInstance, std::uint32_t> referrerOf(const BackRef& r);
+
+  // Members of an aggregate brought up to date (extents are kept current;
+  // inverses and the schema list are recomputed when stale).
+  std::vector<Value>* liveMembers(SdaiAggr a);
+  void refreshInverse(AggrRec& rec);
+  SdaiAggr inverseAggr(SdaiInstance target, const AttrDef* inv);
+  // The live extent of an entity in a model (made on first request).
+  SdaiAggr extent(ModelRec& rec, const EntityDef* entity);
+
+  // ---- Type checks ----
+  bool admits(const TypeExpr* domain, const Value& v, int depth = 0);
+  const TypeExpr* elementType(const AggrRec& rec) const {
+    return rec.type && rec.type->kind == TypeKind::Aggregate ? rec.type->element : nullptr;
+  }
+
+  // ---- Aggregate editing shared by the contract ----
+  SdaiErrorCode insertMember(SdaiAggr a, std::size_t index, Value v, bool check, bool setIgnoresDup);
+  SdaiErrorCode replaceMember(SdaiAggr a, std::size_t index, Value v, bool check);
+  SdaiErrorCode eraseMember(SdaiAggr a, std::size_t index);
+
+  // ---- Dictionary ----
+  void buildDictionary(Session& session);
+};
+
+// Resolves a chain of defined types to the first non-Defined expression.
+const TypeExpr* resolveDefined(const TypeExpr* t);
+
+}  // namespace rt
