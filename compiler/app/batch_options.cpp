@@ -1,0 +1,86 @@
+// batch_options.cpp - parsing the quarrow command line.
+#include "compiler/app/batch_options.h"
+
+namespace {
+
+QuarrowOptions usage(std::string error) {
+  QuarrowOptions options;
+  options.mode = QuarrowMode::Usage;
+  options.error = std::move(error);
+  return options;
+}
+
+// compile SOURCE.exp [-o OUT.stp]; the options may stand before or after the source.
+QuarrowOptions parseCompile(const std::vector<std::string>& arguments) {
+  QuarrowOptions options;
+  options.mode = QuarrowMode::Compile;
+  bool haveOutput = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "-o" || argument == "--output") {
+      if (i + 1 >= arguments.size()) return usage("option " + argument + " needs a file name");
+      if (haveOutput) return usage("option " + argument + " is given twice");
+      options.output = arguments[++i];
+      if (options.output.empty()) return usage("option " + argument + " needs a file name");
+      haveOutput = true;
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      return usage("unknown option " + argument + " for compile");
+    } else if (options.source.empty() && !argument.empty()) {
+      options.source = argument;
+    } else if (argument.empty()) {
+      return usage("the source file name is empty");
+    } else {
+      return usage("compile takes one source file, not also " + argument);
+    }
+  }
+  if (options.source.empty()) return usage("compile needs a source file (SOURCE.exp)");
+  return options;
+}
+
+}  // namespace
+
+QuarrowOptions parseQuarrowArguments(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return {};
+  const std::string& first = arguments[0];
+  if (first == "--help" || first == "-h") {
+    if (arguments.size() > 1) return usage("--help takes no arguments");
+    QuarrowOptions options;
+    options.mode = QuarrowMode::Help;
+    return options;
+  }
+  if (first == "--script") {
+    if (arguments.size() < 2 || arguments[1].empty()) {
+      return usage("--script needs a script file, or - for standard input");
+    }
+    if (arguments.size() > 2) return usage("--script takes one script file, not also " + arguments[2]);
+    QuarrowOptions options;
+    options.mode = QuarrowMode::Script;
+    options.scriptPath = arguments[1];
+    return options;
+  }
+  if (first == "compile") return parseCompile(arguments);
+  if (first.size() > 2 && first.compare(0, 2, "--") == 0) {
+    return usage("unknown option " + first);
+  }
+  // Anything else is the framework's shell command line (a file to open, /p to print).
+  return {};
+}
+
+const char* quarrowHelpText() {
+  return "Usage:\n"
+         "  quarrow                               the schema compiler on screen\n"
+         "  quarrow compile SOURCE.exp [-o OUT.stp]\n"
+         "                                        compile an EXPRESS schema headless; with -o,\n"
+         "                                        write its dictionary as a STEP exchange file\n"
+         "  quarrow --script FILE                 run a scripted session headless (- reads the\n"
+         "                                        script from standard input) and print its\n"
+         "                                        transcript\n"
+         "  quarrow --help                        this text\n"
+         "\n"
+         "compile prints each problem as SOURCE:LINE:COLUMN: error|warning: text and then\n"
+         "  summary: entities=N types=N explicit=N derived=N inverse=N unique=N problems=N\n"
+         "\n"
+         "Exit status: 0 compiled with no error (or the script held), 1 the compile had\n"
+         "errors (or the script failed), 2 bad arguments or a file that cannot be read or\n"
+         "written.\n";
+}

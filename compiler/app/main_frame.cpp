@@ -1,0 +1,163 @@
+// main_frame.cpp - frame creation and the compiler's three commands.
+#include "compiler/app/main_frame.h"
+
+#include <memory>
+
+#include "compiler/app/resource_ids.h"
+#include "compiler/parser/compile_source.h"
+#include "compiler/parser/parse_state.h"
+#include "compiler/parser/supertype_postpass.h"
+#include "contract/sdai.h"
+#include "contract/step_toolkit.h"
+#include "framework/file_dialog.h"
+#include "framework/ids.h"
+#include "framework/message_box.h"
+#include "framework/stdio_file.h"
+#include "framework/styles.h"
+
+namespace {
+
+// The status bar's panes: the message pane and three indicators.
+const unsigned kIndicators[] = {
+    fw::ids::Separator,
+    fw::ids::IndicatorCaps,
+    fw::ids::IndicatorNum,
+    fw::ids::IndicatorScrl,
+};
+
+const char kSourceFilter[] = "EXPRESS source files (*.exp)|*.exp||";
+const char kExchangeFileFilter[] = "STEP exchange file (*.stp)|*.stp||";
+
+std::string fileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool CMainFrame::PreCreateWindow(fw::CreateStruct& cs) {
+  return fw::FrameWindow::PreCreateWindow(cs);
+}
+
+int CMainFrame::OnCreate() {
+  using namespace fw;
+  if (FrameWindow::OnCreate() == -1) return -1;
+  if (!m_wndToolBar.CreateEx(this, bar::Flat,
+                             ws::Child | ws::Visible | bar::AlignTop | bar::Gripper |
+                                 bar::Tooltips | bar::FlyBy | bar::SizeDynamic) ||
+      !m_wndToolBar.LoadToolBar(quarrow::IdrMainFrame)) {
+    return -1;
+  }
+  if (!m_wndStatusBar.Create(this, ws::Child | ws::Visible | bar::AlignBottom) ||
+      !m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators)))) {
+    return -1;
+  }
+  m_wndToolBar.EnableDocking(bar::DockAny);
+  EnableDocking(bar::DockAny);
+  DockControlBar(&m_wndToolBar);
+  return 0;
+}
+
+// ---- "Open session" ---------------------------------------------------------
+
+void CMainFrame::OnOpenSession() {
+  STEPSetWorkPath("");
+  g_session = STEPStart();
+}
+
+void CMainFrame::OnUpdateOpenSession(fw::CommandUI* ui) { ui->Enable(g_session == 0); }
+
+// ---- "compile" ----------------------------------------------------------------
+
+void CMainFrame::OnCompile() {
+  bool compiled = false;
+  {
+    fw::FileDialog dialog(true, "", "", fw::ofn::HideReadOnly | fw::ofn::OverwritePrompt,
+                          kSourceFilter, this);
+    if (dialog.DoModal() == fw::IdOk) {
+      const std::string path = dialog.GetPathName();
+      auto file = std::make_unique<CStdioFile>();
+      // A file that cannot be opened gets the framework's file-error box; the
+      // command ends there, before the post-pass.
+      if (!file->Open(path, CStdioFile::modeRead | CStdioFile::typeText)) return;
+      clearDiagnostics();
+      g_dictionaryModel = compileSource(*file);
+      if (g_dictionaryModel != 0) {
+        const SdaiRepository repository = sdaiOpenRepositoryBN(g_session, "sdai00.rp");
+        g_dictionarySchemaInstance =
+            sdaiCreateSchemaInstanceBN("Dictionary", "sdai_dictionary_schema", repository);
+        sdaiAddModel(g_dictionarySchemaInstance, g_dictionaryModel);
+      }
+      file->Close();
+      m_lastCompile = CompileRecord{};
+      m_lastCompile.ran = true;
+      m_lastCompile.path = path;
+      compiled = true;
+    }
+  }
+  // Runs after a cancelled dialog too; with no model it changes nothing.
+  flattenSupertypes(g_dictionaryModel);
+  if (compiled) reportCompile();
+}
+
+// The status-bar summary, and the problem box when the compile stopped early
+// or left names unresolved.
+void CMainFrame::reportCompile() {
+  CompileRecord& record = m_lastCompile;
+  record.stoppedEarly = g_topState == kTopDead;
+  record.figures = countDictionary(g_dictionaryModel);
+  record.problems = static_cast<int>(g_diagnostics.size());
+  record.errors = countErrors(g_diagnostics);
+  SetMessageText(statusSummary(fileNameOf(record.path), record.figures, record.problems));
+  if (compileNeedsProblemBox(record.stoppedEarly, record.errors, record.figures)) {
+    record.problemBox =
+        problemBoxText(record.path, record.stoppedEarly, record.errors, record.figures,
+                       g_diagnostics);
+    fw::ShowMessageBox(this, record.problemBox, std::nullopt, fw::mb::Ok | fw::mb::IconExclamation);
+  }
+}
+
+void CMainFrame::OnUpdateCompile(fw::CommandUI* ui) {
+  ui->Enable(g_session != 0 && g_dictionaryModel == 0);
+}
+
+// ---- "Export dictionary" --------------------------------------------------------
+
+void CMainFrame::OnExportDictionary() {
+  fw::FileDialog dialog(false, "stp", "", fw::ofn::HideReadOnly | fw::ofn::OverwritePrompt,
+                        kExchangeFileFilter, this);
+  if (dialog.DoModal() != fw::IdOk) return;
+  m_lastExport = ExportRecord{};
+  m_lastExport.ran = true;
+  m_lastExport.path = dialog.GetPathName();
+  // The toolkit replaces an existing file only once the new one is complete.
+  m_lastExport.written = STEPGenXF(m_lastExport.path.c_str(), g_dictionarySchemaInstance);
+  if (!m_lastExport.written) {
+    m_lastExport.reason = STEPLastError();
+    fw::ShowMessageBox(this, exportFailureText(m_lastExport.path, m_lastExport.reason),
+                       std::nullopt, fw::mb::Ok | fw::mb::IconError);
+  }
+}
+
+void CMainFrame::OnUpdateExportDictionary(fw::CommandUI* ui) {
+  ui->Enable(g_dictionarySchemaInstance != 0);
+}
+
+const fw::CommandTable& CMainFrame::commandTable() const {
+  using fw::FrameWindow;
+  static const fw::CommandTable table(
+      &FrameWindow::commandTable(),
+      {
+          fw::onCommand(quarrow::IdOpenSession, &CMainFrame::OnOpenSession),
+          fw::onUpdate(quarrow::IdOpenSession, &CMainFrame::OnUpdateOpenSession),
+          fw::onCommand(quarrow::IdCompile, &CMainFrame::OnCompile),
+          fw::onUpdate(quarrow::IdCompile, &CMainFrame::OnUpdateCompile),
+          fw::onCommand(quarrow::IdExportDictionary, &CMainFrame::OnExportDictionary),
+          fw::onUpdate(quarrow::IdExportDictionary, &CMainFrame::OnUpdateExportDictionary),
+          fw::onCommand(fw::cmd::HelpFinder, &FrameWindow::OnHelpFinder),
+          fw::onCommand(fw::cmd::DefaultHelp, &FrameWindow::OnHelpFinder),
+          fw::onCommand(fw::cmd::Help, &FrameWindow::OnHelp),
+          fw::onCommand(fw::cmd::ContextHelp, &FrameWindow::OnContextHelp),
+      });
+  return table;
+}

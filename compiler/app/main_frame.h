@@ -1,0 +1,56 @@
+// main_frame.h - CMainFrame: the compiler's frame with its toolbar and status
+// bar, and the three commands that are the compiler's work: "Open session",
+// "compile" and "Export dictionary", each with an update handler that tests
+// the process-wide handles g_session, g_dictionaryModel and
+// g_dictionarySchemaInstance (declared in compiler/parser/parse_state.h).
+#pragma once
+
+#include <string>
+
+#include "compiler/app/compile_report.h"
+#include "framework/frame.h"
+
+// What the last "compile" and "Export dictionary" did, for the status bar and
+// the batch front end.
+struct CompileRecord {
+  bool ran = false;            // a source was opened and parsed
+  std::string path;            // its full path
+  bool stoppedEarly = false;   // the parser went dead
+  DictionaryFigures figures;
+  int problems = 0;            // diagnostics of the compile
+  int errors = 0;
+  std::string problemBox;      // the text shown in the problem box, "" for none
+};
+
+struct ExportRecord {
+  bool ran = false;            // a name was chosen and STEPGenXF called
+  bool written = false;
+  std::string path;
+  std::string reason;          // STEPLastError() after a failure
+};
+
+class CMainFrame : public fw::FrameWindow {
+public:
+  bool PreCreateWindow(fw::CreateStruct& cs) override;
+  int OnCreate() override;
+
+  void OnOpenSession();
+  void OnUpdateOpenSession(fw::CommandUI* ui);
+  void OnCompile();
+  void OnUpdateCompile(fw::CommandUI* ui);
+  void OnExportDictionary();
+  void OnUpdateExportDictionary(fw::CommandUI* ui);
+
+  const CompileRecord& lastCompile() const { return m_lastCompile; }
+  const ExportRecord& lastExport() const { return m_lastExport; }
+
+  const fw::CommandTable& commandTable() const override;
+
+private:
+  void reportCompile();
+
+  fw::ToolBar m_wndToolBar;
+  fw::StatusBar m_wndStatusBar;
+  CompileRecord m_lastCompile;
+  ExportRecord m_lastExport;
+};

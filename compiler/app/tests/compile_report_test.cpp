@@ -1,0 +1,97 @@
+// Wording of compile results: diagnostic lines, summaries and the problem box.
+#include "compiler/app/compile_report.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+DictionaryFigures figures(int entities, int types, int explicitCount, int derived, int inverse,
+                          int unique, int unresolved) {
+  DictionaryFigures f;
+  f.entities = entities;
+  f.types = types;
+  f.explicitAttributes = explicitCount;
+  f.derivedAttributes = derived;
+  f.inverseAttributes = inverse;
+  f.uniquenessRules = unique;
+  f.unresolvedNames = unresolved;
+  return f;
+}
+
+TEST(CompileReport, DiagnosticLineNamesSourcePositionAndSeverity) {
+  EXPECT_EQ(formatDiagnostic("s.exp", {12, 7, Severity::Error, "Unexpected word \"OF\"."}),
+            "s.exp:12:7: error: Unexpected word \"OF\".");
+  EXPECT_EQ(formatDiagnostic("dir/s.exp", {1, 1, Severity::Warning, "The source is empty."}),
+            "dir/s.exp:1:1: warning: The source is empty.");
+}
+
+TEST(CompileReport, BatchSummaryKeepsItsFieldOrder) {
+  EXPECT_EQ(batchSummaryLine(figures(10, 21, 37, 4, 4, 3, 0), 2),
+            "summary: entities=10 types=21 explicit=37 derived=4 inverse=4 unique=3 problems=2");
+}
+
+TEST(CompileReport, StatusSummaryAddsAllAttributeKinds) {
+  struct Case {
+    DictionaryFigures figures;
+    int problems;
+    const char* expected;
+  } cases[] = {
+      {figures(10, 21, 37, 4, 4, 3, 0), 0,
+       "Compiled a.exp: 10 entities, 21 types, 45 attributes, 0 problems"},
+      {figures(1, 1, 1, 0, 0, 0, 0), 1, "Compiled a.exp: 1 entity, 1 type, 1 attribute, 1 problem"},
+      {figures(0, 0, 0, 0, 0, 0, 0), 3,
+       "Compiled a.exp: 0 entities, 0 types, 0 attributes, 3 problems"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(statusSummary("a.exp", c.figures, c.problems), c.expected);
+}
+
+TEST(CompileReport, BoxForEarlyStopErrorsOrUnresolvedNamesNotWarnings) {
+  EXPECT_FALSE(compileNeedsProblemBox(false, 0, figures(3, 2, 5, 0, 0, 0, 0)));
+  EXPECT_TRUE(compileNeedsProblemBox(true, 0, figures(3, 2, 5, 0, 0, 0, 0)));
+  EXPECT_TRUE(compileNeedsProblemBox(false, 1, figures(3, 2, 5, 0, 0, 0, 0)));
+  EXPECT_TRUE(compileNeedsProblemBox(false, 0, figures(3, 2, 5, 0, 0, 0, 1)));
+}
+
+TEST(CompileReport, BoxListsFirstProblemsAndCountsTheRest) {
+  std::vector<Diagnostic> diagnostics;
+  for (int i = 1; i <= 12; ++i) {
+    diagnostics.push_back({i, i + 1, i == 1 ? Severity::Error : Severity::Warning,
+                           "problem " + std::to_string(i)});
+  }
+  const std::string text = problemBoxText("/s/a.exp", true, 1, figures(1, 0, 0, 0, 0, 0, 2),
+                                          diagnostics);
+  EXPECT_EQ(text.substr(0, text.find("\n\n")),
+            "The compile of /s/a.exp stopped early: the rest of the source was not read.\n"
+            "The compile of /s/a.exp left 2 names unresolved.");
+  EXPECT_NE(text.find("\nLine 1, column 2: error: problem 1\n"), std::string::npos);
+  EXPECT_NE(text.find("\nLine 10, column 11: warning: problem 10\n"), std::string::npos);
+  EXPECT_EQ(text.find("problem 11"), std::string::npos);
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "... and 2 more problems.");
+}
+
+TEST(CompileReport, BoxWithFewProblemsHasNoTail) {
+  const std::string text = problemBoxText("a.exp", false, 0, figures(1, 0, 1, 0, 0, 0, 1),
+                                          {{4, 9, Severity::Warning, "\"lenght\" is never declared."}});
+  EXPECT_EQ(text,
+            "The compile of a.exp left 1 name unresolved.\n"
+            "\nLine 4, column 9: warning: \"lenght\" is never declared.");
+  EXPECT_EQ(problemBoxText("a.exp", false, 2, figures(0, 0, 0, 0, 0, 0, 0),
+                           {{1, 1, Severity::Error, "x"}, {2, 1, Severity::Error, "y"}}),
+            "The compile of a.exp met 2 errors.\n"
+            "\nLine 1, column 1: error: x\nLine 2, column 1: error: y");
+}
+
+TEST(CompileReport, ExportFailureNamesFileAndReason) {
+  EXPECT_EQ(exportFailureText("/x/d.stp", "/x/d.stp: cannot create the file: No such file"),
+            "The dictionary could not be written to /x/d.stp.\n\n"
+            "/x/d.stp: cannot create the file: No such file");
+  EXPECT_EQ(exportFailureText("d.stp", ""), "The dictionary could not be written to d.stp.");
+}
+
+TEST(CompileReport, CountsErrorsOnly) {
+  EXPECT_EQ(countErrors({{1, 1, Severity::Warning, "w"}, {2, 1, Severity::Error, "e"},
+                         {3, 1, Severity::Error, "e"}}),
+            2);
+}
+
+}  // namespace
