@@ -109,7 +109,7 @@ void inverseKind(unsigned char c) {
   const bool set = tokenIs("SET");
   const bool bag = tokenIs("BAG");
   if ((c == ' ' || c == '[') && (set || bag)) {
-    sdaiPutAttrBN(g_inverseAttribute, "dupplicates", sdaiBOOLEAN, SdaiInteger{bag ? 1 : 0});
+    sdaiPutAttrBN(g_inverseAttribute, "duplicates", sdaiBOOLEAN, SdaiInteger{bag ? 1 : 0});
     emptyToken();
     g_clauseState = c == ' ' ? kExpectingBracket : kBoundsOpened;
     g_declState = kInverseRest;
@@ -125,7 +125,7 @@ void inverseKind(unsigned char c) {
   if (!domainEntity()) return;
   putInverse("min_cardinality", 0);
   putInverse("max_cardinality", 1);
-  sdaiPutAttrBN(g_inverseAttribute, "dupplicates", sdaiBOOLEAN, SdaiInteger{0});
+  sdaiPutAttrBN(g_inverseAttribute, "duplicates", sdaiBOOLEAN, SdaiInteger{0});
 }
 
 void inverseRest(unsigned char c) {
