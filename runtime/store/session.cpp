@@ -237,7 +237,49 @@ const InstanceType* Session::Impl::instanceType(std::vector<const EntityDef*> le
 // Schemas seen from a schema
 // ============================================================================
 
+namespace {
+
+// A declaration visible in a schema: its own, or one it interfaces (bounded
+// depth, since interfaces may form cycles).
+const EntityDef* findVisibleEntity(const Schema* s, std::string_view name, int depth) {
+  if (!s || depth > 16) return nullptr;
+  for (const auto& e : s->entities)
+    if (equalsNoCase(e->name, name)) return e.get();
+  for (const auto& in : s->interfaced) {
+    if (in.names.empty()) {
+      if (const EntityDef* e = findVisibleEntity(in.schema, name, depth + 1)) return e;
+      continue;
+    }
+    for (const auto& [there, alias] : in.names)
+      if (equalsNoCase(alias.empty() ? there : alias, name))
+        if (const EntityDef* e = findVisibleEntity(in.schema, there, depth + 1)) return e;
+  }
+  return nullptr;
+}
+
+const DefinedType* findVisibleType(const Schema* s, std::string_view name, int depth) {
+  if (!s || depth > 16) return nullptr;
+  for (const auto& t : s->types)
+    if (equalsNoCase(t->name, name)) return t.get();
+  for (const auto& in : s->interfaced) {
+    if (in.names.empty()) {
+      if (const DefinedType* t = findVisibleType(in.schema, name, depth + 1)) return t;
+      continue;
+    }
+    for (const auto& [there, alias] : in.names)
+      if (equalsNoCase(alias.empty() ? there : alias, name))
+        if (const DefinedType* t = findVisibleType(in.schema, there, depth + 1)) return t;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 const SchemaView& Session::Impl::view(const Schema* schema) const {
+  if (viewsForCount != schemas.schemas().size()) {  // a schema was learnt since
+    views.clear();
+    viewsForCount = schemas.schemas().size();
+  }
   auto found = views.find(schema);
   if (found != views.end()) return *found->second;
   auto v = std::make_unique<SchemaView>();
@@ -259,21 +301,12 @@ const SchemaView& Session::Impl::view(const Schema* schema) const {
       } else {
         for (const auto& [there, alias] : in.names) {
           const std::string& here = alias.empty() ? there : alias;
-          for (const auto& e : in.schema->entities)
-            if (equalsNoCase(e->name, there)) v->entities.emplace(here, e.get());
-          for (const auto& t : in.schema->types)
-            if (equalsNoCase(t->name, there)) v->types.emplace(here, t.get());
+          if (const EntityDef* e = findVisibleEntity(in.schema, there, 0)) v->entities.emplace(here, e);
+          if (const DefinedType* t = findVisibleType(in.schema, there, 0)) v->types.emplace(here, t);
         }
       }
       if (v->reach.insert(in.schema).second) queue.push_back(in.schema);
     }
-  }
-  // Names interfaced further away (by a schema this one interfaces) are
-  // visible as well, after the nearer ones.
-  for (std::size_t q = 1; q < queue.size(); ++q) {
-    const SchemaView& inner = view(queue[q]);
-    for (const auto& [name, e] : inner.entities) v->entities.emplace(name, e);
-    for (const auto& [name, t] : inner.types) v->types.emplace(name, t);
   }
   const SchemaView& result = *v;
   views[schema] = std::move(v);
@@ -290,6 +323,7 @@ Session::~Session() = default;
 SdaiSession Session::handle() const { return m_impl->sessionHandle; }
 SdaiRepository Session::repository() const { return m_impl->repositoryHandle; }
 const SchemaSet& Session::schemas() const { return m_impl->schemas; }
+SchemaSet& Session::schemaSet() { return m_impl->schemas; }
 
 Schema* Session::addSchema(std::unique_ptr<Schema> schema) {
   if (!schema) return nullptr;

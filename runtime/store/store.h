@@ -189,6 +189,9 @@ public:
 
   // ---- Schemas --------------------------------------------------------------
   const SchemaSet& schemas() const;
+  // The set itself, for loading further schemas into it (e.g. with
+  // loadExpress); they are known from then on, GetSchemaeList included.
+  SchemaSet& schemaSet();
   // Adds a resolved schema; it is known from now on (GetSchemaeList included).
   Schema* addSchema(std::unique_ptr<Schema> schema);
   const Schema* findSchema(std::string_view name) const;  // case-insensitive

@@ -149,6 +149,7 @@ struct Session::Impl {
 
   std::map<std::vector<const EntityDef*>, std::unique_ptr<InstanceType>> types;
   mutable std::unordered_map<const Schema*, std::unique_ptr<SchemaView>> views;
+  mutable std::size_t viewsForCount = 0;  // schema count the views were made for
 
   // Text arena.
   std::vector<std::unique_ptr<char[]>> textBlocks;
