@@ -18,4 +18,7 @@ public:
   virtual void SeekToBegin() = 0;
   // The path the file was opened with, for messages.
   virtual const char* GetFilePath() const = 0;
+  // The file's size in bytes when known, so that a reader can allocate once;
+  // 0 when unknown.
+  virtual std::size_t SizeHint() const { return 0; }
 };

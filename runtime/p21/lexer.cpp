@@ -224,6 +224,35 @@ Token Lexer::scanString(std::uint32_t start) {
   }
 }
 
+Token Lexer::skipSectionBody() {
+  m_hasPeek = false;
+  const std::uint32_t size = static_cast<std::uint32_t>(m_text.size());
+  const char* data = m_text.data();
+  for (;;) {
+    if (!skipSpaceAndComments()) return Token{TokenKind::Error, m_pos, m_pos};
+    if (m_pos >= size) return Token{TokenKind::End, size, size};
+    const std::uint32_t start = m_pos;
+    const unsigned char c = static_cast<unsigned char>(data[m_pos]);
+    if (c == '\'') {
+      if (scanString(start).kind == TokenKind::Error) return Token{TokenKind::Error, start, start};
+      continue;
+    }
+    if (c == '<') {
+      const std::size_t close = m_text.find('>', m_pos + 1);
+      if (close == std::string_view::npos) return fail(start, "'<' is not closed with '>'");
+      m_pos = static_cast<std::uint32_t>(close + 1);
+      continue;
+    }
+    if (isWordStart(c)) {
+      const Token word = scanKeyword(start, TokenKind::Keyword);
+      if (spelling(word) == "ENDSEC") return word;
+      continue;
+    }
+    if (c == 0) return fail(start, "binary data (NUL byte) in the file");
+    ++m_pos;
+  }
+}
+
 std::string describeToken(const Lexer& lexer, Token token) {
   switch (token.kind) {
     case TokenKind::End: return "end of file";

@@ -50,6 +50,11 @@ public:
   // The token that next() would return, without consuming it.
   Token peek();
 
+  // Skips the body of a section that is read past (ANCHOR, REFERENCE): up to
+  // and including the next ENDSEC keyword outside strings, comments and
+  // <...> names. Returns the ENDSEC keyword token, or End / Error.
+  Token skipSectionBody();
+
   std::uint32_t position() const { return m_pos; }
   void seek(std::uint32_t offset) { m_pos = offset; m_hasPeek = false; }
   std::string_view text() const { return m_text; }

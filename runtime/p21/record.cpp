@@ -58,6 +58,11 @@ bool RecordParser::parseHeaderRecord(Token keyword, Record& out) {
   return expect(TokenKind::Semicolon, "';' at the end of the record", token);
 }
 
+bool RecordParser::parseAttributeParameter(Record& out) {
+  out.params.clear();
+  return parseParameter(out, 1);
+}
+
 // simple_record = KEYWORD "(" [ parameter { "," parameter } ] ")"
 bool RecordParser::parseSimpleRecord(Token keyword, Record& out) {
   PartialRecord part;

@@ -1,0 +1,47 @@
+// header.h - the exchange file's start, its HEADER section and the schema
+// names of FILE_SCHEMA; and the header the writer produces.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/p21/diagnostic.h"
+#include "runtime/p21/lexer.h"
+#include "runtime/p21/record.h"
+
+namespace rt::p21 {
+
+struct HeaderInfo {
+  std::vector<std::string> schemaNames;  // decoded, as written
+  std::vector<std::uint32_t> schemaOffsets;
+  std::uint32_t fileSchemaOffset = 0;
+};
+
+// exchange_file = "ISO-10303-21;" header_section ... ; reads up to and
+// including the header's ENDSEC;. False with `error` set.
+[[nodiscard]] bool readHeader(Lexer& lexer, RecordParser& parser, HeaderInfo& header,
+                              Diagnostic& error);
+
+// A FILE_SCHEMA name without its object identifier and surrounding blanks:
+// "AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }" -> "AUTOMOTIVE_DESIGN".
+std::string_view schemaNameWithoutIdentifier(std::string_view name);
+
+struct HeaderFields {
+  std::string name;         // FILE_NAME.name
+  std::string timeStamp;    // ISO 8601
+  std::string schemaName;   // FILE_SCHEMA
+};
+
+// The toolkit's name as FILE_NAME's preprocessor_version gives it.
+inline constexpr std::string_view kPreprocessorVersion = "sdai_runtime exchange-file toolkit 1.0";
+inline constexpr std::string_view kOriginatingSystem = "sdai_runtime";
+
+// Appends "ISO-10303-21;" and the HEADER section, ENDSEC; included.
+void appendHeader(std::string& out, const HeaderFields& fields);
+
+// The current time as "YYYY-MM-DDThh:mm:ssZ".
+std::string currentTimeStamp();
+
+}  // namespace rt::p21

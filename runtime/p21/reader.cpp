@@ -1,0 +1,752 @@
+// reader.cpp - the exchange-file reader: sections, records mapped onto the
+// schema record by record, forward references resolved at the end.
+//
+// Each record is parsed into a reused parameter tree and stored at once. An
+// attribute whose value refers to an instance not yet seen is left for the
+// end: only its offset is kept, and its text is parsed again once every
+// instance exists. So memory is the file's bytes plus the model plus one
+// small entry per forward-referring attribute.
+#include "runtime/p21/reader.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/p21/header.h"
+#include "runtime/p21/lexer.h"
+#include "runtime/p21/record.h"
+#include "runtime/p21/value_text.h"
+#include "runtime/store/store.h"
+
+namespace rt::p21 {
+namespace {
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// Instance number -> instance handle. Dense numbering (the usual case) uses
+// a vector; numbers far beyond the count go to a hash map.
+class IdMap {
+public:
+  SdaiInstance find(std::uint64_t id) const {
+    if (id < m_dense.size() && m_dense[id] != 0) return m_dense[id];
+    if (m_sparse.empty()) return 0;
+    const auto it = m_sparse.find(id);
+    return it == m_sparse.end() ? 0 : it->second;
+  }
+  void insert(std::uint64_t id, SdaiInstance instance) {
+    ++m_count;
+    if (id < m_dense.size()) {
+      m_dense[id] = instance;
+      return;
+    }
+    const std::uint64_t limit = 4 * m_count + 65536;
+    if (id < limit) {
+      m_dense.resize(static_cast<std::size_t>(std::min<std::uint64_t>(
+                         limit, std::max<std::uint64_t>(id + 1, m_dense.size() * 2))),
+                     0);
+      m_dense[id] = instance;
+      return;
+    }
+    m_sparse.emplace(id, instance);
+  }
+
+private:
+  std::vector<SdaiInstance> m_dense;
+  std::unordered_map<std::uint64_t, SdaiInstance> m_sparse;
+  std::uint64_t m_count = 0;
+};
+
+// An attribute whose value is read at the end, once every instance exists.
+struct Deferred {
+  SdaiInstance instance;
+  std::uint32_t slot;
+  std::uint32_t offset;  // the parameter's first byte
+  const EntityDef* entity;  // the record's entity, for messages
+};
+
+// Where a value goes, for messages: "member 2 of attribute 'items' of 'SHAPE'".
+struct Place {
+  const EntityDef* entity = nullptr;
+  const AttrDef* attr = nullptr;
+  std::vector<std::uint32_t> members;  // 1-based member positions, outermost first
+};
+
+const TypeExpr* underlyingType(const TypeExpr* type, const DefinedType** named) {
+  for (int guard = 0; type && type->kind == TypeKind::Defined && type->defined && guard < 64; ++guard) {
+    if (named) *named = type->defined;
+    type = type->defined->underlying;
+  }
+  return type;
+}
+
+std::string describeType(const TypeExpr* type) {
+  const DefinedType* named = nullptr;
+  type = underlyingType(type, &named);
+  if (!type) return "a value";
+  switch (type->kind) {
+    case TypeKind::Integer: return "an integer";
+    case TypeKind::Real: return "a real";
+    case TypeKind::Number: return "a number";
+    case TypeKind::String: return "a string";
+    case TypeKind::Binary: return "a binary";
+    case TypeKind::Boolean: return "a boolean (.T. or .F.)";
+    case TypeKind::Logical: return "a logical (.T., .F. or .U.)";
+    case TypeKind::Enumeration:
+      return named ? "an item of '" + upper(named->name) + "'" : "an enumeration item";
+    case TypeKind::Select:
+      return named ? "a value of select '" + upper(named->name) + "'" : "a select value";
+    case TypeKind::Aggregate: return "an aggregate";
+    case TypeKind::Entity:
+      return type->entity ? "a reference to '" + upper(type->entity->name) + "'" : "a reference";
+    default: return "a value";
+  }
+}
+
+class Reader {
+public:
+  Reader(Session& session, std::string_view text, std::string_view fileName)
+      : m_session(session), m_text(text), m_fileName(fileName), m_lexer(text), m_parser(m_lexer) {}
+
+  ReadOutcome run();
+
+private:
+  bool fail(std::uint32_t offset, std::string message);
+  bool failParser();
+  bool failLexer();
+  bool readSections();
+  bool readDataSection();
+  bool readInstance(Token name);
+  const EntityDef* resolveEntity(const PartialRecord& part);
+  bool fillSimple(SdaiInstance instance, const InstanceType& type, const EntityDef* entity);
+  bool fillComplex(SdaiInstance instance, const InstanceType& type,
+                   const std::vector<const EntityDef*>& entities);
+  bool fillSlot(SdaiInstance instance, const InstanceType& type, std::uint32_t slot,
+                std::uint32_t param, const EntityDef* entity);
+  bool hasForwardReference(std::uint32_t param) const;
+  bool convert(std::uint32_t param, const TypeExpr* type, Place& place, Value& out);
+  bool convertGeneric(std::uint32_t param, Place& place, Value& out);
+  bool convertAggregate(std::uint32_t param, const TypeExpr* type, Place& place, Value& out);
+  bool convertString(const Param& p, Value& out);
+  bool resolveReference(const Param& p, SdaiInstance& out);
+  bool checkReference(const Param& p, SdaiInstance target, const TypeExpr* type, Place& place);
+  bool mismatch(const Param& p, const std::string& expected, const Place& place);
+  std::string describePlace(const Place& place) const;
+  std::string describeParam(const Param& p) const;
+  std::string describeInstance(SdaiInstance instance) const;
+  bool resolveDeferred();
+
+  Session& m_session;
+  std::string_view m_text;
+  std::string_view m_fileName;
+  Lexer m_lexer;
+  RecordParser m_parser;
+  Record m_record;
+  std::string m_decoded;
+  std::string m_error;
+
+  const Schema* m_schema = nullptr;
+  SdaiModel m_model = 0;
+  IdMap m_ids;
+  std::vector<Deferred> m_deferred;
+  std::unordered_map<std::string_view, const EntityDef*> m_entityCache;  // spelling -> entity
+  std::vector<const EntityDef*> m_partEntities;
+};
+
+bool Reader::fail(std::uint32_t offset, std::string message) {
+  if (m_error.empty()) m_error = formatDiagnostic(m_fileName, m_text, Diagnostic{offset, std::move(message)});
+  return false;
+}
+
+bool Reader::failParser() {
+  return fail(static_cast<std::uint32_t>(m_parser.error().offset), m_parser.error().message);
+}
+
+bool Reader::failLexer() {
+  return fail(static_cast<std::uint32_t>(m_lexer.error().offset), m_lexer.error().message);
+}
+
+ReadOutcome Reader::run() {
+  ReadOutcome outcome;
+  if (m_text.size() > kMaxFileSize) {
+    fail(0, "the file is larger than 4 GiB");
+    outcome.error = m_error;
+    return outcome;
+  }
+  HeaderInfo header;
+  Diagnostic diagnostic;
+  bool ok = readHeader(m_lexer, m_parser, header, diagnostic);
+  if (!ok) {
+    fail(static_cast<std::uint32_t>(diagnostic.offset), diagnostic.message);
+  } else {
+    for (const std::string& name : header.schemaNames) {
+      m_schema = m_session.findSchema(schemaNameWithoutIdentifier(name));
+      if (m_schema) break;
+    }
+    if (!m_schema) {
+      ok = fail(header.schemaOffsets.empty() ? header.fileSchemaOffset : header.schemaOffsets[0],
+                "unknown schema '" + std::string(schemaNameWithoutIdentifier(header.schemaNames[0])) +
+                    "'");
+    }
+  }
+  if (ok) {
+    const std::string base = modelNameForFile(m_fileName);
+    std::string name = base;
+    for (int n = 2; m_session.findModel(name) != 0; ++n) name = base + "_" + std::to_string(n);
+    m_model = m_session.createModel(name, m_schema);
+    if (m_model == 0) ok = fail(0, "cannot create the model '" + name + "'");
+  }
+  if (ok) ok = readSections() && resolveDeferred();
+  if (!ok) {
+    if (m_model != 0) m_session.deleteModel(m_model);
+    outcome.error = m_error;
+    return outcome;
+  }
+  outcome.model = m_model;
+  return outcome;
+}
+
+// After the header: { ANCHOR | REFERENCE | DATA } "END-ISO-10303-21;" [ signatures ]
+bool Reader::readSections() {
+  bool sawData = false;
+  for (;;) {
+    const Token token = m_lexer.next();
+    if (token.kind == TokenKind::Error) return failLexer();
+    if (token.kind == TokenKind::End)
+      return fail(token.begin, "the file ends before 'END-ISO-10303-21;'");
+    const std::string_view word = m_lexer.spelling(token);
+    if (token.kind == TokenKind::Keyword && word == "END-ISO-10303-21") {
+      const Token semicolon = m_lexer.next();
+      if (semicolon.kind == TokenKind::Error) return failLexer();
+      if (semicolon.kind != TokenKind::Semicolon)
+        return fail(semicolon.begin, "expected ';' after END-ISO-10303-21, found " +
+                                         describeToken(m_lexer, semicolon));
+      // Signature sections may follow; they are not read.
+      if (!sawData) return fail(token.begin, "the file has no DATA section");
+      return true;
+    }
+    if (token.kind == TokenKind::Keyword && word == "DATA") {
+      sawData = true;
+      const Token next = m_lexer.peek();
+      if (next.kind == TokenKind::LParen) {
+        if (!m_parser.parseHeaderRecord(token, m_record)) return failParser();
+      } else {
+        m_lexer.next();
+        if (next.kind == TokenKind::Error) return failLexer();
+        if (next.kind != TokenKind::Semicolon)
+          return fail(next.begin, "expected ';' after DATA, found " + describeToken(m_lexer, next));
+      }
+      if (!readDataSection()) return false;
+      continue;
+    }
+    if (token.kind == TokenKind::Keyword && (word == "ANCHOR" || word == "REFERENCE")) {
+      const Token endsec = m_lexer.skipSectionBody();
+      if (endsec.kind == TokenKind::Error) return failLexer();
+      if (endsec.kind == TokenKind::End)
+        return fail(token.begin, "the " + std::string(word) + " section is not closed with ENDSEC");
+      const Token semicolon = m_lexer.next();
+      if (semicolon.kind == TokenKind::Error) return failLexer();
+      if (semicolon.kind != TokenKind::Semicolon)
+        return fail(semicolon.begin, "expected ';' after ENDSEC, found " + describeToken(m_lexer, semicolon));
+      continue;
+    }
+    return fail(token.begin, "expected DATA, ANCHOR, REFERENCE or END-ISO-10303-21, found " +
+                                 describeToken(m_lexer, token));
+  }
+}
+
+// data_section body = { entity_instance } "ENDSEC;"
+bool Reader::readDataSection() {
+  for (;;) {
+    const Token token = m_lexer.next();
+    if (token.kind == TokenKind::InstanceName) {
+      if (!readInstance(token)) return false;
+      continue;
+    }
+    if (token.kind == TokenKind::Error) return failLexer();
+    if (token.kind == TokenKind::End) return fail(token.begin, "the file ends inside a DATA section");
+    if (token.kind == TokenKind::Keyword && m_lexer.spelling(token) == "ENDSEC") {
+      const Token semicolon = m_lexer.next();
+      if (semicolon.kind == TokenKind::Error) return failLexer();
+      if (semicolon.kind != TokenKind::Semicolon)
+        return fail(semicolon.begin, "expected ';' after ENDSEC, found " + describeToken(m_lexer, semicolon));
+      return true;
+    }
+    return fail(token.begin, "expected an instance (#number = ...) or ENDSEC, found " +
+                                 describeToken(m_lexer, token));
+  }
+}
+
+const EntityDef* Reader::resolveEntity(const PartialRecord& part) {
+  const std::string_view name = m_text.substr(part.nameBegin, part.nameEnd - part.nameBegin);
+  const auto cached = m_entityCache.find(name);
+  if (cached != m_entityCache.end()) return cached->second;
+  const EntityDef* entity = part.userDefined ? nullptr : m_session.findEntity(m_schema, name);
+  if (!entity) {
+    fail(part.nameBegin, "unknown entity '" + std::string(name) + "' in schema '" + m_schema->name + "'");
+    return nullptr;
+  }
+  m_entityCache.emplace(name, entity);
+  return entity;
+}
+
+bool Reader::readInstance(Token name) {
+  if (!m_parser.parseInstance(name, m_record)) return failParser();
+  if (m_ids.find(m_record.id) != 0)
+    return fail(m_record.begin, "instance #" + std::to_string(m_record.id) + " is defined twice");
+  m_partEntities.clear();
+  for (const PartialRecord& part : m_record.parts) {
+    const EntityDef* entity = resolveEntity(part);
+    if (!entity) return false;
+    if (std::find(m_partEntities.begin(), m_partEntities.end(), entity) != m_partEntities.end())
+      return fail(part.nameBegin, "partial record '" + upper(entity->name) + "' is given twice");
+    m_partEntities.push_back(entity);
+  }
+  SdaiInstance instance;
+  if (!m_record.complex) {
+    instance = m_session.createInstance(m_model, m_partEntities[0]);
+  } else {
+    instance = m_session.createComplexInstance(m_model, m_partEntities);
+  }
+  if (instance == 0) {
+    const PartialRecord& part = m_record.parts[0];
+    if (m_partEntities.size() == 1 && m_partEntities[0]->isAbstract)
+      return fail(part.nameBegin, "entity '" + upper(m_partEntities[0]->name) +
+                                      "' is abstract and cannot be instantiated on its own");
+    return fail(part.nameBegin, "the instance cannot be created in schema '" + m_schema->name + "'");
+  }
+  m_ids.insert(m_record.id, instance);
+  const InstanceType* type = m_session.instanceType(instance);
+  if (!m_record.complex) return fillSimple(instance, *type, m_partEntities[0]);
+  return fillComplex(instance, *type, m_partEntities);
+}
+
+bool Reader::fillSimple(SdaiInstance instance, const InstanceType& type, const EntityDef* entity) {
+  const PartialRecord& part = m_record.parts[0];
+  const Param& list = m_record.params[part.list];
+  const std::size_t expected = type.slots().size();
+  if (list.count != expected)
+    return fail(part.nameBegin, "entity '" + upper(entity->name) + "' takes " + std::to_string(expected) +
+                                    (expected == 1 ? " attribute" : " attributes") + ", found " +
+                                    std::to_string(list.count));
+  std::uint32_t slot = 0;
+  for (ListMembers m(m_record.params, part.list); !m.done(); m.advance(), ++slot)
+    if (!fillSlot(instance, type, slot, m.index(), entity)) return false;
+  return true;
+}
+
+bool Reader::fillComplex(SdaiInstance instance, const InstanceType& type,
+                         const std::vector<const EntityDef*>& entities) {
+  for (const InstanceType::Part& typePart : type.parts()) {
+    if (std::find(entities.begin(), entities.end(), typePart.entity) == entities.end())
+      return fail(m_record.parts[0].nameBegin - 1,
+                  "complex instance lacks the partial record '" + upper(typePart.entity->name) + "'");
+  }
+  for (std::size_t i = 0; i < m_record.parts.size(); ++i) {
+    const PartialRecord& part = m_record.parts[i];
+    const InstanceType::Part* typePart = nullptr;
+    for (const InstanceType::Part& candidate : type.parts())
+      if (candidate.entity == entities[i]) typePart = &candidate;
+    if (!typePart)
+      return fail(part.nameBegin, "'" + upper(entities[i]->name) +
+                                      "' is not one of the entities of this complex instance");
+    const Param& list = m_record.params[part.list];
+    const std::size_t expected = typePart->slots.size();
+    if (list.count != expected)
+      return fail(part.nameBegin, "partial record '" + upper(entities[i]->name) + "' takes " +
+                                      std::to_string(expected) +
+                                      (expected == 1 ? " attribute" : " attributes") + ", found " +
+                                      std::to_string(list.count));
+    std::size_t k = 0;
+    for (ListMembers m(m_record.params, part.list); !m.done(); m.advance(), ++k)
+      if (!fillSlot(instance, type, typePart->slots[k], m.index(), entities[i])) return false;
+  }
+  return true;
+}
+
+bool Reader::hasForwardReference(std::uint32_t param) const {
+  const std::uint32_t end = m_record.params[param].skip;
+  for (std::uint32_t i = param; i < end; ++i) {
+    const Param& p = m_record.params[i];
+    if (p.kind != ParamKind::Reference) continue;
+    const auto id = parseInteger(m_text.substr(p.begin + 1, p.end - p.begin - 1));
+    if (!id || m_ids.find(static_cast<std::uint64_t>(*id)) == 0) return true;
+  }
+  return false;
+}
+
+bool Reader::fillSlot(SdaiInstance instance, const InstanceType& type, std::uint32_t slot,
+                      std::uint32_t param, const EntityDef* entity) {
+  const Param& p = m_record.params[param];
+  const AttrDef* attr = type.slots()[slot];
+  if (type.derivedSlots()[slot]) {
+    if (p.kind == ParamKind::Derived || p.kind == ParamKind::Unset) return true;
+    return fail(p.begin, "attribute '" + attr->name + "' of '" + upper(entity->name) +
+                             "' is derived and must be written '*', found " + describeParam(p));
+  }
+  if (p.kind == ParamKind::Unset) return true;
+  if (p.kind == ParamKind::Derived)
+    return fail(p.begin, "attribute '" + attr->name + "' of '" + upper(entity->name) +
+                             "' is not derived; '*' is not allowed here");
+  if (hasForwardReference(param)) {
+    m_deferred.push_back(Deferred{instance, slot, p.begin, entity});
+    return true;
+  }
+  Place place{entity, attr, {}};
+  Value value;
+  if (!convert(param, attr->domain, place, value)) return false;
+  if (m_session.setValue(instance, slot, value, false) != sdaiNO_ERR)
+    return fail(p.begin, "the value does not fit " + describePlace(place));
+  return true;
+}
+
+bool Reader::resolveDeferred() {
+  for (const Deferred& d : m_deferred) {
+    m_lexer.seek(d.offset);
+    if (!m_parser.parseAttributeParameter(m_record)) return failParser();
+    const InstanceType* type = m_session.instanceType(d.instance);
+    const AttrDef* attr = type->slots()[d.slot];
+    Place place{d.entity, attr, {}};
+    Value value;
+    if (!convert(0, attr->domain, place, value)) return false;
+    if (m_session.setValue(d.instance, d.slot, value, false) != sdaiNO_ERR)
+      return fail(d.offset, "the value does not fit " + describePlace(place));
+  }
+  m_deferred.clear();
+  return true;
+}
+
+std::string Reader::describePlace(const Place& place) const {
+  std::string out;
+  for (auto it = place.members.rbegin(); it != place.members.rend(); ++it)
+    out += "member " + std::to_string(*it) + " of ";
+  out += "attribute '" + (place.attr ? place.attr->name : std::string("?")) + "' of '" +
+         (place.entity ? upper(place.entity->name) : std::string("?")) + "'";
+  return out;
+}
+
+std::string Reader::describeParam(const Param& p) const {
+  switch (p.kind) {
+    case ParamKind::Unset: return "'$'";
+    case ParamKind::Derived: return "'*'";
+    case ParamKind::List: return "an aggregate";
+    case ParamKind::Typed:
+      return "the typed value " + std::string(m_text.substr(p.begin, p.end - p.begin)) + "(...)";
+    default: break;
+  }
+  std::string_view text = m_text.substr(p.begin, p.end - p.begin);
+  if (text.size() > 40) return std::string(text.substr(0, 37)) + "...";
+  return std::string(text);
+}
+
+std::string Reader::describeInstance(SdaiInstance instance) const {
+  const InstanceType* type = m_session.instanceType(instance);
+  if (!type) return "?";
+  std::string out;
+  for (const EntityDef* leaf : type->leaves()) {
+    if (!out.empty()) out += ' ';
+    out += upper(leaf->name);
+  }
+  return type->isComplex() ? "(" + out + ")" : out;
+}
+
+bool Reader::mismatch(const Param& p, const std::string& expected, const Place& place) {
+  return fail(p.begin, describePlace(place) + " expects " + expected + ", found " + describeParam(p));
+}
+
+bool Reader::convertString(const Param& p, Value& out) {
+  std::string message;
+  std::size_t at = 0;
+  if (!decodeString(m_text.substr(p.begin + 1, p.end - p.begin - 2), m_decoded, at, message))
+    return fail(p.begin + 1 + static_cast<std::uint32_t>(at), message);
+  out = m_session.string(m_decoded);
+  return true;
+}
+
+bool Reader::resolveReference(const Param& p, SdaiInstance& out) {
+  const std::string_view digits = m_text.substr(p.begin + 1, p.end - p.begin - 1);
+  const auto id = parseInteger(digits);
+  out = id ? m_ids.find(static_cast<std::uint64_t>(*id)) : 0;
+  if (out == 0)
+    return fail(p.begin, "instance #" + std::string(digits) + " is not defined in the file");
+  return true;
+}
+
+// True when `type` (an entity, a select, or a defined type over either)
+// admits an instance of `target`.
+bool admits(const Session& session, const TypeExpr* type, const InstanceType& target, int depth) {
+  type = underlyingType(type, nullptr);
+  if (!type || depth > 32) return false;
+  switch (type->kind) {
+    case TypeKind::Generic: return true;
+    case TypeKind::Entity: return type->entity == nullptr || target.isKindOf(type->entity);
+    case TypeKind::Select:
+      for (const TypeExpr::Selection& s : type->selections) {
+        if (s.entity && target.isKindOf(s.entity)) return true;
+        if (s.defined && admits(session, s.defined->underlying, target, depth + 1)) return true;
+      }
+      return false;
+    default: return false;
+  }
+}
+
+bool Reader::checkReference(const Param& p, SdaiInstance target, const TypeExpr* type, Place& place) {
+  const InstanceType* targetType = m_session.instanceType(target);
+  if (targetType && admits(m_session, type, *targetType, 0)) return true;
+  return fail(p.begin, describePlace(place) + " expects " + describeType(type) + ", found " +
+                           describeParam(p) + " (" + describeInstance(target) + ")");
+}
+
+// The defined type called `name` among the members of a select (and of the
+// selects it holds).
+const DefinedType* selectMember(const TypeExpr* select, std::string_view name, int depth) {
+  if (!select || select->kind != TypeKind::Select || depth > 32) return nullptr;
+  for (const TypeExpr::Selection& s : select->selections) {
+    if (!s.defined) continue;
+    if (equalsNoCase(s.defined->name, name)) return s.defined;
+    const TypeExpr* under = underlyingType(s.defined->underlying, nullptr);
+    if (under && under->kind == TypeKind::Select)
+      if (const DefinedType* found = selectMember(under, name, depth + 1)) return found;
+  }
+  return nullptr;
+}
+
+bool Reader::convert(std::uint32_t param, const TypeExpr* domain, Place& place, Value& out) {
+  const Param& p = m_record.params[param];
+  const DefinedType* named = nullptr;
+  const TypeExpr* type = underlyingType(domain, &named);
+  if (!type || type->kind == TypeKind::Generic || type->kind == TypeKind::Defined)
+    return convertGeneric(param, place, out);
+  // A typed parameter of the attribute's own defined type: read its value.
+  if (p.kind == ParamKind::Typed && type->kind != TypeKind::Select) {
+    const std::string_view name = m_text.substr(p.begin, p.end - p.begin);
+    if (named && equalsNoCase(named->name, name)) return convert(param + 1, type, place, out);
+    return mismatch(p, describeType(domain), place);
+  }
+  switch (type->kind) {
+    case TypeKind::Integer:
+      if (p.kind == ParamKind::Integer) {
+        const auto v = parseInteger(m_text.substr(p.begin, p.end - p.begin));
+        if (!v) return fail(p.begin, "integer " + describeParam(p) + " does not fit in 64 bits");
+        out = Value::integer(*v);
+        return true;
+      }
+      return mismatch(p, describeType(domain), place);
+    case TypeKind::Real:
+    case TypeKind::Number:
+      if (p.kind == ParamKind::Real ||
+          (p.kind == ParamKind::Integer && type->kind == TypeKind::Real)) {
+        const auto v = parseReal(m_text.substr(p.begin, p.end - p.begin));
+        if (!v) return fail(p.begin, "real " + describeParam(p) + " is out of range");
+        out = Value::real(*v);
+        return true;
+      }
+      if (p.kind == ParamKind::Integer) {
+        const auto v = parseInteger(m_text.substr(p.begin, p.end - p.begin));
+        if (!v) return fail(p.begin, "integer " + describeParam(p) + " does not fit in 64 bits");
+        out = Value::integer(*v);
+        return true;
+      }
+      return mismatch(p, describeType(domain), place);
+    case TypeKind::String:
+      if (p.kind == ParamKind::String) return convertString(p, out);
+      return mismatch(p, describeType(domain), place);
+    case TypeKind::Binary:
+      if (p.kind == ParamKind::Binary) {
+        out = m_session.binary(m_text.substr(p.begin + 1, p.end - p.begin - 2));
+        return true;
+      }
+      return mismatch(p, describeType(domain), place);
+    case TypeKind::Boolean:
+    case TypeKind::Logical:
+      if (p.kind == ParamKind::Enumeration) {
+        const std::string_view item = m_text.substr(p.begin + 1, p.end - p.begin - 2);
+        if (equalsNoCase(item, "T")) out = type->kind == TypeKind::Boolean ? Value::boolean(true) : Value::logical(Logical::True);
+        else if (equalsNoCase(item, "F")) out = type->kind == TypeKind::Boolean ? Value::boolean(false) : Value::logical(Logical::False);
+        else if (equalsNoCase(item, "U") && type->kind == TypeKind::Logical) out = Value::logical(Logical::Unknown);
+        else return mismatch(p, describeType(domain), place);
+        return true;
+      }
+      return mismatch(p, describeType(domain), place);
+    case TypeKind::Enumeration:
+      if (p.kind == ParamKind::Enumeration) {
+        const std::string_view item = m_text.substr(p.begin + 1, p.end - p.begin - 2);
+        for (const std::string& known : type->items) {
+          if (equalsNoCase(known, item)) {
+            out = m_session.enumeration(item);
+            return true;
+          }
+        }
+        return fail(p.begin, describePlace(place) + ": " + describeParam(p) + " is not " +
+                                 describeType(domain));
+      }
+      return mismatch(p, describeType(domain), place);
+    case TypeKind::Select:
+      if (p.kind == ParamKind::Reference) {
+        SdaiInstance target;
+        if (!resolveReference(p, target) || !checkReference(p, target, type, place)) return false;
+        out = Value::instance(target);
+        return true;
+      }
+      if (p.kind == ParamKind::Typed) {
+        const std::string_view name = m_text.substr(p.begin, p.end - p.begin);
+        const DefinedType* member = selectMember(type, name, 0);
+        if (!member)
+          return fail(p.begin, describePlace(place) + ": '" + std::string(name) + "' is not a type of " +
+                                   describeType(domain));
+        Value inner;
+        if (!convert(param + 1, member->underlying, place, inner)) return false;
+        out = m_session.typed(member, inner);
+        return true;
+      }
+      return mismatch(p, describeType(domain) + " (a reference or a typed value)", place);
+    case TypeKind::Aggregate:
+      if (p.kind == ParamKind::List) return convertAggregate(param, type, place, out);
+      return mismatch(p, describeType(domain), place);
+    case TypeKind::Entity:
+      if (p.kind == ParamKind::Reference) {
+        SdaiInstance target;
+        if (!resolveReference(p, target) || !checkReference(p, target, type, place)) return false;
+        out = Value::instance(target);
+        return true;
+      }
+      return mismatch(p, describeType(domain), place);
+    default:
+      return convertGeneric(param, place, out);
+  }
+}
+
+bool Reader::convertAggregate(std::uint32_t param, const TypeExpr* type, Place& place, Value& out) {
+  const Param& p = m_record.params[param];
+  const std::int64_t count = p.count;
+  if (type->aggr == AggrKind::Array) {
+    if (type->upper >= type->lower && count != type->upper - type->lower + 1)
+      return fail(p.begin, describePlace(place) + " takes " +
+                               std::to_string(type->upper - type->lower + 1) + " members, found " +
+                               std::to_string(count));
+  } else if (count < type->lower || (type->upper >= 0 && count > type->upper)) {
+    const std::string bounds = type->upper >= 0 ? std::to_string(type->lower) + " to " + std::to_string(type->upper)
+                                                : "at least " + std::to_string(type->lower);
+    return fail(p.begin, describePlace(place) + " takes " + bounds + " members, found " +
+                             std::to_string(count));
+  }
+  const SdaiAggr aggregate = m_session.createAggregate(type->aggr, type);
+  std::uint32_t position = 1;
+  place.members.push_back(0);
+  for (ListMembers m(m_record.params, param); !m.done(); m.advance(), ++position) {
+    place.members.back() = position;
+    const Param& member = m.current();
+    Value value;
+    if (member.kind == ParamKind::Unset) {
+      if (!type->optionalElements)
+        return fail(member.begin, describePlace(place) + " cannot be unset ('$')");
+    } else if (member.kind == ParamKind::Derived) {
+      return fail(member.begin, describePlace(place) + " cannot be '*'");
+    } else if (!convert(m.index(), type->element, place, value)) {
+      return false;
+    }
+    const SdaiErrorCode code = m_session.appendMember(aggregate, value, false);
+    if (code == sdaiVA_NVLD)
+      return fail(member.begin, describePlace(place) + " repeats a member of a " +
+                                    (type->aggr == AggrKind::Set ? "set" : "unique list"));
+    if (code != sdaiNO_ERR) return fail(member.begin, "the value does not fit " + describePlace(place));
+  }
+  place.members.pop_back();
+  out = Value::aggregate(aggregate);
+  return true;
+}
+
+// Values of GENERIC domains (and of domains the schema leaves open) keep the
+// form the file gives them.
+bool Reader::convertGeneric(std::uint32_t param, Place& place, Value& out) {
+  const Param& p = m_record.params[param];
+  const std::string_view text = m_text.substr(p.begin, p.end - p.begin);
+  switch (p.kind) {
+    case ParamKind::Integer: {
+      const auto v = parseInteger(text);
+      if (!v) return fail(p.begin, "integer " + describeParam(p) + " does not fit in 64 bits");
+      out = Value::integer(*v);
+      return true;
+    }
+    case ParamKind::Real: {
+      const auto v = parseReal(text);
+      if (!v) return fail(p.begin, "real " + describeParam(p) + " is out of range");
+      out = Value::real(*v);
+      return true;
+    }
+    case ParamKind::String: return convertString(p, out);
+    case ParamKind::Binary: out = m_session.binary(text.substr(1, text.size() - 2)); return true;
+    case ParamKind::Enumeration: {
+      const std::string_view item = text.substr(1, text.size() - 2);
+      if (equalsNoCase(item, "T")) out = Value::logical(Logical::True);
+      else if (equalsNoCase(item, "F")) out = Value::logical(Logical::False);
+      else if (equalsNoCase(item, "U")) out = Value::logical(Logical::Unknown);
+      else out = m_session.enumeration(item);
+      return true;
+    }
+    case ParamKind::Reference: {
+      SdaiInstance target;
+      if (!resolveReference(p, target)) return false;
+      out = Value::instance(target);
+      return true;
+    }
+    case ParamKind::List: {
+      const SdaiAggr aggregate = m_session.createAggregate(AggrKind::List, nullptr);
+      std::uint32_t position = 1;
+      place.members.push_back(0);
+      for (ListMembers m(m_record.params, param); !m.done(); m.advance(), ++position) {
+        place.members.back() = position;
+        Value value;
+        if (m.current().kind != ParamKind::Unset && !convertGeneric(m.index(), place, value)) return false;
+        if (m_session.appendMember(aggregate, value, false) != sdaiNO_ERR)
+          return fail(m.current().begin, "the value does not fit " + describePlace(place));
+      }
+      place.members.pop_back();
+      out = Value::aggregate(aggregate);
+      return true;
+    }
+    case ParamKind::Typed: {
+      const DefinedType* type = m_session.findType(m_schema, text);
+      if (!type) return fail(p.begin, "unknown type '" + std::string(text) + "' in schema '" + m_schema->name + "'");
+      Value inner;
+      if (!convert(param + 1, type->underlying, place, inner)) return false;
+      out = m_session.typed(type, inner);
+      return true;
+    }
+    case ParamKind::Unset: out = Value(); return true;
+    case ParamKind::Derived: return fail(p.begin, describePlace(place) + " cannot be '*'");
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string modelNameForFile(std::string_view fileName) {
+  const std::size_t slash = fileName.find_last_of("/\\");
+  if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
+  const std::size_t dot = fileName.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) fileName = fileName.substr(0, dot);
+  return fileName.empty() ? std::string("model") : std::string(fileName);
+}
+
+ReadOutcome readExchangeFile(Session& session, std::string_view text, std::string_view fileName) {
+  Reader reader(session, text, fileName);
+  return reader.run();
+}
+
+}  // namespace rt::p21

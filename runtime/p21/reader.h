@@ -1,0 +1,31 @@
+// reader.h - reads an ISO 10303-21 exchange file (editions 1 to 3) into a
+// new model of the session: all or nothing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "contract/sdai.h"
+
+namespace rt {
+class Session;
+}
+
+namespace rt::p21 {
+
+struct ReadOutcome {
+  SdaiModel model = 0;  // 0 on any error
+  std::string error;    // "FILE:LINE:COLUMN: error: text" when model is 0
+};
+
+// Reads the whole exchange-file text into a new model of the session's
+// repository, named after `fileName` (its base name without extension, made
+// unique). Records are mapped onto the schema that FILE_SCHEMA names; any
+// error leaves no model and no instance behind.
+ReadOutcome readExchangeFile(Session& session, std::string_view text, std::string_view fileName);
+
+// The model name readExchangeFile gives a file: its base name without the
+// extension, or "model" when that is empty.
+std::string modelNameForFile(std::string_view fileName);
+
+}  // namespace rt::p21

@@ -1,0 +1,166 @@
+// toolkit.cpp - the toolkit's operations: session start-up with the work
+// path's configuration files, exchange-file images, the writer, and the
+// last error.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "contract/step_toolkit.h"
+#include "runtime/p21/config_file.h"
+#include "runtime/p21/lexer.h"
+#include "runtime/p21/reader.h"
+#include "runtime/p21/writer.h"
+#include "runtime/schema/express/express_reader.h"
+#include "runtime/store/store.h"
+#include "runtime/store/store_impl.h"
+
+namespace {
+
+std::string g_workPath;
+std::string g_lastError;
+
+void addError(const std::string& line) {
+  if (!g_lastError.empty()) g_lastError += '\n';
+  g_lastError += line;
+}
+
+std::string position(const std::string& file, std::size_t line, std::size_t column) {
+  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": error: ";
+}
+
+bool readWholeFile(const std::string& path, std::string& text, std::string& why) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = std::strerror(errno);
+    return false;
+  }
+  std::ostringstream out;
+  out << in.rdbuf();
+  if (in.bad()) {
+    why = "read error";
+    return false;
+  }
+  text = std::move(out).str();
+  return true;
+}
+
+// Loads the schemas one configuration file names into the session; every
+// problem becomes a line of the last error.
+void loadConfiguration(rt::Session& session, const std::string& directory, const std::string& name) {
+  const std::string path = rt::p21::joinPath(directory, name);
+  std::string text, why;
+  if (!readWholeFile(path, text, why)) {
+    addError(position(path, 1, 1) + "cannot read the configuration file (" + why + ")");
+    return;
+  }
+  const rt::p21::ConfigFile config = rt::p21::parseConfig(text);
+  for (const rt::p21::ConfigProblem& problem : config.problems)
+    addError(position(path, problem.line, problem.column) + problem.message);
+  for (const rt::p21::ConfigSetting& setting : config.settings) {
+    const std::string schemaPath = rt::p21::joinPath(directory, setting.value);
+    std::string source;
+    if (!readWholeFile(schemaPath, source, why)) {
+      addError(position(path, setting.line, 1) + "cannot read the schema file '" + schemaPath +
+               "' (" + why + ")");
+      continue;
+    }
+    // The session's schema set takes schemas resolved against those it
+    // already knows; it must not have built its name views yet.
+    rt::Session::Impl& impl = session.impl();
+    if (auto diagnostic = rt::loadExpress(impl.schemas, source, schemaPath)) addError(diagnostic->format());
+    impl.views.clear();
+  }
+}
+
+}  // namespace
+
+void STEPSetWorkPath(const char* path) { g_workPath = path ? path : ""; }
+
+SdaiSession STEPStart() {
+  g_lastError.clear();
+  rt::Session& session = rt::startSession();
+  std::string error;
+  const std::vector<std::string> files = rt::p21::listConfigFiles(g_workPath, error);
+  if (!error.empty()) addError(position(g_workPath, 1, 1) + error);
+  for (const std::string& file : files) loadConfiguration(session, g_workPath, file);
+  return session.handle();
+}
+
+bool STEPGenXF(const char* path, SdaiSchemaInstance schemaInstance) {
+  g_lastError.clear();
+  rt::Session* session = rt::currentSession();
+  if (!session) {
+    addError(std::string(path ? path : "") + ": error: no session is open");
+    return false;
+  }
+  if (!path || !*path) {
+    addError(": error: no file name given");
+    return false;
+  }
+  std::string error;
+  if (!rt::p21::writeExchangeFile(*session, schemaInstance, path, error)) {
+    addError(error);
+    return false;
+  }
+  return true;
+}
+
+const char* STEPGetModelSchemaName(SdaiModel model) {
+  rt::Session* session = rt::currentSession();
+  if (!session) return "";
+  const rt::Model* m = session->model(model);
+  if (!m || !m->schema()) return "";
+  return m->schema()->name.c_str();
+}
+
+const char* STEPLastError() { return g_lastError.c_str(); }
+
+XFImage::XFImage(SdaiTextFile* file, XFImage* parent, int flags) : m_file(file) {}
+
+XFImage::~XFImage() { delete m_file; }
+
+void XFImage::SetRepository(SdaiRepository repository) { m_repository = repository; }
+
+SdaiModel XFImage::ReadXF() {
+  g_lastError.clear();
+  const std::string fileName = m_file && m_file->GetFilePath() ? m_file->GetFilePath() : "";
+  rt::Session* session = rt::currentSession();
+  if (!session) {
+    addError(position(fileName, 1, 1) + "no session is open");
+    return 0;
+  }
+  if (m_repository == 0 || m_repository != session->repository()) {
+    addError(position(fileName, 1, 1) + "no repository of the session was set");
+    return 0;
+  }
+  if (!m_file) {
+    addError(position(fileName, 1, 1) + "no file to read");
+    return 0;
+  }
+  // The whole file in one buffer: the reader works on offsets into it.
+  std::string text;
+  if (const std::size_t hint = m_file->SizeHint()) text.reserve(hint + 1);
+  constexpr std::size_t kBlock = 1 << 20;
+  for (;;) {
+    const std::size_t old = text.size();
+    if (text.capacity() < old + kBlock) text.reserve(std::max(text.capacity() * 2, old + kBlock));
+    text.resize(old + kBlock);
+    const std::size_t got = m_file->Read(text.data() + old, kBlock);
+    text.resize(old + got);
+    if (got == 0) break;
+    if (text.size() > rt::p21::kMaxFileSize) break;
+  }
+  const rt::p21::ReadOutcome outcome = rt::p21::readExchangeFile(*session, text, fileName);
+  if (outcome.model == 0) addError(outcome.error);
+  return outcome.model;
+}
+
+XFImage* CreateXFI(SdaiTextFile* file, XFImage* parent, int flags) {
+  return new XFImage(file, parent, flags);
+}
+
+void DeleteXFI(XFImage* image) { delete image; }

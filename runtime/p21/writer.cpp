@@ -1,0 +1,256 @@
+// writer.cpp - the exchange-file writer.
+#include "runtime/p21/writer.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/p21/atomic_file.h"
+#include "runtime/p21/header.h"
+#include "runtime/p21/record.h"
+#include "runtime/p21/value_text.h"
+#include "runtime/store/store.h"
+
+namespace rt::p21 {
+namespace {
+
+constexpr std::size_t kChunk = 1 << 20;
+
+void appendUpper(std::string& out, std::string_view name) {
+  for (char c : name) out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Instance handle -> file number. Handles of the models written are mostly
+// dense, so a vector over their range serves; a wide range falls back to a map.
+class NumberMap {
+public:
+  void build(const std::vector<SdaiInstance>& order) {
+    if (order.empty()) return;
+    const auto [lo, hi] = std::minmax_element(order.begin(), order.end());
+    m_base = *lo;
+    const std::uint64_t range = static_cast<std::uint64_t>(*hi) - static_cast<std::uint64_t>(*lo) + 1;
+    m_useDense = range <= 4 * order.size() + 65536;
+    if (m_useDense) m_dense.assign(static_cast<std::size_t>(range), 0);
+    else m_sparse.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const std::uint32_t number = static_cast<std::uint32_t>(i + 1);
+      if (m_useDense) m_dense[static_cast<std::size_t>(order[i] - m_base)] = number;
+      else m_sparse.emplace(order[i], number);
+    }
+  }
+  std::uint32_t find(SdaiInstance instance) const {
+    if (m_useDense) {
+      if (instance < m_base) return 0;
+      const std::uint64_t at = static_cast<std::uint64_t>(instance - m_base);
+      return at < m_dense.size() ? m_dense[static_cast<std::size_t>(at)] : 0;
+    }
+    const auto it = m_sparse.find(instance);
+    return it == m_sparse.end() ? 0 : it->second;
+  }
+
+private:
+  SdaiInstance m_base = 0;
+  bool m_useDense = true;
+  std::vector<std::uint32_t> m_dense;
+  std::unordered_map<SdaiInstance, std::uint32_t> m_sparse;
+};
+
+class Writer {
+public:
+  Writer(Session& session, std::string& out, AtomicFile* file)
+      : m_session(session), m_out(out), m_file(file) {}
+
+  bool writeRecords(const SchemaInstance& si);
+  const std::string& error() const { return m_error; }
+
+private:
+  bool writeValue(const Value& value, int depth);
+  bool failAttribute(const std::string& what);
+  bool flushIfFull();
+
+  Session& m_session;
+  std::string& m_out;
+  AtomicFile* m_file;
+  NumberMap m_numbers;
+  std::string m_error;
+  std::uint32_t m_current = 0;          // number of the instance being written
+  const AttrDef* m_currentAttr = nullptr;
+};
+
+bool Writer::failAttribute(const std::string& what) {
+  m_error = "#" + std::to_string(m_current) + ", attribute '" +
+            (m_currentAttr ? m_currentAttr->name : std::string("?")) + "': " + what;
+  return false;
+}
+
+bool Writer::flushIfFull() {
+  if (!m_file || m_out.size() < kChunk) return true;
+  if (!m_file->write(m_out)) {
+    m_error = m_file->error();
+    return false;
+  }
+  m_out.clear();
+  return true;
+}
+
+bool Writer::writeRecords(const SchemaInstance& si) {
+  std::vector<SdaiInstance> order;
+  for (SdaiModel handle : si.models()) {
+    const Model* model = m_session.model(handle);
+    if (!model) continue;
+    order.insert(order.end(), model->instances().begin(), model->instances().end());
+  }
+  m_numbers.build(order);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    m_current = static_cast<std::uint32_t>(i + 1);
+    const InstanceType* type = m_session.instanceType(order[i]);
+    if (!type) continue;
+    const std::span<const Value> values = m_session.values(order[i]);
+    m_out += '#';
+    appendInteger(m_out, m_current);
+    m_out += '=';
+    auto writeSlots = [&](auto&& slotAt, std::size_t count) {
+      m_out += '(';
+      for (std::size_t k = 0; k < count; ++k) {
+        if (k) m_out += ',';
+        const std::uint32_t slot = slotAt(k);
+        m_currentAttr = type->slots()[slot];
+        if (type->derivedSlots()[slot]) m_out += '*';
+        else if (!writeValue(values[slot], 0)) return false;
+      }
+      m_out += ')';
+      return true;
+    };
+    if (!type->isComplex()) {
+      appendUpper(m_out, type->leaves()[0]->name);
+      if (!writeSlots([](std::size_t k) { return static_cast<std::uint32_t>(k); }, values.size()))
+        return false;
+    } else {
+      m_out += '(';
+      for (const InstanceType::Part& part : type->parts()) {
+        appendUpper(m_out, part.entity->name);
+        if (!writeSlots([&](std::size_t k) { return part.slots[k]; }, part.slots.size())) return false;
+      }
+      m_out += ')';
+    }
+    m_out += ";\n";
+    if (!flushIfFull()) return false;
+  }
+  return true;
+}
+
+bool Writer::writeValue(const Value& value, int depth) {
+  switch (value.kind()) {
+    case ValueKind::Unset: m_out += '$'; return true;
+    case ValueKind::Integer: appendInteger(m_out, value.asInteger()); return true;
+    case ValueKind::Real:
+      if (!appendReal(m_out, value.asReal())) return failAttribute("a real that is not finite cannot be written");
+      return true;
+    case ValueKind::String: appendEncodedString(m_out, value.textView()); return true;
+    case ValueKind::Binary:
+      m_out += '"';
+      m_out += value.textView();
+      m_out += '"';
+      return true;
+    case ValueKind::Boolean: m_out += value.asBoolean() ? ".T." : ".F."; return true;
+    case ValueKind::Logical:
+      m_out += value.asLogical() == Logical::True    ? ".T."
+               : value.asLogical() == Logical::False ? ".F."
+                                                     : ".U.";
+      return true;
+    case ValueKind::Enumeration:
+      m_out += '.';
+      appendUpper(m_out, value.textView());
+      m_out += '.';
+      return true;
+    case ValueKind::Instance: {
+      const std::uint32_t number = m_numbers.find(value.asInstance());
+      if (number == 0)
+        return failAttribute("refers to an instance that is in none of the schema instance's models");
+      m_out += '#';
+      appendInteger(m_out, number);
+      return true;
+    }
+    case ValueKind::Aggregate: {
+      if (depth >= kMaxNesting)
+        return failAttribute("aggregates are nested more than " + std::to_string(kMaxNesting) + " levels deep");
+      m_out += '(';
+      bool first = true;
+      for (const Value& member : m_session.members(value.asAggregate())) {
+        if (!first) m_out += ',';
+        first = false;
+        if (!writeValue(member, depth + 1)) return false;
+      }
+      m_out += ')';
+      return true;
+    }
+    case ValueKind::Typed: {
+      if (depth >= kMaxNesting)
+        return failAttribute("values are nested more than " + std::to_string(kMaxNesting) + " levels deep");
+      const TypedValue& typed = value.asTyped();
+      appendUpper(m_out, typed.type ? std::string_view(typed.type->name) : std::string_view("?"));
+      m_out += '(';
+      if (!writeValue(typed.value, depth + 1)) return false;
+      m_out += ')';
+      return true;
+    }
+  }
+  return failAttribute("holds a value of an unknown kind");
+}
+
+std::string baseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool appendDataRecords(Session& session, SdaiSchemaInstance schemaInstance, std::string& out,
+                       std::string& error) {
+  const SchemaInstance* si = session.schemaInstance(schemaInstance);
+  if (!si) {
+    error = "schema instance " + std::to_string(schemaInstance) + " does not exist";
+    return false;
+  }
+  Writer writer(session, out, nullptr);
+  if (!writer.writeRecords(*si)) {
+    error = writer.error();
+    return false;
+  }
+  return true;
+}
+
+bool writeExchangeFile(Session& session, SdaiSchemaInstance schemaInstance, const std::string& path,
+                       std::string& error) {
+  const SchemaInstance* si = session.schemaInstance(schemaInstance);
+  if (!si) {
+    error = path + ": error: schema instance " + std::to_string(schemaInstance) + " does not exist";
+    return false;
+  }
+  if (!si->schema()) {
+    error = path + ": error: the schema instance has no schema";
+    return false;
+  }
+  AtomicFile file;
+  if (!file.open(path)) {
+    error = path + ": error: " + file.error();
+    return false;
+  }
+  std::string out;
+  out.reserve(kChunk + 4096);
+  appendHeader(out, HeaderFields{baseName(path), currentTimeStamp(), si->schema()->name});
+  out += "DATA;\n";
+  Writer writer(session, out, &file);
+  if (!writer.writeRecords(*si)) {
+    error = path + ": error: " + writer.error();
+    return false;  // the temporary file goes with `file`
+  }
+  out += "ENDSEC;\nEND-ISO-10303-21;\n";
+  if (!file.write(out) || !file.commit()) {
+    error = path + ": error: " + file.error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace rt::p21
