@@ -41,7 +41,10 @@ public:
     for (auto& s : m_batch)
       for (auto& e : s->entities) computeExplicitAttrs(e.get());
     for (auto& s : m_batch)
-      for (auto& t : s->types) checkBasedOnChain(t.get());
+      for (auto& t : s->types) {
+        checkBasedOnChain(t.get());
+        checkAliasChain(t.get());
+      }
   }
 
   // The part that touches schemas already in the set; cannot fail.
@@ -276,6 +279,16 @@ private:
     for (DefinedType* b = t->underlying->basedOn; b; b = b->underlying->basedOn) {
       if (b == t) fail(*t->schema, t->pos, "type '" + t->name + "' is BASED_ON itself");
       if (++steps > kMaxInheritanceDepth) fail(*t->schema, t->pos, "BASED_ON nesting too deep");
+    }
+  }
+
+  // TYPE a = b; TYPE b = a; would send every walk of underlying types round
+  // in circles.
+  void checkAliasChain(DefinedType* t) {
+    int steps = 0;
+    for (const TypeExpr* u = t->underlying; u->kind == TypeKind::Defined && u->defined; u = u->defined->underlying) {
+      if (u->defined == t) fail(*t->schema, t->pos, "type '" + t->name + "' is defined by itself");
+      if (++steps > kMaxInheritanceDepth) fail(*t->schema, t->pos, "type nesting too deep");
     }
   }
 

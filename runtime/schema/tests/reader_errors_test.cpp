@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "t.exp:3:8: error: entity 'a' has no attribute 'y' for UNIQUE"},
         ErrorCase{"BASED_ON a closed enumeration", kHead + "TYPE e = ENUMERATION OF (a); END_TYPE;\nTYPE f = ENUMERATION BASED_ON e; END_TYPE; END_SCHEMA;",
                   "t.exp:3:10: error: 'e' after BASED_ON is not EXTENSIBLE"},
+        ErrorCase{"type defined by itself", kHead + "TYPE a = b; END_TYPE;\nTYPE b = a; END_TYPE; END_SCHEMA;",
+                  "t.exp:2:6: error: type 'a' is defined by itself"},
         ErrorCase{"duplicate schema", "SCHEMA s; END_SCHEMA;\nSCHEMA S; END_SCHEMA;",
                   "t.exp:2:8: error: schema 'S' is already declared in t.exp at line 1"},
         // What must read cleanly.
