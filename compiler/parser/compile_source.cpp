@@ -146,6 +146,11 @@ SdaiModel compileSource(SdaiTextFile& file) {
                     "The dictionary model \"DictionaryModel\" could not be created in the "
                     "repository \"sdai00.rp\".");
   }
+  parseSource(file);
+  return model;
+}
+
+void parseSource(SdaiTextFile& file) {
   g_currentChar = 0;
   g_nextChar = 0;
   file.SeekToBegin();
@@ -158,7 +163,7 @@ SdaiModel compileSource(SdaiTextFile& file) {
   int next = bytes.next();
   if (next < 0) {
     reportProblemAt(1, 1, Severity::Warning, "The source is empty.");
-    return model;
+    return;
   }
   g_nextChar = static_cast<unsigned char>(next);
   int nextLine = bytes.line();
@@ -179,5 +184,4 @@ SdaiModel compileSource(SdaiTextFile& file) {
   filter.finish();
   reportEndOfSource();
   reportUndeclaredTypes();
-  return model;
 }

@@ -10,3 +10,9 @@
 // rewinds `file` and parses it to the end. Returns the model, 0 when it could
 // not be created. Problems are added to g_diagnostics; the caller closes the file.
 SdaiModel compileSource(SdaiTextFile& file);
+
+// The reading half of compileSource: rewinds `file` and parses it into
+// whatever g_dictionaryModel holds, then reports what the source left open
+// and the names referenced but never declared. For tests and tools that
+// bring their own model.
+void parseSource(SdaiTextFile& file);

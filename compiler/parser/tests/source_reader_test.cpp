@@ -1,0 +1,131 @@
+// Tests of the source reader: the remark filter, the last byte, positions and
+// the reader's own diagnostics.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "compiler/parser/compile_source.h"
+#include "compiler/parser/parse_state.h"
+#include "compiler/parser/tests/dictionary_dump.h"
+#include "compiler/parser/tests/source_fixture.h"
+
+namespace {
+
+// The schema name collects every character that reaches the parser up to a
+// space or ";", so it shows exactly what the filter passed on.
+std::string nameAfterFilter(const std::string& body, std::size_t readSize = 4096) {
+  freshDictionaryModel();
+  StringSourceFile file("SCHEMA " + body + ";\n", readSize);
+  parseSource(file);
+  SdaiString name = nullptr;
+  sdaiGetAttrBN(g_schemaDefinition, "name", sdaiSTRING_POINTER, &name);
+  return name ? name : "<no name>";
+}
+
+struct FilterCase {
+  const char* what;
+  const char* body;
+  const char* passed;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.what; }
+
+const FilterCase kFilterCases[] = {
+    {"a tail remark drops out with its line feed", "x--note\ny", "xy"},
+    {"a block remark drops out", "x(*note*)y", "xy"},
+    {"(*) is a whole remark", "x(*)y", "xy"},
+    {"block remarks nest", "x(*a(*b*)c*)y", "xy"},
+    {"(*) inside a remark opens and closes", "x(*a(*)b*)y", "xy"},
+    {"remarks may follow each other", "x(*a*)(*b*)--c\ny", "xy"},
+    {"--- opens a tail remark", "x---c\ny", "xy"},
+    {"a lone - or ( passes", "a-b(c-", "a-b(c-"},
+    {"*) outside a remark passes", "a*)b", "a*)b"},
+    {"-- inside a quoted string is text", "'a--b'", "'a--b'"},
+    {"(* and doubled quotes inside a string are text", "'it''s(*'x", "'it''s(*'x"},
+    {"a remark may follow a closed string", "'a'--b\nc", "'a'c"},
+    {"a quote inside a block remark is text", "x(*'*)y", "xy"},
+    {"a quote inside a tail remark is text", "x--'\ny", "xy"},
+};
+
+class RemarkFilterTest : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(RemarkFilterTest, PassesOnlyWhatIsOutsideRemarks) {
+  const FilterCase& c = GetParam();
+  EXPECT_EQ(nameAfterFilter(c.body), c.passed) << c.what;
+  EXPECT_EQ(describeDiagnostics(g_diagnostics), "") << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RemarkFilterTest, ::testing::ValuesIn(kFilterCases));
+
+TEST(RemarkFilterTest, ShortReadsGiveTheSameCharacters) {
+  // Remark openers and closers split across every possible read boundary.
+  const std::string body = "a(*x(*y*)z*)b--t\nc'd--e''f'(**)g";
+  const std::string expected = nameAfterFilter(body);
+  EXPECT_EQ(expected, "abc'd--e''f'g");
+  for (std::size_t readSize : {1, 2, 3, 5}) {
+    EXPECT_EQ(nameAfterFilter(body, readSize), expected) << "read size " << readSize;
+  }
+}
+
+struct SourceCase {
+  const char* what;
+  const char* source;
+  const char* dump;
+  const char* diagnostics;
+};
+
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.what; }
+
+const SourceCase kSourceCases[] = {
+    {"the last byte reaches the parser", "SCHEMA demo;", "#1 schema_definition name='demo'\n",
+     ""},
+    {"a one-byte source reaches the parser", "S", "",
+     "1:1 error: The source ends inside its SCHEMA header.\n"},
+    {"an empty source", "", "", "1:1 warning: The source is empty.\n"},
+    {"a tail remark may end the file without a line feed", "SCHEMA a;--end",
+     "#1 schema_definition name='a'\n", ""},
+    {"a block remark never closed swallows the rest",
+     "SCHEMA a;\n\t(* one\n(* two *)\nSCHEMA b;\n", "#1 schema_definition name='a'\n",
+     "2:2 error: The remark opened here is never closed; the rest of the source is ignored.\n"},
+    {"the innermost open remark is named", "SCHEMA a;(* one (* two\n", "#1 schema_definition name='a'\n",
+     "1:17 error: The remark opened here is never closed; the rest of the source is ignored.\n"},
+    {"a quoted string ends with its line", "SCHEMA 'ab\nc;--x\n",
+     "#1 schema_definition name=''ab'\n", "1:8 warning: The quoted string is not closed on its line.\n"},
+};
+
+class SourceReaderTest : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(SourceReaderTest, BuildsAndReports) {
+  const SourceCase& c = GetParam();
+  const SdaiModel model = compileText(c.source);
+  EXPECT_EQ(dumpDictionary(model), c.dump) << c.what;
+  EXPECT_EQ(describeDiagnostics(g_diagnostics), c.diagnostics) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SourceReaderTest, ::testing::ValuesIn(kSourceCases));
+
+TEST(CompileSourceTest, CreatesTheDictionaryModelOnceAndRewindsTheFile) {
+  testSession();
+  resetParseState();
+  StringSourceFile file("SCHEMA first;\n");
+  char skipped[4];
+  ASSERT_EQ(file.Read(skipped, sizeof skipped), sizeof skipped);  // the reader must rewind
+
+  const SdaiModel model = compileSource(file);
+  ASSERT_NE(model, 0);
+  EXPECT_EQ(g_dictionaryModel, model);
+  EXPECT_EQ(dumpDictionary(model), "#1 schema_definition name='first'\n");
+  EXPECT_EQ(describeDiagnostics(g_diagnostics), "");
+
+  // "DictionaryModel" exists now: the second compile gets no model, says so,
+  // and leaves g_dictionaryModel as it was.
+  StringSourceFile again("SCHEMA second;\n");
+  EXPECT_EQ(compileSource(again), 0);
+  EXPECT_EQ(g_dictionaryModel, model);
+  ASSERT_FALSE(g_diagnostics.empty());
+  EXPECT_EQ(g_diagnostics.front().severity, Severity::Error);
+  EXPECT_NE(g_diagnostics.front().text.find("DictionaryModel"), std::string::npos);
+}
+
+}  // namespace

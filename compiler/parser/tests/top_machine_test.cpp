@@ -1,0 +1,97 @@
+// Tests of the top-level machine: the SCHEMA header, words between
+// declarations, character normalisation and the dead state.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "compiler/parser/machines.h"
+#include "compiler/parser/parse_state.h"
+#include "compiler/parser/tests/dictionary_dump.h"
+#include "compiler/parser/tests/source_fixture.h"
+
+namespace {
+
+struct HeaderCase {
+  const char* what;
+  const char* source;
+  const char* dump;
+  SdaiInteger topState;  // after the last character
+  const char* diagnostics;
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.what; }
+
+const HeaderCase kHeaderCases[] = {
+    {"name ended by ;", "SCHEMA demo;", "#1 schema_definition name='demo'\n",
+     kTopBetweenDeclarations, ""},
+    {"name ended by a blank", "SCHEMA demo ;", "#1 schema_definition name='demo'\n",
+     kTopBetweenDeclarations, ""},
+    {"a version string is skipped", "SCHEMA demo 'v1';", "#1 schema_definition name='demo'\n",
+     kTopBetweenDeclarations, ""},
+    {"tabs and line breaks separate words", "SCHEMA\tdemo\r\n;",
+     "#1 schema_definition name='demo'\n", kTopBetweenDeclarations, ""},
+    {"a byte order mark acts as a blank", "\xEF\xBB\xBFSCHEMA\xC2\xA0" "demo;",
+     "#1 schema_definition name='demo'\n", kTopBetweenDeclarations, ""},
+    {"bytes 0x10-0x1F and 0x7F belong to words", "SCHEMA a\x1F\x7F;",
+     "#1 schema_definition name='a\x1F\x7F'\n", kTopBetweenDeclarations, ""},
+    {"a remark may stand before SCHEMA", "(* header *)\n-- note\nSCHEMA demo;",
+     "#1 schema_definition name='demo'\n", kTopBetweenDeclarations, ""},
+    {"keywords are case-sensitive", "schema demo;", "", kTopDead,
+     "1:1 error: The source must begin with SCHEMA, not 'schema'; nothing is compiled.\n"},
+    {"the first word must be SCHEMA", "  TYPE t = INTEGER;", "", kTopDead,
+     "1:3 error: The source must begin with SCHEMA, not 'TYPE'; nothing is compiled.\n"},
+    {"a second header is dropped", "SCHEMA a;\nSCHEMA b;\nEND_SCHEMA;",
+     "#1 schema_definition name='a'\n", kTopWord, ""},
+    {"other words are dropped", "SCHEMA a; USE FROM b; entity x; END_SCHEMA;",
+     "#1 schema_definition name='a'\n", kTopWord, ""},
+    {"a header without its ;", "SCHEMA a 'v1'", "#1 schema_definition name='a'\n",
+     kTopSchemaHeaderRest, "1:13 error: The source ends inside its SCHEMA header.\n"},
+    {"TYPE and a blank start a declaration", "SCHEMA a;\n  TYPE ", "#1 schema_definition name='a'\n",
+     kTopInType, "2:7 error: The source ends inside the TYPE declaration begun at line 2, column 3.\n"},
+    {"ENTITY may follow the header's ; directly", "SCHEMA a;ENTITY\t",
+     "#1 schema_definition name='a'\n", kTopInEntity,
+     "1:16 error: The source ends inside the ENTITY declaration begun at line 1, column 10.\n"},
+};
+
+class TopMachineTest : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(TopMachineTest, ReadsTheHeaderAndSkipsOtherWords) {
+  const HeaderCase& c = GetParam();
+  const SdaiModel model = compileText(c.source);
+  EXPECT_EQ(dumpDictionary(model), c.dump) << c.what;
+  EXPECT_EQ(g_topState, c.topState) << c.what;
+  EXPECT_EQ(describeDiagnostics(g_diagnostics), c.diagnostics) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TopMachineTest, ::testing::ValuesIn(kHeaderCases));
+
+TEST(TopMachineTest, DeadStateIgnoresEverything) {
+  freshDictionaryModel();
+  g_topState = kTopDead;
+  for (const char c : std::string("SCHEMA x; TYPE t = INTEGER; END_TYPE;")) {
+    g_currentChar = static_cast<unsigned char>(c);
+    feedCharacter();
+  }
+  EXPECT_EQ(g_topState, kTopDead);
+  EXPECT_EQ(g_token, "");
+  EXPECT_EQ(dumpDictionary(g_dictionaryModel), "");
+}
+
+TEST(TopMachineTest, NormalisesTheCurrentCharacterInPlace) {
+  // The declaration machines see the replaced character too.
+  freshDictionaryModel();
+  g_topState = kTopDead;
+  for (const unsigned char c : {0x00, 0x09, 0x0A, 0x0D, 0x0F, 0x80, 0xFF}) {
+    g_currentChar = c;
+    feedCharacter();
+    EXPECT_EQ(g_currentChar, ' ') << "byte " << int(c);
+  }
+  for (const unsigned char c : {0x10, 0x1F, 0x7F, 0x61}) {
+    g_currentChar = c;
+    feedCharacter();
+    EXPECT_EQ(g_currentChar, c) << "byte " << int(c);
+  }
+}
+
+}  // namespace
