@@ -394,11 +394,9 @@ bool Reader::fillSlot(SdaiInstance instance, const InstanceType& type, std::uint
                       std::uint32_t param, const EntityDef* entity) {
   const Param& p = m_record.params[param];
   const AttrDef* attr = type.slots()[slot];
-  if (type.derivedSlots()[slot]) {
-    if (p.kind == ParamKind::Derived || p.kind == ParamKind::Unset) return true;
-    return fail(p.begin, "attribute '" + attr->name + "' of '" + upper(entity->name) +
-                             "' is derived and must be written '*', found " + describeParam(p));
-  }
+  // The schema computes a derived attribute: files written after an older
+  // edition of a schema often still give a value there, which is read past.
+  if (type.derivedSlots()[slot]) return true;
   if (p.kind == ParamKind::Unset) return true;
   if (p.kind == ParamKind::Derived)
     return fail(p.begin, "attribute '" + attr->name + "' of '" + upper(entity->name) +
@@ -632,19 +630,8 @@ bool Reader::convert(std::uint32_t param, const TypeExpr* domain, Place& place, 
 }
 
 bool Reader::convertAggregate(std::uint32_t param, const TypeExpr* type, Place& place, Value& out) {
-  const Param& p = m_record.params[param];
-  const std::int64_t count = p.count;
-  if (type->aggr == AggrKind::Array) {
-    if (type->upper >= type->lower && count != type->upper - type->lower + 1)
-      return fail(p.begin, describePlace(place) + " takes " +
-                               std::to_string(type->upper - type->lower + 1) + " members, found " +
-                               std::to_string(count));
-  } else if (count < type->lower || (type->upper >= 0 && count > type->upper)) {
-    const std::string bounds = type->upper >= 0 ? std::to_string(type->lower) + " to " + std::to_string(type->upper)
-                                                : "at least " + std::to_string(type->lower);
-    return fail(p.begin, describePlace(place) + " takes " + bounds + " members, found " +
-                             std::to_string(count));
-  }
+  // Aggregate bounds are a rule of the population, like WHERE rules, and
+  // not checked here: real files often hold an empty SET [1:?].
   const SdaiAggr aggregate = m_session.createAggregate(type->aggr, type);
   std::uint32_t position = 1;
   place.members.push_back(0);

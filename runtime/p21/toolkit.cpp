@@ -16,7 +16,6 @@
 #include "runtime/p21/writer.h"
 #include "runtime/schema/express/express_reader.h"
 #include "runtime/store/store.h"
-#include "runtime/store/store_impl.h"
 
 namespace {
 
@@ -68,11 +67,9 @@ void loadConfiguration(rt::Session& session, const std::string& directory, const
                "' (" + why + ")");
       continue;
     }
-    // The session's schema set takes schemas resolved against those it
-    // already knows; it must not have built its name views yet.
-    rt::Session::Impl& impl = session.impl();
-    if (auto diagnostic = rt::loadExpress(impl.schemas, source, schemaPath)) addError(diagnostic->format());
-    impl.views.clear();
+    // Resolved against the schemas the session already knows.
+    if (auto diagnostic = rt::loadExpress(session.schemaSet(), source, schemaPath))
+      addError(diagnostic->format());
   }
 }
 

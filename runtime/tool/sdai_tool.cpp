@@ -13,6 +13,10 @@ namespace {
 const tool::Subcommand kSubcommands[] = {
     {"schema", "schema FILE.exp...", "read EXPRESS files and print each schema's entity and type counts",
      tool::runSchema},
+    {"read", "read FILE.stp [--schema FILE.exp]...",
+     "read an exchange file and print its instance count and schema", tool::runRead},
+    {"copy", "copy IN.stp OUT.stp [--schema FILE.exp]...",
+     "read an exchange file and write it again through the toolkit", tool::runCopy},
 };
 
 void printHelp(std::ostream& out) {

@@ -1,0 +1,33 @@
+// file_source.h - SdaiTextFile over a file of the operating system, for
+// programs and tests that have no application framework (sdai-tool).
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "contract/text_file.h"
+
+namespace rt::p21 {
+
+class FileSource : public SdaiTextFile {
+public:
+  FileSource() = default;
+  ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  // Opens the file for reading; false (with errno set) when it cannot.
+  bool open(const std::string& path);
+
+  std::size_t Read(void* buffer, std::size_t size) override;
+  void SeekToBegin() override;
+  const char* GetFilePath() const override { return m_path.c_str(); }
+  std::size_t SizeHint() const override { return m_size; }
+
+private:
+  std::FILE* m_file = nullptr;
+  std::string m_path;
+  std::size_t m_size = 0;
+};
+
+}  // namespace rt::p21

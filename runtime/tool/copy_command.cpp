@@ -1,0 +1,34 @@
+// copy_command.cpp - "sdai-tool copy IN.stp OUT.stp [--schema FILE.exp]...":
+// reads an exchange file and writes it again through the toolkit, which
+// renumbers the instances and normalises every value's form. Prints what
+// `read` prints; errors as FILE:LINE:COLUMN: error: text (exit 1).
+#include "contract/step_toolkit.h"
+#include "runtime/store/store.h"
+#include "runtime/tool/exchange_files.h"
+#include "runtime/tool/subcommands.h"
+
+namespace tool {
+
+int runCopy(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  ExchangeArguments parsed;
+  if (!parseExchangeArguments(args, 2, parsed)) {
+    err << "usage: sdai-tool copy IN.stp OUT.stp [--schema FILE.exp]...\n";
+    return 2;
+  }
+  SdaiModel model = 0;
+  if (!startAndRead(parsed, model, err)) return 1;
+  rt::Session& session = *rt::currentSession();
+  const SdaiSchemaInstance si = session.createSchemaInstance("copy", session.model(model)->schema());
+  if (si == 0 || session.addModel(si, model) != sdaiNO_ERR) {
+    err << parsed.files[1] << ": error: cannot make a schema instance for the model\n";
+    return 1;
+  }
+  if (!STEPGenXF(parsed.files[1].c_str(), si)) {
+    err << STEPLastError() << "\n";
+    return 1;
+  }
+  printModelSummary(model, out);
+  return 0;
+}
+
+}  // namespace tool

@@ -1,0 +1,73 @@
+// exchange_files.cpp - shared part of the read and copy subcommands.
+#include "runtime/tool/exchange_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "contract/step_toolkit.h"
+#include "runtime/p21/file_source.h"
+#include "runtime/schema/express/express_reader.h"
+#include "runtime/store/store.h"
+
+namespace tool {
+
+bool parseExchangeArguments(const std::vector<std::string>& args, std::size_t fileCount,
+                            ExchangeArguments& out) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--schema") {
+      if (i + 1 >= args.size()) return false;
+      out.schemas.push_back(args[++i]);
+    } else {
+      out.files.push_back(args[i]);
+    }
+  }
+  return out.files.size() == fileCount;
+}
+
+bool startAndRead(const ExchangeArguments& args, SdaiModel& model, std::ostream& err) {
+  STEPSetWorkPath("");
+  const SdaiSession session = STEPStart();
+  rt::Session* store = rt::currentSession();
+  if (session == 0 || store == nullptr) {
+    err << "sdai-tool: no session could be started\n";
+    return false;
+  }
+  for (const std::string& path : args.schemas) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      err << path << ":1:1: error: cannot open the file (" << std::strerror(errno) << ")\n";
+      return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (auto diagnostic = rt::loadExpress(store->schemaSet(), text.str(), path)) {
+      err << diagnostic->format() << "\n";
+      return false;
+    }
+  }
+  auto* file = new rt::p21::FileSource;
+  if (!file->open(args.files[0])) {
+    err << args.files[0] << ":1:1: error: cannot open the file (" << std::strerror(errno) << ")\n";
+    delete file;
+    return false;
+  }
+  XFImage* image = CreateXFI(file, nullptr, 0);
+  image->SetRepository(sdaiOpenRepositoryBN(session, "sdai00.rp"));
+  model = image->ReadXF();
+  DeleteXFI(image);
+  if (model == 0) {
+    err << STEPLastError() << "\n";
+    return false;
+  }
+  return true;
+}
+
+void printModelSummary(SdaiModel model, std::ostream& out) {
+  const rt::Model* m = rt::currentSession()->model(model);
+  out << "instances " << (m ? m->instances().size() : 0) << "\n";
+  out << "schema " << STEPGetModelSchemaName(model) << "\n";
+}
+
+}  // namespace tool

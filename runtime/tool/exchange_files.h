@@ -1,0 +1,29 @@
+// exchange_files.h - what the exchange-file subcommands (read, copy) share:
+// their arguments, session start with extra schemas, and the summary line.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "contract/sdai.h"
+
+namespace tool {
+
+struct ExchangeArguments {
+  std::vector<std::string> files;    // the positional arguments
+  std::vector<std::string> schemas;  // --schema FILE.exp, in order
+};
+
+// False unless exactly `fileCount` files are given and every --schema has a value.
+bool parseExchangeArguments(const std::vector<std::string>& args, std::size_t fileCount,
+                            ExchangeArguments& out);
+
+// Starts a session, loads the extra schemas and reads files[0] into a new
+// model. False after printing every error to `err`.
+bool startAndRead(const ExchangeArguments& args, SdaiModel& model, std::ostream& err);
+
+// "instances N" and "schema NAME" lines.
+void printModelSummary(SdaiModel model, std::ostream& out);
+
+}  // namespace tool
