@@ -146,7 +146,9 @@ struct EntityDef {
   // The exchange-file parameter list: inherited explicit attributes first
   // (supertypes in declared order, depth first, each attribute once), then
   // the entity's own explicit attributes that redeclare nothing. A
-  // redeclared attribute keeps its supertype's position.
+  // redeclared attribute keeps its supertype's position. Each entry is the
+  // latest explicit declaration the entity sees (an explicit redeclaration
+  // with SELF\ replaces the original), so entries are always Explicit.
   std::vector<AttrDef*> explicitAttrs;
   // Per explicitAttrs entry: true where this entity (or a supertype on the way)
   // redeclares that attribute as DERIVE; the exchange file then writes "*".

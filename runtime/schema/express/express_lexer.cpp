@@ -3,7 +3,8 @@
 
 #include <array>
 #include <cstdio>
-#include <unordered_map>
+#include <cstring>
+#include <vector>
 
 namespace rt::express {
 namespace {
@@ -20,15 +21,6 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Kw::Count_)> kKe
     "SUPERTYPE", "TYPE", "UNIQUE", "USE", "WHERE", "WITH",
 };
 
-const std::unordered_map<std::string_view, Kw>& keywordTable() {
-  static const std::unordered_map<std::string_view, Kw> table = [] {
-    std::unordered_map<std::string_view, Kw> t;
-    for (std::size_t i = 1; i < kKeywordNames.size(); ++i) t.emplace(kKeywordNames[i], static_cast<Kw>(i));
-    return t;
-  }();
-  return table;
-}
-
 // Character classes for the identifier loop, the lexer's hot path.
 enum : std::uint8_t { kLetter = 1, kDigit = 2 };
 constexpr std::array<std::uint8_t, 256> kClass = [] {
@@ -42,16 +34,32 @@ constexpr std::array<std::uint8_t, 256> kClass = [] {
 
 bool isIdentChar(unsigned char c) { return kClass[c] != 0; }
 
-Kw classify(std::string_view word) {
-  if (word.size() > 24) return Kw::None;
-  char upper[24];
+// Keywords grouped by length; a word is compared only with the keywords of
+// its length. Most words of a schema are longer or shorter than any keyword
+// that could match, so this beats hashing every identifier.
+constexpr std::size_t kMaxKeywordLength = 24;
+struct KeywordsByLength {
+  std::array<std::vector<Kw>, kMaxKeywordLength + 1> byLength;
+  KeywordsByLength() {
+    for (std::size_t i = 1; i < kKeywordNames.size(); ++i) byLength[kKeywordNames[i].size()].push_back(static_cast<Kw>(i));
+  }
+};
+
+bool equalsUpper(std::string_view word, std::string_view upperKeyword) {
   for (std::size_t i = 0; i < word.size(); ++i) {
     char c = word[i];
-    upper[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upperKeyword[i]) return false;
   }
-  const auto& table = keywordTable();
-  auto it = table.find(std::string_view(upper, word.size()));
-  return it == table.end() ? Kw::None : it->second;
+  return true;
+}
+
+Kw classify(std::string_view word) {
+  static const KeywordsByLength table;
+  if (word.size() > kMaxKeywordLength) return Kw::None;
+  for (Kw kw : table.byLength[word.size()])
+    if (equalsUpper(word, kKeywordNames[static_cast<std::size_t>(kw)])) return kw;
+  return Kw::None;
 }
 
 constexpr std::string_view kSinglePunct = ";:,.()[]{}=<>+-*/\\|?&@";
@@ -108,7 +116,8 @@ bool Lexer::next(Token& tok, LexError& error) {
       continue;
     }
     if (m_pos + 1 < n && m_text[m_pos] == '-' && m_text[m_pos + 1] == '-') {
-      while (m_pos < n && m_text[m_pos] != '\n') ++m_pos;
+      const void* lf = std::memchr(m_text.data() + m_pos, '\n', n - m_pos);
+      m_pos = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - m_text.data()) : n;
       continue;
     }
     break;
