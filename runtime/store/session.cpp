@@ -526,28 +526,23 @@ SdaiErrorCode Session::removeInstance(SdaiInstance h) {
   ModelRec* rec = m.modelRec(r->model);
 
   // References to it: referring slots read unset, aggregates lose it.
-  auto br = m.backrefs.find(h);
-  if (br != m.backrefs.end()) {
-    std::vector<BackRef> refs = std::move(br->second);
-    m.backrefs.erase(br);
-    for (const BackRef& ref : refs) {
-      if (ref.aggr == 0) {
-        InstRec* from = m.inst(ref.referrer);
-        if (!from) continue;
-        Value& cell = from->cells[ref.slot];
-        if (cell.kind() == ValueKind::Instance && cell.asInstance() == h) cell = Value();
-        else if (cell.kind() == ValueKind::Typed) cell = Value();
-        continue;
-      }
-      AggrRec* a = m.aggr(ref.aggr);
-      if (!a) continue;
-      auto& mem = a->members;
-      for (std::size_t i = mem.size(); i-- > 0;) {
-        if (mem[i].kind() != ValueKind::Instance || mem[i].asInstance() != h) continue;
-        if (a->kind == AggrKind::Array) mem[i] = Value();  // arrays keep their positions
-        else mem.erase(mem.begin() + static_cast<std::ptrdiff_t>(i));
-        break;  // one back-reference per member
-      }
+  for (const BackRef& ref : m.takeRefs(h)) {
+    if (!ref.viaAggregate()) {
+      InstRec* from = m.inst(ref.from);
+      if (!from) continue;
+      Value& cell = from->cells[ref.slot];
+      if (cell.kind() == ValueKind::Instance && cell.asInstance() == h) cell = Value();
+      else if (cell.kind() == ValueKind::Typed) cell = Value();
+      continue;
+    }
+    AggrRec* a = m.aggr(ref.from);
+    if (!a) continue;
+    auto& mem = a->members;
+    for (std::size_t i = mem.size(); i-- > 0;) {
+      if (mem[i].kind() != ValueKind::Instance || mem[i].asInstance() != h) continue;
+      if (a->kind == AggrKind::Array) mem[i] = Value();  // arrays keep their positions
+      else mem.erase(mem.begin() + static_cast<std::ptrdiff_t>(i));
+      break;  // one back-reference per member
     }
   }
   // Its own references and aggregates.
@@ -585,29 +580,76 @@ SdaiErrorCode Session::removeInstance(SdaiInstance h) {
 // ---- References ------------------------------------------------------------------------
 
 void Session::Impl::addRef(SdaiInstance target, const BackRef& ref) {
-  backrefs[target].push_back(ref);
   ++refVersion;
+  InstRec* t = inst(target);
+  if (!t) return;
+  if (!t->overflow && t->firstRef.from == 0) {
+    t->firstRef = ref;
+    return;
+  }
+  auto& list = backrefs[target];
+  if (!t->overflow) {
+    list.push_back(t->firstRef);
+    t->firstRef = BackRef{};
+    t->overflow = true;
+  }
+  list.push_back(ref);
 }
 
 void Session::Impl::dropRef(SdaiInstance target, SdaiInstance referrer, std::uint32_t slot,
                             SdaiAggr aggr) {
+  ++refVersion;
+  InstRec* t = inst(target);
+  if (!t) return;
+  auto matches = [&](const BackRef& r) {
+    return aggr ? r.from == aggr : (r.from == referrer && r.slot == slot);
+  };
+  if (!t->overflow) {
+    if (t->firstRef.from != 0 && matches(t->firstRef)) t->firstRef = BackRef{};
+    return;
+  }
   auto it = backrefs.find(target);
   if (it == backrefs.end()) return;
   auto& refs = it->second;
   for (std::size_t i = refs.size(); i-- > 0;) {  // newest first: usually the one
-    const BackRef& r = refs[i];
-    if (r.aggr == aggr && (aggr != 0 || (r.referrer == referrer && r.slot == slot))) {
+    if (matches(refs[i])) {
       refs.erase(refs.begin() + static_cast<std::ptrdiff_t>(i));
       break;
     }
   }
-  if (refs.empty()) backrefs.erase(it);
+  if (refs.size() <= 1) {  // back to the inline slot
+    t->firstRef = refs.empty() ? BackRef{} : refs.front();
+    t->overflow = false;
+    backrefs.erase(it);
+  }
+}
+
+std::span<const BackRef> Session::Impl::refsOf(SdaiInstance target) {
+  InstRec* t = inst(target);
+  if (!t) return {};
+  if (t->overflow) {
+    auto it = backrefs.find(target);
+    return it == backrefs.end() ? std::span<const BackRef>() : std::span<const BackRef>(it->second);
+  }
+  return t->firstRef.from ? std::span<const BackRef>(&t->firstRef, 1) : std::span<const BackRef>();
+}
+
+std::vector<BackRef> Session::Impl::takeRefs(SdaiInstance target) {
+  std::span<const BackRef> refs = refsOf(target);
+  std::vector<BackRef> out(refs.begin(), refs.end());
+  InstRec* t = inst(target);
+  if (t) {
+    if (t->overflow) backrefs.erase(target);
+    t->overflow = false;
+    t->firstRef = BackRef{};
+  }
   ++refVersion;
+  return out;
 }
 
 std::pair<SdaiInstance, std::uint32_t> Session::Impl::referrerOf(const BackRef& r) {
-  if (r.aggr == 0) return {r.referrer, r.slot};
-  AggrRec* a = aggr(r.aggr);
+  if (!r.viaAggregate()) return {r.from, r.slot};
+  AggrRec* a = aggr(r.from);
   if (!a) return {0, 0};
   return {a->owner, a->slot};
 }
@@ -627,7 +669,9 @@ void Session::Impl::setOwner(SdaiAggr h, SdaiInstance owner, std::uint32_t slot)
 
 void Session::Impl::adopt(const Value& v, SdaiInstance referrer, std::uint32_t slot, SdaiAggr in) {
   switch (v.kind()) {
-    case ValueKind::Instance: addRef(v.asInstance(), BackRef{referrer, slot, in}); break;
+    case ValueKind::Instance:
+      addRef(v.asInstance(), in ? BackRef{in, 0} : BackRef{referrer, slot});
+      break;
     case ValueKind::Aggregate: {
       AggrRec* a = aggr(v.asAggregate());
       if (!a) break;
@@ -716,20 +760,21 @@ void Session::Impl::refreshInverse(AggrRec& rec) {
   rec.version = refVersion;
   const AttrDef* inv = rec.invAttr;
   const AttrDef* inverted = rootAttr(inv->invertedAttr);
-  auto it = backrefs.find(rec.invTarget);
-  if (it == backrefs.end() || !inverted) return;
-  for (const BackRef& ref : it->second) {
+  if (!inverted) return;
+  // A slot refers directly at most once; only references through an
+  // aggregate can repeat a referrer.
+  std::unordered_set<SdaiInstance> viaAggregate;
+  for (const BackRef& ref : refsOf(rec.invTarget)) {
     auto [referrer, slot] = referrerOf(ref);
     InstRec* from = inst(referrer);
     if (!from) continue;
     if (inv->invertedEntity && !from->type->isKindOf(inv->invertedEntity)) continue;
-    auto s = from->type->lookup().slotOfRoot.find(inverted);
-    if (s == from->type->lookup().slotOfRoot.end() || s->second != slot) continue;
-    Value v = Value::instance(referrer);
-    if (rec.kind != AggrKind::Bag &&
-        std::find(rec.members.begin(), rec.members.end(), v) != rec.members.end())
+    const auto& roots = from->type->lookup().slotOfRoot;
+    auto s = roots.find(inverted);
+    if (s == roots.end() || s->second != slot) continue;
+    if (ref.viaAggregate() && rec.kind != AggrKind::Bag && !viaAggregate.insert(referrer).second)
       continue;
-    rec.members.push_back(v);
+    rec.members.push_back(Value::instance(referrer));
   }
 }
 

@@ -74,10 +74,23 @@ inline const AttrDef* rootAttr(const AttrDef* a) {
 
 // ---- Records ------------------------------------------------------------------
 
+// One reference to an instance: from a slot of an instance (`from` is the
+// referring instance) or from an aggregate (`from` is the aggregate, whose
+// owner and slot tell the referrer). Handle kinds tell the two apart.
+struct BackRef {
+  SdaiInteger from = 0;
+  std::uint32_t slot = 0;
+  bool viaAggregate() const { return handleIndex(from, HandleKind::Aggregate) != 0; }
+};
+
+// 32 bytes. Most instances are referred to at most once, so the first
+// reference sits here; further ones move all references to the overflow map.
 struct InstRec {
   const InstanceType* type = nullptr;  // null once removed
   Value* cells = nullptr;
   SdaiModel model = 0;
+  bool overflow = false;  // references kept in Impl::backrefs
+  BackRef firstRef;       // the only reference when !overflow and firstRef.from != 0
 };
 
 struct ModelRec {
@@ -116,14 +129,6 @@ struct IterRec {
   bool onMember = false;
 };
 
-// One reference to an instance: directly from a slot (aggr == 0) or as a
-// member of an aggregate (whose owner and slot tell the referrer).
-struct BackRef {
-  SdaiInstance referrer = 0;
-  std::uint32_t slot = 0;
-  SdaiAggr aggr = 0;
-};
-
 struct SchemaView {
   NoCaseMap<const EntityDef*> entities;
   NoCaseMap<const DefinedType*> types;
@@ -143,7 +148,7 @@ struct Session::Impl {
   std::deque<InstRec> instances = std::deque<InstRec>(1);
   std::deque<AggrRec> aggrs = std::deque<AggrRec>(1);
   std::deque<IterRec> iters = std::deque<IterRec>(1);
-  std::unordered_map<SdaiInstance, std::vector<BackRef>> backrefs;
+  std::unordered_map<SdaiInstance, std::vector<BackRef>> backrefs;  // overflow lists
   std::map<std::pair<SdaiInstance, const AttrDef*>, SdaiAggr> inverses;
   std::uint64_t refVersion = 0;  // bumped on every change of a reference
 
@@ -192,6 +197,11 @@ struct Session::Impl {
   SdaiAggr newAggr(AggrKind kind, const TypeExpr* type, AggrRole role);
   void addRef(SdaiInstance target, const BackRef& ref);
   void dropRef(SdaiInstance target, SdaiInstance referrer, std::uint32_t slot, SdaiAggr aggr);
+  // The references to an instance in the order they were set; valid until
+  // the next change of a reference.
+  std::span<const BackRef> refsOf(SdaiInstance target);
+  // Takes every reference to an instance away (for its removal).
+  std::vector<BackRef> takeRefs(SdaiInstance target);
   // Records the references a value brings in at (referrer, slot, aggr), and
   // attaches an aggregate value there.
   void adopt(const Value& v, SdaiInstance referrer, std::uint32_t slot, SdaiAggr aggr);

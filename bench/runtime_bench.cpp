@@ -1,0 +1,198 @@
+// runtime_bench.cpp - the instance store at scale: a million instances of
+// five attributes created, every attribute put and read through the
+// contract, an extent walked, an inverse of a thousand members read, and
+// random handle look-ups. Memory per instance is the heap growth
+// (mallinfo2 in-use bytes) over creating and filling the instances,
+// divided by their number.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "contract/sdai.h"
+#include "runtime/schema/express/express_reader.h"
+#include "runtime/store/store.h"
+
+namespace {
+
+constexpr const char* kSchema = R"(
+SCHEMA bench_schema;
+ENTITY item;
+  name : STRING;
+  code : STRING;
+  count : INTEGER;
+  size : INTEGER;
+  next : OPTIONAL item;
+END_ENTITY;
+ENTITY node;
+  parent : OPTIONAL node;
+INVERSE
+  children : SET [0:?] OF node FOR parent;
+END_ENTITY;
+END_SCHEMA;
+)";
+
+const char* const kAttrs[] = {"name", "code", "count", "size", "next"};
+
+struct World {
+  SdaiModel model = 0;
+  std::vector<SdaiInstance> items;
+};
+
+World& world() {
+  static World w;
+  return w;
+}
+
+std::size_t heapInUse() { return mallinfo2().uordblks; }
+
+SdaiModel freshModel() {
+  rt::Session& s = rt::startSession();
+  if (auto err = rt::loadExpress(s.schemaSet(), kSchema, "bench_schema.exp")) {
+    std::fprintf(stderr, "%s\n", err->format().c_str());
+    std::abort();
+  }
+  SdaiRepository repo = sdaiOpenRepositoryBN(s.handle(), "sdai00.rp");
+  return sdaiCreateModelBN(repo, "Bench", "bench_schema");
+}
+
+void putAll(const std::vector<SdaiInstance>& items) {
+  char text[32];
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    std::snprintf(text, sizeof text, "n%zu", i);
+    sdaiPutAttrBN(items[i], "name", sdaiSTRING, text);
+    sdaiPutAttrBN(items[i], "code", sdaiSTRING, "C-100");
+    sdaiPutAttrBN(items[i], "count", sdaiINTEGER, static_cast<SdaiInteger>(i));
+    sdaiPutAttrBN(items[i], "size", sdaiINTEGER, 7);
+    sdaiPutAttrBN(items[i], "next", sdaiINSTANCE, items[i > 0 ? i - 1 : 0]);
+  }
+}
+
+// Creates the instances; reports time per creation and the heap per
+// instance, empty and with all five attributes set.
+void BM_CreateInstances(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    World& w = world();
+    w.items.clear();
+    w.items.shrink_to_fit();
+    w.model = freshModel();
+    w.items.reserve(n);
+    std::size_t before = heapInUse();
+    state.ResumeTiming();
+    for (std::size_t i = 0; i < n; ++i) w.items.push_back(sdaiCreateInstanceBN(w.model, "item"));
+    state.PauseTiming();
+    std::size_t created = heapInUse();
+    putAll(w.items);
+    std::size_t filled = heapInUse();
+    state.counters["bytes_per_instance_empty"] = double(created - before) / double(n);
+    state.counters["bytes_per_instance_filled"] = double(filled - before) / double(n);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(n) * state.iterations());
+}
+
+void BM_PutAttributes(benchmark::State& state) {
+  World& w = world();
+  for (auto _ : state) putAll(w.items);
+  state.SetItemsProcessed(static_cast<std::int64_t>(w.items.size() * 5) * state.iterations());
+}
+
+void BM_GetAttributes(benchmark::State& state) {
+  World& w = world();
+  for (auto _ : state) {
+    std::int64_t sum = 0;
+    for (SdaiInstance i : w.items) {
+      SdaiString name = nullptr, code = nullptr;
+      SdaiInteger count = 0, size = 0, next = 0;
+      sdaiGetAttrBN(i, "name", sdaiSTRING_POINTER, &name);
+      sdaiGetAttrBN(i, "code", sdaiSTRING, &code);
+      sdaiGetAttrBN(i, "count", sdaiINTEGER, &count);
+      sdaiGetAttrBN(i, "size", sdaiINTEGER, &size);
+      sdaiGetAttrBN(i, "next", sdaiINSTANCE, &next);
+      sum += count + size + next + (name ? name[0] : 0) + (code ? code[0] : 0);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(w.items.size() * 5) * state.iterations());
+}
+
+void BM_WalkExtent(benchmark::State& state) {
+  World& w = world();
+  SdaiAggr extent = sdaiGetEntityExtentBN(w.model, "item");
+  std::int64_t members = 0;
+  for (auto _ : state) {
+    SdaiIterator it = sdaiCreateIterator(extent);
+    sdaiBeginning(it);
+    members = 0;
+    while (sdaiNext(it)) {
+      SdaiInstance i = 0;
+      sdaiGetAggrByIterator(it, sdaiINSTANCE, &i);
+      benchmark::DoNotOptimize(i);
+      ++members;
+    }
+    sdaiDeleteIterator(it);
+  }
+  state.SetItemsProcessed(members * state.iterations());
+}
+
+void BM_RandomHandleLookups(benchmark::State& state) {
+  World& w = world();
+  std::mt19937 rng(42);
+  std::vector<SdaiInstance> order(w.items);
+  std::shuffle(order.begin(), order.end(), rng);
+  for (auto _ : state) {
+    std::int64_t sum = 0;
+    for (SdaiInstance i : order) sum += sdaiGetInstanceModel(i);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(order.size()) * state.iterations());
+}
+
+// An inverse of 1,000 members: read by index after each change of one
+// member's reference (the inverse is brought up to date on the read).
+void BM_ReadInverse(benchmark::State& state) {
+  World& w = world();
+  SdaiInstance top = sdaiCreateInstanceBN(w.model, "node");
+  SdaiInstance other = sdaiCreateInstanceBN(w.model, "node");
+  std::vector<SdaiInstance> kids;
+  for (int i = 0; i < 1000; ++i) {
+    kids.push_back(sdaiCreateInstanceBN(w.model, "node"));
+    sdaiPutAttrBN(kids.back(), "parent", sdaiINSTANCE, top);
+  }
+  const bool change = state.range(0) != 0;
+  std::size_t round = 0;
+  for (auto _ : state) {
+    if (change) {
+      SdaiInstance k = kids[round++ % kids.size()];
+      sdaiPutAttrBN(k, "parent", sdaiINSTANCE, other);
+      sdaiPutAttrBN(k, "parent", sdaiINSTANCE, top);
+    }
+    SdaiAggr children = 0;
+    sdaiGetAttrBN(top, "children", sdaiAGGR, &children);
+    SdaiInteger n = sdaiGetMemberCount(children);
+    std::int64_t sum = 0;
+    for (SdaiInteger i = 0; i < n; ++i) {
+      SdaiInstance c = 0;
+      sdaiGetAggrByIndex(children, i, sdaiINSTANCE, &c);
+      sum += c;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(1000 * state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(BM_CreateInstances)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PutAttributes)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetAttributes)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkExtent)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomHandleLookups)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadInverse)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
