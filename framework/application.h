@@ -65,13 +65,19 @@ public:
   // OnNewDocument. Open: OnOpenDocument(path). False on failure.
   Document* OpenDocumentFile(const std::string* path);
   Document* document() const { return m_document.get(); }
+  FrameWindow* frame() const { return m_frame.get(); }
+  // Destroys view, frame and document.
+  void closeAll();
 
 private:
+  bool createFrame();
+
   unsigned m_resourceId;
   DocumentFactory m_makeDocument;
   FrameFactory m_makeFrame;
   ViewFactory m_makeView;
   std::unique_ptr<Document> m_document;
+  std::unique_ptr<FrameWindow> m_frame;
 };
 
 template <class Doc, class Frame, class ViewClass>
@@ -136,6 +142,9 @@ public:
 
   // Set by Exit; the backend's loop ends.
   bool exitRequested() const { return m_exitRequested; }
+  // Destroys the document, frame and view (runApplication does it after
+  // ExitInstance, before the backend goes).
+  void CloseAllDocuments();
 
   const CommandTable& commandTable() const override;
 

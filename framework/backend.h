@@ -67,8 +67,8 @@ public:
   // The chosen command, 0 when dismissed.
   virtual unsigned popupMenu(const PopupMenuRequest& request, UserDriver* driver) = 0;
   virtual bool printDialog(const PrintRequest& request, UserDriver* driver) = 0;
-  // Print preview of view's pages (already laid out in info); returns when
-  // the preview closes.
+  // Shows the print preview of view's pages (the core has already run the
+  // printing hooks for them); returns when the preview closes.
   virtual void printPreview(View& view, PrintInfo& info, UserDriver* driver) = 0;
 
   // Pixels of a dialog unit for a dialog font: x = cx * base.cx / 4,

@@ -41,6 +41,8 @@ public:
   // Enter (new line in a multi-line edit with es::WantReturn; ends an
   // in-place label edit) and Escape (cancels a label edit).
   bool OnMessage(Message& message) override;
+  // A label editor that loses the focus ends its edit.
+  void OnKillFocus(Window* newFocus) override;
 
   // Set while the edit is the in-place label editor of a tree.
   TreeControl* labelEditOwner() const { return m_labelTree; }

@@ -135,6 +135,9 @@ public:
 
   const CommandTable& commandTable() const override;
 
+  // Places bars and view in the client area (after bars appear or vanish).
+  void recalcLayout();
+
 private:
   std::unique_ptr<View> m_view;
   MenuResource m_menu;

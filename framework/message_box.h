@@ -3,7 +3,7 @@
 // The caption defaults to the application's title when none is given; an
 // empty caption stays empty. The box goes to the session's driver when there
 // is one, else to the backend (on screen: the user; headless without a
-// driver: the first button). Returns the button pressed (IdOk, IdYes, ...).
+// driver: the button Escape would press, see cancelButton). Returns the button pressed (IdOk, IdYes, ...).
 #pragma once
 
 #include <optional>

@@ -46,8 +46,11 @@ public:
   // Runs the next driving statement (with the answers queued before it).
   // Returns false when the script is done or has failed.
   bool step(Application& app);
-  // Runs every remaining statement.
+  // Runs every remaining statement, then finish.
   void runAll(Application& app);
+  // Ends the session: fails on answers never used or statements left after
+  // the program ended, and writes the verdict line.
+  void finish(Application& app);
   bool failed() const { return m_failed; }
   // 0 held, 1 failed, 2 unreadable.
   int exitStatus() const;

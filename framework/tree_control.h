@@ -114,6 +114,8 @@ public:
   // ---- user side ----
   // Left button selects the item hit; right button as described above.
   bool OnMessage(Message& message) override;
+  // Gaining the focus selects the first item when nothing is selected.
+  void OnSetFocus(Window* oldFocus) override;
   // Items by the path of their texts from the top ("Library/Wheel"); 0 when
   // there is none.
   TreeItem findByPath(const std::string& path) const;
@@ -133,6 +135,7 @@ private:
   TreeItem m_selected = 0;
   TreeItem m_editItem = 0;
   std::unique_ptr<EditControl> m_edit;
+  std::unique_ptr<EditControl> m_retiredEdit;  // an ended editor, freed at the next edit
   ImageList* m_normalImages = nullptr;
   ImageList* m_stateImages = nullptr;
   friend class EditControl;

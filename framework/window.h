@@ -56,6 +56,7 @@ struct Message {
   unsigned key = 0;      // key code (key::)
   unsigned keyData = 0;  // repeat count and flags, passed on unchanged
   Point point;           // client coordinates of target (mouse messages)
+  unsigned modifiers = 0;  // accel::Shift, Control, Alt held (resources.h)
 };
 
 enum class WindowKind {
@@ -70,6 +71,13 @@ constexpr int Hide = 0;
 constexpr int ShowNormal = 1;
 constexpr int Show = 5;
 }  // namespace sw
+
+// Delivers a user's input message to message.target: PreTranslateMessage of
+// the target and each ancestor (innermost first) and then of the main frame
+// may stop it; otherwise the target handles it, and a key it leaves
+// unhandled goes to its ancestors' OnMessage in turn. Returns whether some
+// window handled it.
+bool dispatchInput(Message message);
 
 class Window : public CommandTarget {
 public:
@@ -102,7 +110,8 @@ public:
   void EnableWindow(bool enable = true);
   bool IsWindowEnabled() const;
   void ShowWindow(int command);
-  bool IsWindowVisible() const;
+  bool IsWindowVisible() const;  // shown, and every parent too
+  bool isShown() const { return m_created && m_visible; }  // this window's own flag
 
   // Geometry. The client rectangle starts at 0,0; screen coordinates add the
   // positions of all parents.
@@ -151,12 +160,17 @@ public:
 
   // The window's own handling of an input message (controls override).
   virtual bool OnMessage(Message& message) { return false; }
+  // The focus has moved from this window to newFocus (may be nullptr).
+  virtual void OnKillFocus(Window* newFocus) {}
+  // The focus has moved to this window from oldFocus (may be nullptr).
+  virtual void OnSetFocus(Window* oldFocus) {}
 
   // ---- backend side ----
   WindowPeer* peer() const { return m_peer.get(); }
   void notifyPeer(ChangeKind kind, std::intptr_t item = -1) const;
-  // Sends a notification to the parent (controls use it).
-  bool notifyParent(Notification notification);
+  // Sends a notification to the parent (controls use it); the parent's
+  // handled and result flags come back in notification.
+  bool notifyParent(Notification& notification);
 
 protected:
   // Called after the window exists, before the peer is created.

@@ -1,0 +1,88 @@
+// file_dialog.cpp - open and save dialogs: name completion and the overwrite
+// question.
+#include "framework/file_dialog.h"
+
+#include <filesystem>
+
+#include "framework/application.h"
+#include "framework/backend.h"
+#include "framework/ids.h"
+#include "framework/message_box.h"
+
+namespace fw {
+
+FileDialog::FileDialog(bool openFileDialog, const std::string& defaultExt, const std::string& fileName, unsigned flags,
+                       const std::string& filter, Window* parent)
+    : m_open(openFileDialog), m_defaultExt(defaultExt), m_initialName(fileName), m_flags(flags), m_filter(filter),
+      m_parent(parent) {}
+
+std::string FileDialog::completeName(const std::string& raw, const std::string& defaultExt) {
+  std::filesystem::path path(raw);
+  if (path.is_relative()) path = std::filesystem::current_path() / path;
+  std::string full = path.lexically_normal().string();
+  std::size_t slash = full.find_last_of('/');
+  std::string last = slash == std::string::npos ? full : full.substr(slash + 1);
+  std::string ext = defaultExt;
+  if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
+  if (!ext.empty() && last.find('.') == std::string::npos) full += "." + ext;
+  return full;
+}
+
+std::string FileDialog::overwriteQuestion(const std::string& path) {
+  return path + " already exists.\nDo you want to replace it?";
+}
+
+int FileDialog::DoModal() {
+  Application* app = theApp();
+  UserDriver* driver = app ? app->driver() : nullptr;
+  FileDialogRequest request;
+  request.owner = m_parent;
+  request.open = m_open;
+  request.filter = m_filter;
+  request.defaultExt = m_defaultExt;
+  request.initialName = m_initialName;
+  request.flags = m_flags;
+  for (;;) {
+    std::optional<std::string> raw = backend().fileDialog(request, driver);
+    if (!raw || raw->empty()) {
+      if (driver) driver->note("  -> cancelled");
+      return IdCancel;
+    }
+    std::string path = completeName(*raw, m_defaultExt);
+    std::error_code ec;
+    if (m_open && (m_flags & ofn::FileMustExist) && !std::filesystem::exists(path, ec)) {
+      ShowMessageBox(m_parent, path + "\nFile not found.\nCheck the file name and try again.", std::nullopt,
+                     mb::Ok | mb::IconExclamation);
+      continue;
+    }
+    if (!m_open && (m_flags & ofn::OverwritePrompt) && std::filesystem::exists(path, ec)) {
+      if (driver) driver->note("  -> " + path);
+      int answer = ShowMessageBox(m_parent, overwriteQuestion(path), std::string(m_open ? "Open" : "Save As"),
+                                  mb::YesNo | mb::IconExclamation);
+      if (answer != IdYes) continue;
+    } else if (driver) {
+      driver->note("  -> " + path);
+    }
+    m_path = path;
+    return IdOk;
+  }
+}
+
+std::string FileDialog::GetFileName() const {
+  std::size_t slash = m_path.find_last_of('/');
+  return slash == std::string::npos ? m_path : m_path.substr(slash + 1);
+}
+
+std::string FileDialog::GetFileExt() const {
+  std::string name = GetFileName();
+  std::size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+std::string FileDialog::GetFileTitle() const {
+  std::string name = GetFileName();
+  std::size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace fw

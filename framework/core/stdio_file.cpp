@@ -1,0 +1,104 @@
+// stdio_file.cpp - the stdio-style file class and the standard file-error
+// message.
+#include "framework/stdio_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "framework/ids.h"
+#include "framework/message_box.h"
+
+namespace fw {
+
+std::string fileErrorMessage(const std::string& path, int error) {
+  return "Cannot open the file \"" + path + "\": " + std::strerror(error) + ".";
+}
+
+std::string FileError::message() const { return fileErrorMessage(fileName, error); }
+
+void FileError::ReportError() const { ShowMessageBox(message(), mb::Ok | mb::IconExclamation); }
+
+}  // namespace fw
+
+CStdioFile::~CStdioFile() { Close(); }
+
+bool CStdioFile::Open(const std::string& path, unsigned flags, fw::FileError* error) {
+  Close();
+  bool binary = (flags & typeBinary) != 0;
+  const char* mode = "r";
+  if (flags & modeCreate) {
+    if (flags & modeNoTruncate) mode = (flags & modeReadWrite) ? "a+" : "a";
+    else mode = (flags & modeReadWrite) ? "w+" : "w";
+  } else if (flags & modeReadWrite) {
+    mode = "r+";
+  } else if (flags & modeWrite) {
+    mode = "r+";
+  }
+  std::string m = std::string(mode) + (binary ? "b" : "");
+  errno = 0;
+  m_file = std::fopen(path.c_str(), m.c_str());
+  if (!m_file) {
+    fw::FileError e{errno ? errno : ENOENT, path};
+    if (error) *error = e;
+    else e.ReportError();
+    return false;
+  }
+  m_path = path;
+  return true;
+}
+
+void CStdioFile::Close() {
+  if (m_file) std::fclose(m_file);
+  m_file = nullptr;
+}
+
+std::size_t CStdioFile::Read(void* buffer, std::size_t size) {
+  if (!m_file || size == 0) return 0;
+  return std::fread(buffer, 1, size, m_file);
+}
+
+void CStdioFile::SeekToBegin() {
+  if (m_file) std::rewind(m_file);
+}
+
+int CStdioFile::ReadByte() {
+  if (!m_file) return -1;
+  int c = std::fgetc(m_file);
+  return c == EOF ? -1 : c;
+}
+
+bool CStdioFile::ReadString(std::string& line) {
+  line.clear();
+  if (!m_file) return false;
+  int c;
+  bool any = false;
+  while ((c = std::fgetc(m_file)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    line += static_cast<char>(c);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return any;
+}
+
+bool CStdioFile::WriteString(const std::string& text) {
+  return m_file && std::fwrite(text.data(), 1, text.size(), m_file) == text.size();
+}
+
+bool CStdioFile::Write(const void* buffer, std::size_t size) {
+  return m_file && std::fwrite(buffer, 1, size, m_file) == size;
+}
+
+long CStdioFile::GetLength() const {
+  if (!m_file) return 0;
+  long here = std::ftell(m_file);
+  std::fseek(m_file, 0, SEEK_END);
+  long size = std::ftell(m_file);
+  std::fseek(m_file, here, SEEK_SET);
+  return size;
+}
+
+std::string CStdioFile::GetFileName() const {
+  std::size_t slash = m_path.find_last_of('/');
+  return slash == std::string::npos ? m_path : m_path.substr(slash + 1);
+}

@@ -1,0 +1,809 @@
+// script_session.cpp - reading scripts, driving the program and answering its
+// modal points, and writing the transcript.
+#include "framework/script_session.h"
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+#include "framework/application.h"
+#include "framework/combo_box.h"
+#include "framework/controls.h"
+#include "framework/dialog.h"
+#include "framework/frame.h"
+#include "framework/ids.h"
+#include "framework/list_view.h"
+#include "framework/message_box.h"
+#include "framework/resources.h"
+#include "framework/tree_control.h"
+#include "framework/view.h"
+
+namespace fw {
+
+namespace {
+
+bool isAnswerVerb(const std::string& verb) {
+  return verb == "dialog" || verb == "messagebox" || verb == "file" || verb == "file-cancel" || verb == "menu" ||
+         verb == "menu-cancel" || verb == "print";
+}
+
+std::string trim(const std::string& s) {
+  std::size_t a = s.find_first_not_of(" \t");
+  if (a == std::string::npos) return {};
+  std::size_t b = s.find_last_not_of(" \t");
+  return s.substr(a, b - a + 1);
+}
+
+// Splits words; "double quoted" words may hold blanks and the escapes \" \\ \n.
+bool splitWords(const std::string& text, std::vector<std::string>& out, std::string& error) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i >= text.size()) break;
+    std::string word;
+    if (text[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < text.size()) {
+        char c = text[i++];
+        if (c == '"') {
+          closed = true;
+          break;
+        }
+        if (c == '\\' && i < text.size()) {
+          char e = text[i++];
+          word += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+        } else {
+          word += c;
+        }
+      }
+      if (!closed) {
+        error = "unclosed quote";
+        return false;
+      }
+    } else {
+      while (i < text.size() && text[i] != ' ' && text[i] != '\t') word += text[i++];
+    }
+    out.push_back(word);
+  }
+  return true;
+}
+
+// The rest of a line as one text: a single quoted string is unquoted.
+std::string restText(const std::string& rest) {
+  if (rest.size() >= 2 && rest.front() == '"') {
+    std::vector<std::string> words;
+    std::string error;
+    if (splitWords(rest, words, error) && words.size() == 1) return words[0];
+  }
+  return rest;
+}
+
+std::string quote(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '"' || c == '\\') out += std::string("\\") + c;
+    else out += c;
+  }
+  return out + "\"";
+}
+
+bool parseInt(const std::string& text, long& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  value = std::strtol(text.c_str(), &end, 10);
+  return end && *end == 0;
+}
+
+// "Ctrl+Shift+F6", "Return", "Escape", "Space", "F2", "A".
+bool parseKey(const std::string& spec, unsigned& keyCode, unsigned& modifiers) {
+  modifiers = 0;
+  std::string rest = spec;
+  for (;;) {
+    std::size_t plus = rest.find('+');
+    if (plus == std::string::npos || plus + 1 >= rest.size()) break;
+    std::string mod = rest.substr(0, plus);
+    if (mod == "Ctrl") modifiers |= accel::Control;
+    else if (mod == "Shift") modifiers |= accel::Shift;
+    else if (mod == "Alt") modifiers |= accel::Alt;
+    else return false;
+    rest = rest.substr(plus + 1);
+  }
+  static const std::pair<const char*, unsigned> names[] = {
+      {"Return", key::Return}, {"Enter", key::Return}, {"Escape", key::Escape}, {"Space", key::Space},
+      {"Tab", key::Tab},       {"Back", key::Back},    {"Backspace", key::Back}, {"Delete", key::Delete},
+      {"Insert", key::Insert}, {"Up", key::Up},        {"Down", key::Down},     {"Left", key::Left},
+      {"Right", key::Right},   {"Home", key::Home},    {"End", key::End},       {"Apps", key::Apps},
+  };
+  for (const auto& [name, code] : names)
+    if (rest == name) {
+      keyCode = code;
+      return true;
+    }
+  if (rest.size() >= 2 && rest[0] == 'F') {
+    long n = 0;
+    if (parseInt(rest.substr(1), n) && n >= 1 && n <= 12) {
+      keyCode = key::F1 + static_cast<unsigned>(n - 1);
+      return true;
+    }
+  }
+  if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) {
+    keyCode = static_cast<unsigned>(std::toupper(static_cast<unsigned char>(rest[0])));
+    return true;
+  }
+  return false;
+}
+
+template <class T>
+T* findWindow(Window* root, unsigned id = 0) {
+  if (!root) return nullptr;
+  if (auto* t = dynamic_cast<T*>(root); t && (id == 0 || root->GetDlgCtrlID() == id)) return t;
+  for (Window* child : root->children())
+    if (T* found = findWindow<T>(child, id)) return found;
+  return nullptr;
+}
+
+std::string describeControl(Window* w) {
+  if (auto* edit = dynamic_cast<EditControl*>(w))
+    return quote(edit->GetWindowText()) + (edit->IsReadOnly() ? " read-only" : "") + (edit->IsWindowEnabled() ? "" : " disabled");
+  if (auto* combo = dynamic_cast<ComboBox*>(w)) {
+    std::string items;
+    for (int i = 0; i < combo->GetCount(); ++i) items += (i ? "|" : "") + combo->GetLBText(i);
+    return "sel=" + std::to_string(combo->GetCurSel()) + " text=" + quote(combo->GetWindowText()) + " items=" + quote(items);
+  }
+  if (auto* list = dynamic_cast<ListView*>(w)) {
+    std::string out;
+    for (int i = 0; i < list->GetItemCount(); ++i) {
+      if (i) out += " | ";
+      if (list->GetItemState(i, lvis::Selected)) out += ">";
+      unsigned image = list->GetItemState(i, lvis::StateImageMask) >> 12;
+      if (image == 1) out += "[ ] ";
+      else if (image == 2) out += "[x] ";
+      out += list->GetItemText(i);
+    }
+    return out.empty() ? "(empty)" : out;
+  }
+  if (auto* box = dynamic_cast<CheckBox*>(w)) return box->GetCheck() ? "checked" : "unchecked";
+  return quote(w->GetWindowText()) + (w->IsWindowEnabled() ? "" : " disabled");
+}
+
+void dumpTree(std::ostream& out, const TreeControl& tree) {
+  out << "tree " << tree.GetDlgCtrlID() << ":\n";
+  std::function<void(TreeItem, int)> walk = [&](TreeItem item, int depth) {
+    int image = 0, selected = 0;
+    tree.GetItemImage(item, image, selected);
+    out << std::string(static_cast<std::size_t>(2 + depth * 2), ' ') << quote(tree.GetItemText(item)) << " image=" << image
+        << "/" << selected << " data=" << tree.GetItemData(item);
+    if (tree.ItemHasChildren(item)) out << (tree.IsExpanded(item) ? " expanded" : " collapsed");
+    if (tree.GetSelectedItem() == item) out << " selected";
+    out << "\n";
+    for (TreeItem c = tree.GetChildItem(item); c; c = tree.GetNextSiblingItem(c)) walk(c, depth + 1);
+  };
+  for (TreeItem r = tree.GetRootItem(); r; r = tree.GetNextSiblingItem(r)) walk(r, 0);
+}
+
+}  // namespace
+
+// ---- reading ----
+
+ScriptSession::ScriptSession(std::istream& script, std::string scriptName, std::ostream& transcript)
+    : m_name(std::move(scriptName)), m_out(transcript) {
+  std::string line;
+  int number = 0;
+  std::vector<Statement>* target = &m_statements;
+  int blockLine = 0;
+  while (std::getline(script, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string text = trim(line);
+    if (text.empty() || text[0] == '#') continue;
+    Statement st;
+    st.line = number;
+    std::size_t space = text.find_first_of(" \t");
+    st.verb = text.substr(0, space);
+    st.rest = space == std::string::npos ? std::string() : trim(text.substr(space));
+    std::string error;
+    if (!splitWords(st.rest, st.args, error)) {
+      m_readable = false;
+      m_error = m_name + ":" + std::to_string(number) + ": error: " + error;
+      return;
+    }
+    st.rest = restText(st.rest);
+    if (st.verb == "end") {
+      if (target == &m_statements) {
+        m_readable = false;
+        m_error = m_name + ":" + std::to_string(number) + ": error: \"end\" without \"dialog\"";
+        return;
+      }
+      target = &m_statements;
+      continue;
+    }
+    if (st.verb == "dialog") {
+      if (target != &m_statements) {
+        m_readable = false;
+        m_error = m_name + ":" + std::to_string(number) + ": error: a dialog answer cannot hold another (write it after \"end\")";
+        return;
+      }
+      long id = 0;
+      if (st.args.empty() || !parseInt(st.args[0], id)) {
+        m_readable = false;
+        m_error = m_name + ":" + std::to_string(number) + ": error: \"dialog\" needs a resource id";
+        return;
+      }
+      m_statements.push_back(st);
+      target = &m_statements.back().body;
+      blockLine = number;
+      continue;
+    }
+    target->push_back(st);
+  }
+  if (target != &m_statements) {
+    m_readable = false;
+    m_error = m_name + ":" + std::to_string(blockLine) + ": error: \"dialog\" without \"end\"";
+  }
+}
+
+std::unique_ptr<ScriptSession> ScriptSession::fromFile(const std::string& path, std::ostream& transcript) {
+  if (path == "-") return std::make_unique<ScriptSession>(std::cin, "<stdin>", transcript);
+  std::ifstream in(path);
+  if (!in) {
+    std::istringstream empty;
+    auto session = std::make_unique<ScriptSession>(empty, path, transcript);
+    session->m_readable = false;
+    session->m_error = path + ": error: cannot read the script";
+    return session;
+  }
+  return std::make_unique<ScriptSession>(in, path, transcript);
+}
+
+ScriptSession::~ScriptSession() = default;
+
+int ScriptSession::exitStatus() const { return !m_readable ? 2 : m_failed ? 1 : 0; }
+
+void ScriptSession::fail(int line, const std::string& message) {
+  if (m_failed) return;
+  m_failed = true;
+  std::string text = m_name + ":" + std::to_string(line) + ": error: " + message;
+  m_out << text << "\n";
+  m_out.flush();
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void ScriptSession::note(const std::string& line) {
+  if (!m_failed) m_out << line << "\n";
+}
+
+// ---- driving ----
+
+bool ScriptSession::step(Application& app) {
+  if (m_failed || !m_readable) return false;
+  while (m_next < m_statements.size() && isAnswerVerb(m_statements[m_next].verb)) m_answers.push_back(m_statements[m_next++]);
+  if (m_next >= m_statements.size()) return false;
+  const Statement& st = m_statements[m_next++];
+  m_currentLine = st.line;
+  runStatement(app, st);
+  if (!m_failed) checkNoPendingAnswers();
+  return !m_failed;
+}
+
+void ScriptSession::runAll(Application& app) {
+  while (!app.exitRequested() && step(app)) {
+  }
+  finish(app);
+}
+
+void ScriptSession::finish(Application& app) {
+  if (!m_readable) return;
+  if (!m_failed) {
+    while (m_next < m_statements.size() && isAnswerVerb(m_statements[m_next].verb)) m_answers.push_back(m_statements[m_next++]);
+    checkNoPendingAnswers();
+  }
+  if (!m_failed && m_next < m_statements.size())
+    fail(m_statements[m_next].line, "the program has ended; this and the following statements were not run");
+  m_out << (m_failed ? "script failed\n" : "script held\n");
+  m_out.flush();
+}
+
+bool ScriptSession::checkNoPendingAnswers() {
+  if (m_answers.empty()) return true;
+  const Statement& a = m_answers.front();
+  std::string what = a.verb == "dialog" ? "dialog " + a.args[0]
+                     : a.verb == "messagebox" ? "message box"
+                     : a.verb == "menu" || a.verb == "menu-cancel" ? "context menu"
+                     : a.verb == "print" ? "print dialog"
+                     : "file dialog";
+  fail(a.line, "the " + what + " answered here never appeared");
+  m_answers.clear();
+  return false;
+}
+
+bool ScriptSession::takeAnswer(const char* kind, const std::string& what, Statement& out) {
+  if (m_failed) return false;
+  if (m_answers.empty()) {
+    fail(m_currentLine, what + " appeared with no answer in the script");
+    return false;
+  }
+  const Statement& front = m_answers.front();
+  std::string verb = front.verb;
+  bool matches = (std::string(kind) == "dialog" && verb == "dialog") ||
+                 (std::string(kind) == "messagebox" && verb == "messagebox") ||
+                 (std::string(kind) == "file" && (verb == "file" || verb == "file-cancel")) ||
+                 (std::string(kind) == "menu" && (verb == "menu" || verb == "menu-cancel")) ||
+                 (std::string(kind) == "print" && verb == "print");
+  if (!matches) {
+    fail(m_currentLine, what + " appeared, but the next answer (line " + std::to_string(front.line) + ") is \"" + verb + "\"");
+    return false;
+  }
+  out = front;
+  m_answers.pop_front();
+  return true;
+}
+
+static std::string commandLabel(FrameWindow* frame, unsigned id) {
+  std::string path = frame ? frame->menuPathOf(id) : std::string();
+  return path.empty() ? std::to_string(id) : path + " (" + std::to_string(id) + ")";
+}
+
+bool ScriptSession::runStatement(Application& app, const Statement& st) {
+  FrameWindow* frame = app.GetMainWnd();
+  auto commandId = [&](unsigned& id) {
+    long n = 0;
+    if (parseInt(st.rest, n) && n > 0) {
+      id = static_cast<unsigned>(n);
+      return true;
+    }
+    id = frame ? frame->commandOfPath(st.rest) : 0;
+    if (!id) fail(st.line, "no menu item " + quote(st.rest));
+    return id != 0;
+  };
+  auto mainTree = [&]() -> TreeControl* {
+    TreeControl* tree = findWindow<TreeControl>(frame);
+    if (!tree) fail(st.line, "there is no tree control");
+    return tree;
+  };
+
+  if (st.verb == "command") {
+    unsigned id = 0;
+    if (!commandId(id)) return false;
+    CommandState state = app.QueryCommand(id);
+    m_out << "command " << commandLabel(frame, id) << ": " << (state.enabled ? "enabled" : "greyed") << "\n";
+    if (!state.enabled) {
+      fail(st.line, "command " + commandLabel(frame, id) + " is greyed");
+      return false;
+    }
+    if (frame) frame->SetMessageText(ids::IdleMessage);  // the menu closes before the command runs
+    app.DispatchCommand(id);
+    return true;
+  }
+  if (st.verb == "expect-enabled" || st.verb == "expect-disabled" || st.verb == "state") {
+    unsigned id = 0;
+    if (!commandId(id)) return false;
+    CommandState state = app.QueryCommand(id);
+    m_out << st.verb << " " << commandLabel(frame, id) << ": " << (state.enabled ? "enabled" : "greyed")
+          << (state.checked ? ", checked" : "") << "\n";
+    bool want = st.verb == "expect-enabled";
+    if (st.verb != "state" && state.enabled != want) {
+      fail(st.line, "command " + commandLabel(frame, id) + " is " + (state.enabled ? "enabled" : "greyed") +
+                        ", expected " + (want ? "enabled" : "greyed"));
+      return false;
+    }
+    return true;
+  }
+  if (st.verb == "expect-checked" || st.verb == "expect-unchecked") {
+    unsigned id = 0;
+    if (!commandId(id)) return false;
+    CommandState state = app.QueryCommand(id);
+    bool want = st.verb == "expect-checked";
+    m_out << st.verb << " " << commandLabel(frame, id) << ": " << (state.checked ? "checked" : "unchecked") << "\n";
+    if ((state.checked != 0) != want) fail(st.line, "command " + commandLabel(frame, id) + " is not " + (want ? "checked" : "unchecked"));
+    return !m_failed;
+  }
+  if (st.verb == "toolbar") {
+    unsigned id = 0;
+    if (!commandId(id)) return false;
+    ToolBar* bar = frame ? frame->toolBar() : nullptr;
+    m_out << "toolbar " << commandLabel(frame, id) << "\n";
+    if (!bar || !bar->userClick(id)) fail(st.line, "toolbar button " + std::to_string(id) + " cannot be pressed");
+    return !m_failed;
+  }
+  if (st.verb == "key") {
+    unsigned code = 0, modifiers = 0;
+    if (!parseKey(st.rest, code, modifiers)) {
+      fail(st.line, "unknown key " + quote(st.rest));
+      return false;
+    }
+    Window* target = Window::GetFocus();
+    if (!target || !target->HasWindow()) target = frame;
+    m_out << "key " << st.rest << "\n";
+    if (!target) {
+      fail(st.line, "no window to receive the key");
+      return false;
+    }
+    Message m;
+    m.kind = MessageKind::KeyDown;
+    m.target = target;
+    m.key = code;
+    m.keyData = 1;
+    m.modifiers = modifiers;
+    dispatchInput(m);
+    return true;
+  }
+  if (st.verb == "tree") {
+    if (TreeControl* tree = mainTree()) dumpTree(m_out, *tree);
+    return !m_failed;
+  }
+  if (st.verb == "tree-select" || st.verb == "tree-right-click" || st.verb == "expect-tree" || st.verb == "expect-no-tree" ||
+      st.verb == "expect-tree-selected" || st.verb == "tree-expand") {
+    TreeControl* tree = mainTree();
+    if (!tree) return false;
+    if (st.verb == "tree-right-click" && st.rest.empty()) {
+      // Below the last visible item: an empty area.
+      Point p{4, static_cast<int>(tree->visibleItems().size()) * TreeControl::ItemHeight + TreeControl::ItemHeight / 2};
+      m_out << "tree-right-click (empty area)\n";
+      Message m;
+      m.target = tree;
+      m.point = p;
+      m.kind = MessageKind::RightButtonDown;
+      dispatchInput(m);
+      m.kind = MessageKind::RightButtonUp;
+      dispatchInput(m);
+      return true;
+    }
+    TreeItem item = tree->findByPath(st.rest);
+    m_out << st.verb << " " << quote(st.rest) << "\n";
+    if (st.verb == "expect-no-tree") {
+      if (item) fail(st.line, "tree item " + quote(st.rest) + " exists");
+      return !m_failed;
+    }
+    if (!item) {
+      fail(st.line, "no tree item " + quote(st.rest));
+      return false;
+    }
+    if (st.verb == "expect-tree") return true;
+    if (st.verb == "expect-tree-selected") {
+      if (tree->GetSelectedItem() != item)
+        fail(st.line, "the selected tree item is " + quote(tree->pathOf(tree->GetSelectedItem())));
+      return !m_failed;
+    }
+    if (st.verb == "tree-expand") {
+      tree->EnsureVisible(item);
+      tree->Expand(item, 0x0002);
+      return true;
+    }
+    Rect r;
+    if (!tree->GetItemRect(item, r, true)) {
+      fail(st.line, "tree item " + quote(st.rest) + " is not visible (its parent is collapsed)");
+      return false;
+    }
+    Message m;
+    m.target = tree;
+    m.point = r.CenterPoint();
+    if (st.verb == "tree-select") {
+      m.kind = MessageKind::LeftButtonDown;
+      dispatchInput(m);
+    } else {
+      m.kind = MessageKind::RightButtonDown;
+      dispatchInput(m);
+      m.kind = MessageKind::RightButtonUp;
+      dispatchInput(m);
+    }
+    return true;
+  }
+  if (st.verb == "tree-label") {
+    TreeControl* tree = mainTree();
+    if (!tree) return false;
+    EditControl* edit = tree->GetEditControl();
+    m_out << "tree-label " << quote(st.rest) << "\n";
+    if (!edit) {
+      fail(st.line, "no tree label is being edited");
+      return false;
+    }
+    edit->userSetText(st.rest);
+    return true;
+  }
+  if (st.verb == "expect-status") {
+    StatusBar* bar = frame ? frame->statusBar() : nullptr;
+    std::string text = bar ? bar->GetPaneText(0) : std::string();
+    m_out << "status " << quote(text) << "\n";
+    if (!bar) fail(st.line, "there is no status bar");
+    else if (text != st.rest) fail(st.line, "the status bar says " + quote(text) + ", expected " + quote(st.rest));
+    return !m_failed;
+  }
+  if (st.verb == "expect-title") {
+    std::string text = frame ? frame->GetWindowText() : std::string();
+    m_out << "title " << quote(text) << "\n";
+    if (text != st.rest) fail(st.line, "the title is " + quote(text) + ", expected " + quote(st.rest));
+    return !m_failed;
+  }
+  if (st.verb == "echo") {
+    m_out << st.rest << "\n";
+    return true;
+  }
+  fail(st.line, "unknown statement \"" + st.verb + "\"");
+  return false;
+}
+
+// ---- answering ----
+
+bool ScriptSession::answerDialog(Dialog& dialog) {
+  std::string caption = dialog.GetWindowText();
+  std::string what = "dialog " + std::to_string(dialog.templateId()) + " " + quote(caption);
+  if (m_failed) return false;
+  m_out << what << "\n";
+  Statement answer;
+  if (!takeAnswer("dialog", what, answer)) return false;
+  long id = 0;
+  parseInt(answer.args[0], id);
+  if (static_cast<unsigned>(id) != dialog.templateId()) {
+    fail(m_currentLine, what + " appeared, but the next answer (line " + std::to_string(answer.line) + ") is for dialog " +
+                            answer.args[0]);
+    return false;
+  }
+  int savedLine = m_currentLine;
+  ++m_depth;
+  for (const Statement& st : answer.body) {
+    if (m_failed || dialog.hasEnded()) break;
+    m_currentLine = st.line;
+    if (!runDialogAction(dialog, st)) break;
+  }
+  --m_depth;
+  m_currentLine = savedLine;
+  if (m_failed) return false;
+  if (!dialog.hasEnded()) {
+    fail(answer.line, what + " is still open at the end of its answer (add ok or cancel)");
+    return false;
+  }
+  m_out << "  ended with " << dialog.result() << "\n";
+  return true;
+}
+
+bool ScriptSession::runDialogAction(Dialog& dialog, const Statement& st) {
+  const std::string indent = "  ";
+  auto control = [&](std::size_t arg) -> Window* {
+    long id = 0;
+    if (st.args.size() <= arg || !parseInt(st.args[arg], id)) {
+      fail(st.line, "\"" + st.verb + "\" needs a control id");
+      return nullptr;
+    }
+    Window* w = dialog.GetDlgItem(static_cast<unsigned>(id));
+    if (!w) fail(st.line, "dialog " + std::to_string(dialog.templateId()) + " has no control " + st.args[arg]);
+    return w;
+  };
+  auto textAfterId = [&]() {
+    std::size_t space = st.rest.find_first_of(" \t");
+    return space == std::string::npos ? std::string() : restText(trim(st.rest.substr(space)));
+  };
+
+  if (st.verb == "ok" || st.verb == "cancel") {
+    unsigned id = st.verb == "ok" ? IdOk : IdCancel;
+    m_out << indent << st.verb << "\n";
+    if (auto* button = dynamic_cast<Button*>(dialog.GetDlgItem(id))) {
+      if (!button->userClick()) fail(st.line, "the " + st.verb + " button is disabled");
+    } else {
+      dialog.OnCommand(id, 0);
+    }
+    return !m_failed;
+  }
+  if (st.verb == "set") {
+    Window* w = control(0);
+    if (!w) return false;
+    std::string text = textAfterId();
+    m_out << indent << "set " << st.args[0] << " " << quote(text) << "\n";
+    bool done = false;
+    if (auto* edit = dynamic_cast<EditControl*>(w)) done = edit->userSetText(text);
+    else if (auto* combo = dynamic_cast<ComboBox*>(w)) done = combo->userType(text);
+    else {
+      fail(st.line, "control " + st.args[0] + " takes no typed text");
+      return false;
+    }
+    if (!done) fail(st.line, "control " + st.args[0] + " does not accept typing (read-only or disabled)");
+    return !m_failed;
+  }
+  if (st.verb == "pick") {
+    auto* combo = dynamic_cast<ComboBox*>(control(0));
+    if (m_failed) return false;
+    if (!combo) {
+      fail(st.line, "control " + st.args[0] + " is not a combo box");
+      return false;
+    }
+    std::string what = textAfterId();
+    long index = -1;
+    if (!parseInt(what, index)) index = combo->FindStringExact(-1, what);
+    m_out << indent << "pick " << st.args[0] << " " << quote(what) << "\n";
+    if (!combo->userSelect(static_cast<int>(index))) fail(st.line, "combo box " + st.args[0] + " has no entry " + quote(what));
+    return !m_failed;
+  }
+  if (st.verb == "click" || st.verb == "check") {
+    Window* w = control(0);
+    if (!w) return false;
+    m_out << indent << st.verb << " " << st.args[0] << (st.args.size() > 1 ? " " + st.args[1] : "") << "\n";
+    if (auto* box = dynamic_cast<CheckBox*>(w)) {
+      if (st.verb == "check") {
+        long want = 1;
+        if (st.args.size() > 1) parseInt(st.args[1], want);
+        if ((box->GetCheck() != 0) == (want != 0)) return true;
+      }
+      if (!box->userClick()) fail(st.line, "check box " + st.args[0] + " is disabled");
+    } else if (auto* button = dynamic_cast<Button*>(w); button && st.verb == "click") {
+      if (!button->userClick()) fail(st.line, "button " + st.args[0] + " is disabled");
+    } else {
+      fail(st.line, "control " + st.args[0] + " cannot be " + (st.verb == "click" ? "clicked" : "checked"));
+    }
+    return !m_failed;
+  }
+  if (st.verb == "list-click") {
+    // list-click ID INDEX [label|check] [left|right|left-double|right-double]
+    auto* list = dynamic_cast<ListView*>(control(0));
+    if (m_failed) return false;
+    long index = 0;
+    if (!list || st.args.size() < 2 || !parseInt(st.args[1], index)) {
+      fail(st.line, "list-click needs a list view id and an entry index");
+      return false;
+    }
+    std::string part = st.args.size() > 2 ? st.args[2] : "label";
+    std::string button = st.args.size() > 3 ? st.args[3] : "left";
+    Point p;
+    if (index < 0 || index >= list->GetItemCount()) {
+      p = Point{4, list->GetItemCount() * ListView::ItemHeight + ListView::ItemHeight / 2};
+    } else {
+      p = list->pointOf(static_cast<int>(index), part == "check" ? lvir::StateIcon : lvir::Label);
+    }
+    MessageKind kind = button == "right" ? MessageKind::RightButtonDown
+                       : button == "left-double" ? MessageKind::LeftDoubleClick
+                       : button == "right-double" ? MessageKind::RightDoubleClick
+                                                  : MessageKind::LeftButtonDown;
+    m_out << indent << "list-click " << st.args[0] << " " << index << " " << part << " " << button << "\n";
+    Message m;
+    m.kind = kind;
+    m.target = list;
+    m.point = p;
+    dispatchInput(m);
+    return true;
+  }
+  if (st.verb == "key") {
+    // key [ID] KEY: to control ID, else to the focused control of the dialog
+    Window* target = nullptr;
+    std::string spec = st.rest;
+    long id = 0;
+    if (st.args.size() == 2 && parseInt(st.args[0], id)) {
+      target = control(0);
+      if (!target) return false;
+      spec = st.args[1];
+    } else {
+      target = Window::GetFocus();
+      if (!target || !target->HasWindow()) target = &dialog;
+    }
+    unsigned code = 0, modifiers = 0;
+    if (!parseKey(spec, code, modifiers)) {
+      fail(st.line, "unknown key " + quote(spec));
+      return false;
+    }
+    m_out << indent << "key " << st.rest << "\n";
+    Message m;
+    m.kind = MessageKind::KeyDown;
+    m.target = target;
+    m.key = code;
+    m.keyData = 1;
+    m.modifiers = modifiers;
+    dispatchInput(m);
+    return true;
+  }
+  if (st.verb == "show") {
+    Window* w = control(0);
+    if (!w) return false;
+    m_out << indent << st.args[0] << ": " << describeControl(w) << "\n";
+    return true;
+  }
+  if (st.verb == "expect" || st.verb == "expect-text") {
+    Window* w = control(0);
+    if (!w) return false;
+    std::string want = textAfterId();
+    std::string have = st.verb == "expect" ? describeControl(w) : w->GetWindowText();
+    m_out << indent << st.verb << " " << st.args[0] << " " << (st.verb == "expect" ? have : quote(have)) << "\n";
+    if (have != want)
+      fail(st.line, "control " + st.args[0] + " shows " + (st.verb == "expect" ? have : quote(have)) + ", expected " +
+                        (st.verb == "expect" ? want : quote(want)));
+    return !m_failed;
+  }
+  if (st.verb == "expect-caption") {
+    m_out << indent << "caption " << quote(dialog.GetWindowText()) << "\n";
+    if (dialog.GetWindowText() != st.rest) fail(st.line, "the caption is " + quote(dialog.GetWindowText()));
+    return !m_failed;
+  }
+  if (st.verb == "echo") {
+    m_out << indent << st.rest << "\n";
+    return true;
+  }
+  fail(st.line, "unknown dialog action \"" + st.verb + "\"");
+  return false;
+}
+
+std::optional<int> ScriptSession::answerMessageBox(const MessageBoxRequest& request) {
+  if (m_failed) return std::nullopt;
+  std::string what = "message box " + quote(request.text);
+  m_out << "messagebox " << quote(request.text) << " caption " << quote(request.caption) << " icon "
+        << iconName(request.style) << "\n";
+  Statement answer;
+  if (!takeAnswer("messagebox", what, answer)) return std::nullopt;
+  std::string buttonText = answer.args.empty() ? std::string() : answer.args[0];
+  int button = buttonByName(buttonText);
+  if (!button || !styleHasButton(request.style, button)) {
+    fail(answer.line, what + " has no button " + quote(buttonText));
+    return std::nullopt;
+  }
+  if (answer.args.size() > 1) {
+    std::size_t space = answer.rest.find_first_of(" \t");
+    std::string expected = restText(trim(answer.rest.substr(space)));
+    if (expected != request.text) {
+      fail(answer.line, "the message box says " + quote(request.text) + ", expected " + quote(expected));
+      return std::nullopt;
+    }
+  }
+  m_out << "  -> " << buttonName(button) << "\n";
+  return button;
+}
+
+std::optional<std::string> ScriptSession::answerFileDialog(const FileDialogRequest& request) {
+  if (m_failed) return std::nullopt;
+  std::string what = std::string(request.open ? "open" : "save") + " file dialog";
+  m_out << "filedialog " << (request.open ? "open" : "save") << " filter " << quote(request.filter) << " ext "
+        << quote(request.defaultExt) << "\n";
+  Statement answer;
+  if (!takeAnswer("file", what, answer)) return std::nullopt;
+  if (answer.verb == "file-cancel") return std::string();
+  if (answer.rest.empty()) {
+    fail(answer.line, "\"file\" needs a name (or use file-cancel)");
+    return std::nullopt;
+  }
+  return answer.rest;
+}
+
+std::optional<unsigned> ScriptSession::answerPopupMenu(const PopupMenuRequest& request) {
+  if (m_failed) return std::nullopt;
+  std::string items;
+  if (request.menu)
+    for (const MenuItem& item : request.menu->items)
+      if (item.kind == MenuItem::Kind::Command) items += (items.empty() ? "" : " | ") + menuItemLabel(item.text);
+  m_out << "contextmenu at " << request.screen.x << "," << request.screen.y << ": " << items << "\n";
+  Statement answer;
+  if (!takeAnswer("menu", "context menu", answer)) return std::nullopt;
+  if (answer.verb == "menu-cancel") {
+    m_out << "  -> dismissed\n";
+    return 0u;
+  }
+  long id = 0;
+  bool byId = parseInt(answer.rest, id);
+  if (request.menu)
+    for (const MenuItem& item : request.menu->items)
+      if (item.kind == MenuItem::Kind::Command &&
+          (byId ? item.id == static_cast<unsigned>(id) : menuItemLabel(item.text) == answer.rest)) {
+        if (item.grayed) {
+          fail(answer.line, "context menu item " + quote(answer.rest) + " is greyed");
+          return std::nullopt;
+        }
+        m_out << "  -> " << menuItemLabel(item.text) << "\n";
+        return item.id;
+      }
+  fail(answer.line, "the context menu has no item " + quote(answer.rest));
+  return std::nullopt;
+}
+
+std::optional<bool> ScriptSession::answerPrintDialog(const PrintRequest& request) {
+  if (m_failed) return std::nullopt;
+  m_out << "printdialog " << quote(request.documentTitle) << "\n";
+  Statement answer;
+  if (!takeAnswer("print", "print dialog", answer)) return std::nullopt;
+  bool ok = answer.rest == "ok";
+  if (!ok && answer.rest != "cancel") {
+    fail(answer.line, "\"print\" takes ok or cancel");
+    return std::nullopt;
+  }
+  m_out << "  -> " << answer.rest << "\n";
+  return ok;
+}
+
+}  // namespace fw
