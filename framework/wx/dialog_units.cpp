@@ -1,10 +1,10 @@
 // Dialog font mapping and dialog-unit arithmetic.
 #include "framework/wx/dialog_units.h"
 
-#include <wx/dcclient.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/font.h>
 #include <wx/fontenum.h>
-#include <wx/window.h>
 
 #include <algorithm>
 #include <cctype>
@@ -46,8 +46,9 @@ wxFont dialogFont(const std::string& faceName, int pointSize) {
   return wxFont(wxFontInfo(points).Family(wxFONTFAMILY_SWISS));
 }
 
-DialogBaseUnits measureDialogUnits(wxWindow& window, const wxFont& font) {
-  wxClientDC dc(&window);
+DialogBaseUnits measureDialogUnits(const wxFont& font) {
+  wxBitmap canvas(8, 8);
+  wxMemoryDC dc(canvas);
   dc.SetFont(font);
   static const wxString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   wxCoord width = 0, height = 0;

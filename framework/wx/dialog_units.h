@@ -8,7 +8,6 @@
 #include <string>
 
 class wxFont;
-class wxWindow;
 
 namespace fw::wx {
 
@@ -30,8 +29,8 @@ bool isClassicDialogFace(const std::string& faceName);
 // font, at the same point size.
 wxFont dialogFont(const std::string& faceName, int pointSize);
 
-// Measures font on window's screen: the average of the widths of
-// "A".."Z" and "a".."z", and the text height.
-DialogBaseUnits measureDialogUnits(wxWindow& window, const wxFont& font);
+// Measures font: the average of the widths of "A".."Z" and "a".."z", and
+// the text height.
+DialogBaseUnits measureDialogUnits(const wxFont& font);
 
 }  // namespace fw::wx

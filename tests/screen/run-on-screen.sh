@@ -8,7 +8,7 @@
 #   DISPLAY, XAUTHORITY        the private server, with its own cookie
 #   HOME, XDG_CONFIG_HOME,     a fresh settings folder, so no run touches the
 #   QZ_SETTINGS_DIR            user's settings (and ~/.config always exists)
-#   QZ_BACKEND=screen          the programs put their windows on screen even
+#   QZ_BACKEND=wx              the programs put their windows on screen even
 #                              when they run a --script
 #   QZ_SCREENSHOT_DIR=DIR      where the on-screen backend saves a PNG of every
 #                              window it shows (default: screenshots/ at the
@@ -101,7 +101,7 @@ export DISPLAY="$display"
 export HOME="$work/home"
 export XDG_CONFIG_HOME="$work/home/.config"
 export QZ_SETTINGS_DIR="$work/home/.config"
-export QZ_BACKEND=screen
+export QZ_BACKEND=wx
 export QZ_SCREENSHOT_DIR="$shots"
 [ -n "$xshot" ] && export QZ_XSHOT="$xshot"
 export NO_AT_BRIDGE=1

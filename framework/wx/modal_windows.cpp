@@ -1,0 +1,270 @@
+// The backend's other modal windows: message boxes, file dialogs, context
+// menus, the print dialog and print preview.
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/generic/prntdlgg.h>
+#include <wx/menu.h>
+#include <wx/popupwin.h>
+#include <wx/print.h>
+#include <wx/printdlg.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/settings.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+
+#include "framework/application.h"
+#include "framework/frame.h"
+#include "framework/ids.h"
+#include "framework/message_box.h"
+#include "framework/resources.h"
+#include "framework/view.h"
+#include "framework/wx/peers.h"
+#include "framework/wx/resources_wx.h"
+#include "framework/wx/screen_recorder.h"
+#include "framework/wx/wx_backend.h"
+
+namespace fw::wx {
+
+namespace {
+
+wxString u8(const std::string& s) { return wxString::FromUTF8(s); }
+
+
+wxWindow* topWidgetOf(const Window* owner) {
+  if (!owner)
+    if (Application* app = theApp()) owner = app->GetMainWnd();
+  for (const Window* w = owner; w; w = w->GetParent())
+    if (WxPeer* peer = WxPeer::of(w))
+      if (peer->widget()) return peer->widget();
+  return nullptr;
+}
+
+// ---- message box ----
+
+struct ButtonSpec {
+  int result;
+  const char* label;
+};
+
+std::vector<ButtonSpec> buttonsOf(unsigned style) {
+  switch (style & mb::ButtonMask) {
+    case mb::OkCancel: return {{IdOk, "OK"}, {IdCancel, "Cancel"}};
+    case mb::AbortRetryIgnore: return {{IdAbort, "&Abort"}, {IdRetry, "&Retry"}, {IdIgnore, "&Ignore"}};
+    case mb::YesNoCancel: return {{IdYes, "&Yes"}, {IdNo, "&No"}, {IdCancel, "Cancel"}};
+    case mb::YesNo: return {{IdYes, "&Yes"}, {IdNo, "&No"}};
+    case mb::RetryCancel: return {{IdRetry, "&Retry"}, {IdCancel, "Cancel"}};
+    default: return {{IdOk, "OK"}};
+  }
+}
+
+wxArtID iconOf(unsigned style) {
+  switch (style & mb::IconMask) {
+    case mb::IconError: return wxART_ERROR;
+    case mb::IconQuestion: return wxART_QUESTION;
+    case mb::IconExclamation: return wxART_WARNING;
+    case mb::IconInformation: return wxART_INFORMATION;
+    default: return wxArtID();
+  }
+}
+
+// A message box of our own, so that its caption, text and buttons are
+// exactly the request's (an empty caption stays empty).
+class MessageBoxDialog : public wxDialog {
+public:
+  MessageBoxDialog(wxWindow* parent, const MessageBoxRequest& r)
+      : wxDialog(parent, wxID_ANY, u8(r.caption), wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
+        m_cancel(cancelButton(r.style)) {
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    wxArtID icon = iconOf(r.style);
+    if (!icon.empty()) top->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(icon, wxART_MESSAGE_BOX)), 0, wxALL, 12);
+    top->Add(new wxStaticText(this, wxID_ANY, u8(r.text)), 1, wxALL | wxALIGN_CENTER_VERTICAL, 12);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    bool first = true;
+    for (const ButtonSpec& b : buttonsOf(r.style)) {
+      auto* button = new wxButton(this, wxID_ANY, b.label);
+      int result = b.result;
+      button->Bind(wxEVT_BUTTON, [this, result](wxCommandEvent&) { finish(result); });
+      if (first) button->SetDefault();
+      first = false;
+      buttons->Add(button, 0, wxALL, 4);
+    }
+    auto* all = new wxBoxSizer(wxVERTICAL);
+    all->Add(top, 1, wxEXPAND);
+    all->Add(buttons, 0, wxALIGN_CENTER | wxBOTTOM, 8);
+    SetSizerAndFit(all);
+    CentreOnParent();
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { finish(m_cancel); });
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+      if (e.GetKeyCode() == WXK_ESCAPE)
+        finish(m_cancel);
+      else
+        e.Skip();
+    });
+  }
+  void finish(int result) {
+    m_result = result;
+    if (IsModal()) EndModal(result);
+  }
+  int result() const { return m_result; }
+
+private:
+  int m_cancel;
+  int m_result = 0;
+};
+
+// ---- context menu shown for a screenshot ----
+
+// What an open popup menu shows, as a window that stays up while it is
+// photographed (a real popup menu grabs the pointer until it is dismissed).
+class MenuCard : public wxPopupWindow {
+public:
+  MenuCard(wxWindow* parent, const MenuItem& popup) : wxPopupWindow(parent, wxBORDER_SIMPLE) {
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_MENU));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    for (const MenuItem& item : popup.items) {
+      if (item.kind == MenuItem::Kind::Separator) {
+        sizer->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+        continue;
+      }
+      auto* text = new wxStaticText(this, wxID_ANY, u8(menuItemLabel(item.text)));
+      if (item.grayed) text->Enable(false);
+      sizer->Add(text, 0, wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, 5);
+    }
+    SetSizerAndFit(sizer);
+  }
+};
+
+// ---- print preview ----
+
+class EmptyPrintout : public wxPrintout {
+public:
+  EmptyPrintout(View& view, PrintInfo& info) : wxPrintout(u8(info.documentTitle)), m_view(view), m_info(info) {}
+  bool OnPrintPage(int page) override {
+    m_info.currentPage = page;
+    DeviceContext dc(true);
+    m_view.OnPrint(&dc, &m_info);
+    return true;
+  }
+  bool HasPage(int page) override { return page >= m_info.minPage && page <= m_info.maxPage; }
+  void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
+    *minPage = *from = m_info.minPage;
+    *maxPage = *to = m_info.maxPage;
+  }
+
+private:
+  View& m_view;
+  PrintInfo& m_info;
+};
+
+}  // namespace
+
+int WxBackend::messageBox(const MessageBoxRequest& request, UserDriver* driver) {
+  auto* box = new MessageBoxDialog(topWidgetOf(request.owner), request);
+  int result = 0;
+  if (driver) {
+    box->Show();
+    recordWindow(*box, "messagebox", nullptr);
+    std::optional<int> answer = driver->answerMessageBox(request);
+    result = answer ? *answer : cancelButton(request.style);
+  } else {
+    box->ShowModal();
+    result = box->result() ? box->result() : cancelButton(request.style);
+  }
+  box->Destroy();
+  return result;
+}
+
+std::optional<std::string> WxBackend::fileDialog(const FileDialogRequest& request, UserDriver* driver) {
+  wxWindow* parent = topWidgetOf(request.owner);
+  wxString title = request.open ? "Open" : "Save As";
+  long style = request.open ? wxFD_OPEN : wxFD_SAVE;
+  if (driver) {
+    // Shown without its modal loop while it is photographed; the answer
+    // comes from the driver.
+    auto* dialog = new wxFileDialog(parent, title, "", u8(request.initialName), wildcardOf(request.filter), style);
+    dialog->Show();
+    recordWindow(*dialog, request.open ? "file-open" : "file-save", nullptr);
+    std::optional<std::string> answer = driver->answerFileDialog(request);
+    dialog->Destroy();
+    if (!answer || answer->empty()) return std::nullopt;
+    return answer;
+  }
+  wxFileDialog dialog(parent, title, "", u8(request.initialName), wildcardOf(request.filter), style);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  return dialog.GetPath().utf8_string();
+}
+
+unsigned WxBackend::popupMenu(const PopupMenuRequest& request, UserDriver* driver) {
+  if (!request.menu) return 0;
+  wxWindow* owner = topWidgetOf(request.owner);
+  wxPoint at = lastPointer() != wxDefaultPosition ? lastPointer() : wxGetMousePosition();
+  if (driver) {
+    wxWindow* top = owner ? wxGetTopLevelParent(owner) : nullptr;
+    auto* card = new MenuCard(top, *request.menu);
+    card->Position(at, wxSize(0, 0));
+    card->Show();
+    ScreenRecorder::settle(150);
+    if (auto* tlw = dynamic_cast<wxTopLevelWindow*>(top)) recordWindow(*tlw, "popup-menu", nullptr);
+    std::optional<unsigned> answer = driver->answerPopupMenu(request);
+    card->Destroy();
+    return answer ? *answer : 0;
+  }
+  if (!owner) return 0;
+  wxMenu menu;
+  appendMenuItems(menu, *request.menu);
+  int chosen = owner->GetPopupMenuSelectionFromUser(menu, owner->ScreenToClient(at));
+  return chosen == wxID_NONE ? 0 : static_cast<unsigned>(chosen);
+}
+
+bool WxBackend::printDialog(const PrintRequest& request, UserDriver* driver) {
+  wxWindow* parent = topWidgetOf(nullptr);
+  wxPrintDialogData data;
+  data.SetMinPage(request.minPage);
+  data.SetMaxPage(request.maxPage);
+  data.SetFromPage(request.minPage);
+  data.SetToPage(request.maxPage);
+  if (driver) {
+    auto* dialog = new wxGenericPrintDialog(parent, &data);
+    dialog->Show();
+    recordWindow(*dialog, "print", nullptr);
+    std::optional<bool> answer = driver->answerPrintDialog(request);
+    dialog->Destroy();
+    return answer.value_or(false);
+  }
+  wxPrintDialog dialog(parent, &data);
+  return dialog.ShowModal() == wxID_OK;
+}
+
+void WxBackend::printPreview(View& view, PrintInfo& info, UserDriver* driver) {
+  auto* frame = dynamic_cast<wxFrame*>(topWidgetOf(&view) ? wxGetTopLevelParent(topWidgetOf(&view)) : nullptr);
+  auto* preview = new wxPrintPreview(new EmptyPrintout(view, info), new EmptyPrintout(view, info));
+  if (!preview->IsOk()) {
+    delete preview;
+    if (driver) driver->note("print preview: no printer set-up available");
+    return;
+  }
+  std::string title = (theApp() ? theApp()->title() : std::string("Print")) + " - Print Preview";
+  auto* previewFrame = new wxPreviewFrame(preview, frame, u8(title), wxDefaultPosition, wxSize(800, 700));
+  if (driver) {
+    previewFrame->Initialize();
+    previewFrame->Show();
+    recordWindow(*previewFrame, "print-preview", nullptr);
+    driver->note("print preview: " + std::to_string(info.maxPage - info.minPage + 1) + " page(s)");
+    previewFrame->Destroy();
+    return;
+  }
+  previewFrame->InitializeWithModality(wxPreviewFrame_AppModal);
+  wxGUIEventLoop loop;
+  previewFrame->Bind(wxEVT_CLOSE_WINDOW, [&loop](wxCloseEvent& e) {
+    e.Skip();
+    loop.Exit();
+  });
+  previewFrame->Show();
+  loop.Run();
+}
+
+}  // namespace fw::wx

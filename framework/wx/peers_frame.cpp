@@ -1,0 +1,344 @@
+// Peers of the frame, its view, toolbar and status bar.
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include "framework/application.h"
+#include "framework/frame.h"
+#include "framework/ids.h"
+#include "framework/view.h"
+#include "framework/wx/input.h"
+#include "framework/wx/peer_kinds.h"
+#include "framework/wx/peers.h"
+#include "framework/wx/resources_wx.h"
+
+namespace fw::wx {
+
+namespace {
+
+wxString u8(const std::string& s) { return wxString::FromUTF8(s); }
+
+// The frame widget: status prompts come from the neutral frame, not from
+// wxWidgets' own help texts.
+class FrameWidget : public wxFrame {
+public:
+  FrameWidget(const wxString& title, const wxSize& size) : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size) {}
+  void DoGiveHelp(const wxString&, bool) override {}
+};
+
+class ToolBarPeer;
+class StatusBarPeer;
+
+class FramePeer : public WxPeer {
+public:
+  explicit FramePeer(Window& w) : WxPeer(w, new FrameWidget(u8(w.GetWindowText()), sizeOf(w))) {
+    buildMenuBar();
+    on(widget(), wxEVT_MENU, [this](wxCommandEvent& e) { onMenu(e); });
+    on(widget(), wxEVT_MENU_OPEN, [this](wxMenuEvent& e) { onMenuOpen(e); });
+    on(widget(), wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent& e) {
+      if (e.GetMenuId() > 0) frame().showPrompt(static_cast<unsigned>(e.GetMenuId()));
+    });
+    on(widget(), wxEVT_MENU_CLOSE, [this](wxMenuEvent& e) { frame().SetMessageText(ids::IdleMessage); });
+    on(widget(), wxEVT_TOOL_ENTER, [this](wxCommandEvent& e) {
+      if (e.GetSelection() > 0)
+        frame().showPrompt(static_cast<unsigned>(e.GetSelection()));
+      else
+        frame().SetMessageText(ids::IdleMessage);
+    });
+    on(widget(), wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+      Window* target = Window::GetFocus();
+      if (!target) target = frame().GetActiveView();
+      if (!preTranslateKey(target ? target : &frame(), e)) e.Skip();
+    });
+    on(widget(), wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+      e.Veto();
+      frame().OnCommand(cmd::AppExit, 0);
+    });
+    on(widget(), wxEVT_IDLE, [this](wxIdleEvent& e) {
+      onIdle();
+      e.Skip();
+    });
+  }
+
+  static wxSize sizeOf(const Window& w) {
+    Rect r = w.rectInParent();
+    return wxSize(r.Width() > 0 ? r.Width() : 800, r.Height() > 0 ? r.Height() : 600);
+  }
+
+  std::string shownText() const override { return static_cast<wxFrame*>(widget())->GetTitle().utf8_string(); }
+
+protected:
+  void applyGeometry() override {}
+  void sync(const Change& c) override {
+    auto* f = static_cast<wxFrame*>(widget());
+    if (c.kind == ChangeKind::Text) f->SetTitle(u8(window().GetWindowText()));
+    if (c.kind == ChangeKind::Shown) {
+      bool show = (window().GetStyle() & 0x10000000u) || window().IsWindowVisible();
+      f->Show(show);
+    }
+  }
+
+private:
+  FrameWindow& frame() const { return static_cast<FrameWindow&>(window()); }
+
+  void buildMenuBar() {
+    const MenuResource& menu = frame().menuBar();
+    if (menu.popups.empty()) return;
+    auto* bar = new wxMenuBar;
+    for (const MenuItem& popup : menu.popups) {
+      auto* m = new wxMenu;
+      appendMenuItems(*m, popup);
+      bar->Append(m, menuLabel(popup.text));
+    }
+    static_cast<wxFrame*>(widget())->SetMenuBar(bar);
+  }
+
+  void onMenu(wxCommandEvent& e) {
+    unsigned id = static_cast<unsigned>(e.GetId());
+    if (auto* tb = dynamic_cast<wxToolBar*>(e.GetEventObject())) {
+      if (ToolBar* bar = frame().toolBar()) {
+        bar->userClick(id);
+        return;
+      }
+    }
+    frame().runCommand(id);
+  }
+
+  // Update handlers decide each item's state when its menu opens.
+  void onMenuOpen(wxMenuEvent& e) {
+    wxMenu* menu = e.GetMenu();
+    if (!menu) return;
+    fillRecentFiles(*menu);
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+      if (item->IsSeparator() || item->IsSubMenu()) continue;
+      unsigned id = static_cast<unsigned>(item->GetId());
+      if (id >= cmd::FileMruFirst && id <= cmd::FileMruLast) continue;
+      CommandState state = frame().queryCommand(id);
+      item->Enable(state.enabled);
+      if (item->IsCheckable()) item->Check(state.checked != 0);
+    }
+  }
+
+  // The recent-file list replaces its placeholder item while it has entries.
+  void fillRecentFiles(wxMenu& menu) {
+    Application* app = theApp();
+    if (!app) return;
+    int at = wxNOT_FOUND;
+    size_t pos = 0;
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+      int id = item->GetId();
+      if (id >= static_cast<int>(cmd::FileMruFirst) && id <= static_cast<int>(cmd::FileMruLast)) {
+        if (at == wxNOT_FOUND) at = static_cast<int>(pos);
+      }
+      ++pos;
+    }
+    if (at == wxNOT_FOUND) return;
+    for (unsigned id = cmd::FileMruFirst; id <= cmd::FileMruLast; ++id)
+      if (menu.FindItem(static_cast<int>(id))) menu.Destroy(static_cast<int>(id));
+    const auto& entries = app->recentFiles().entries();
+    if (entries.empty()) {
+      menu.Insert(static_cast<size_t>(at), static_cast<int>(cmd::FileMruFirst), "Recent File")->Enable(false);
+      return;
+    }
+    for (size_t i = 0; i < entries.size() && i <= cmd::FileMruLast - cmd::FileMruFirst; ++i) {
+      wxString label = wxString::Format("&%zu %s", i + 1, u8(entries[i]));
+      menu.Insert(static_cast<size_t>(at) + i, static_cast<int>(cmd::FileMruFirst + i), label);
+    }
+  }
+
+  void onIdle();
+};
+
+// ---- toolbar ----
+class ToolBarPeer : public WxPeer {
+public:
+  ToolBarPeer(Window& w, wxFrame* frame)
+      : WxPeer(w, new wxToolBar(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                wxTB_HORIZONTAL | ((w.GetStyle() & 0x0800u) ? wxTB_FLAT : 0))),
+        m_frame(frame) {
+    frame->SetToolBar(static_cast<wxToolBar*>(widget()));
+    rebuild();
+  }
+  void rebuild() {
+    const auto& buttons = bar().buttons();
+    if (buttons == m_built) return;
+    auto* tb = static_cast<wxToolBar*>(widget());
+    tb->ClearTools();
+    Size size = bar().buttonSize();
+    tb->SetToolBitmapSize(wxSize(size.cx, size.cy));
+    Application* app = theApp();
+    for (unsigned id : buttons) {
+      if (id == 0) {
+        tb->AddSeparator();
+        continue;
+      }
+      std::string prompt = app ? app->LoadString(id) : std::string();
+      std::string tip = prompt.find('\n') != std::string::npos ? prompt.substr(prompt.find('\n') + 1) : std::string();
+      std::string help = prompt.substr(0, prompt.find('\n'));
+      tb->AddTool(static_cast<int>(id), u8(tip), toolbarArt(id, size.cx, size.cy), u8(tip), wxITEM_NORMAL);
+      tb->SetToolLongHelp(static_cast<int>(id), u8(help));
+    }
+    tb->Realize();
+    m_built = buttons;
+    m_frame->SendSizeEvent();
+  }
+  void updateStates(FrameWindow& frame) {
+    auto* tb = static_cast<wxToolBar*>(widget());
+    for (unsigned id : m_built)
+      if (id) tb->EnableTool(static_cast<int>(id), frame.queryCommand(id).enabled);
+  }
+  std::string shownText() const override {
+    auto* tb = static_cast<wxToolBar*>(widget());
+    std::string s;
+    for (size_t i = 0; i < tb->GetToolsCount(); ++i) {
+      const wxToolBarToolBase* tool = tb->GetToolByPos(static_cast<int>(i));
+      s += (i ? " " : "") + (tool->IsSeparator() ? std::string("|") : std::to_string(tool->GetId()));
+    }
+    return s;
+  }
+
+protected:
+  void applyGeometry() override {}
+  void sync(const Change& c) override {
+    if (c.kind == ChangeKind::Shown) {
+      widget()->Show(window().IsWindowVisible() || (window().GetStyle() & 0x10000000u));
+      m_frame->SendSizeEvent();
+    }
+    rebuild();
+  }
+
+private:
+  ToolBar& bar() const { return static_cast<ToolBar&>(window()); }
+  wxFrame* m_frame;
+  std::vector<unsigned> m_built{0xFFFFFFFFu};
+};
+
+// ---- status bar ----
+class StatusBarPeer : public WxPeer {
+public:
+  StatusBarPeer(Window& w, wxFrame* frame) : WxPeer(w, new wxStatusBar(frame, wxID_ANY)), m_frame(frame) {
+    frame->SetStatusBar(static_cast<wxStatusBar*>(widget()));
+    rebuild();
+  }
+  void rebuild() {
+    auto* sb = static_cast<wxStatusBar*>(widget());
+    int n = std::max(1, bar().GetCount());
+    if (n != m_panes) {
+      std::vector<int> widths(n, -1);
+      for (int i = 1; i < n; ++i) {
+        int w = sb->GetTextExtent(u8(bar().GetPaneText(i))).GetWidth();
+        widths[i] = std::max(w, sb->GetTextExtent("SCRL").GetWidth()) + 12;
+      }
+      sb->SetFieldsCount(n, widths.data());
+      m_panes = n;
+    }
+    showTexts();
+  }
+  // Indicator panes show their text only while their key is locked.
+  void showTexts() {
+    auto* sb = static_cast<wxStatusBar*>(widget());
+    for (int i = 0; i < bar().GetCount() && i < sb->GetFieldsCount(); ++i) {
+      std::string text = bar().GetPaneText(i);
+      if (i > 0 && !indicatorOn(bar().GetItemID(i))) text.clear();
+      if (sb->GetStatusText(i).utf8_string() != text) sb->SetStatusText(u8(text), i);
+    }
+  }
+  static bool indicatorOn(unsigned id) {
+    switch (id) {
+      case ids::IndicatorCaps: return wxGetKeyState(WXK_CAPITAL);
+      case ids::IndicatorNum: return wxGetKeyState(WXK_NUMLOCK);
+      case ids::IndicatorScrl: return wxGetKeyState(WXK_SCROLL);
+      default: return true;
+    }
+  }
+  std::string shownText() const override {
+    auto* sb = static_cast<wxStatusBar*>(widget());
+    std::string s;
+    for (int i = 0; i < sb->GetFieldsCount(); ++i) s += (i ? "|" : "") + sb->GetStatusText(i).utf8_string();
+    return s;
+  }
+
+protected:
+  void applyGeometry() override {}
+  void sync(const Change& c) override {
+    if (c.kind == ChangeKind::Shown) {
+      widget()->Show(window().IsWindowVisible() || (window().GetStyle() & 0x10000000u));
+      m_frame->SendSizeEvent();
+    }
+    rebuild();
+  }
+
+private:
+  StatusBar& bar() const { return static_cast<StatusBar&>(window()); }
+  wxFrame* m_frame;
+  int m_panes = 0;
+};
+
+void FramePeer::onIdle() {
+  if (ToolBar* bar = frame().toolBar())
+    if (auto* peer = dynamic_cast<ToolBarPeer*>(WxPeer::of(bar))) {
+      peer->rebuild();
+      peer->updateStates(frame());
+    }
+  if (StatusBar* bar = frame().statusBar())
+    if (auto* peer = dynamic_cast<StatusBarPeer*>(WxPeer::of(bar))) peer->showTexts();
+  if (Application* app = theApp())
+    if (app->exitRequested() && wxTheApp) wxTheApp->ExitMainLoop();
+}
+
+// ---- view ----
+class ViewPeer : public WxPeer {
+public:
+  ViewPeer(Window& w, wxWindow* parent) : WxPeer(w, new wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS)) {
+    widget()->SetBackgroundColour(*wxWHITE);
+    on(widget(), wxEVT_SIZE, [this](wxSizeEvent& e) {
+      e.Skip();
+      if (m_syncing) return;
+      wxSize s = widget()->GetClientSize();
+      Rect r = window().rectInParent();
+      if (r.Width() == s.GetWidth() && r.Height() == s.GetHeight()) return;
+      SyncScope scope(m_syncing);
+      window().MoveWindow(Rect{0, 0, s.GetWidth(), s.GetHeight()});
+    });
+    on(widget(), wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+      wxPoint p = e.GetPosition();
+      Point screen{-1, -1};
+      if (p != wxDefaultPosition) {
+        wxPoint client = widget()->ScreenToClient(p);
+        screen = Point{client.x, client.y};
+        window().ClientToScreen(screen);
+      }
+      window().OnContextMenu(&window(), screen);
+    });
+  }
+
+protected:
+  void applyGeometry() override {}
+};
+
+}  // namespace
+
+std::unique_ptr<WindowPeer> makeFramePeer(Window& window) { return std::make_unique<FramePeer>(window); }
+
+std::unique_ptr<WindowPeer> makeViewPeer(Window& window) {
+  wxWindow* parent = WxPeer::parentWidget(window);
+  if (!parent) return nullptr;
+  return std::make_unique<ViewPeer>(window, parent);
+}
+
+std::unique_ptr<WindowPeer> makeToolBarPeer(Window& window) {
+  auto* frame = dynamic_cast<wxFrame*>(WxPeer::parentWidget(window));
+  if (!frame) return nullptr;
+  return std::make_unique<ToolBarPeer>(window, frame);
+}
+
+std::unique_ptr<WindowPeer> makeStatusBarPeer(Window& window) {
+  auto* frame = dynamic_cast<wxFrame*>(WxPeer::parentWidget(window));
+  if (!frame) return nullptr;
+  return std::make_unique<StatusBarPeer>(window, frame);
+}
+
+}  // namespace fw::wx

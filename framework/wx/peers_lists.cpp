@@ -1,0 +1,372 @@
+// Peers of the list view and the tree control.
+//
+// Both neutral controls keep their own item layout for hit tests; a mouse
+// action on the widget is translated to the neutral point of the item part
+// it hit, so the neutral control's own handling decides the outcome and the
+// widget then shows the neutral state.
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+#include <wx/renderer.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include <map>
+
+#include "framework/image_list.h"
+#include "framework/list_view.h"
+#include "framework/styles.h"
+#include "framework/tree_control.h"
+#include "framework/wx/input.h"
+#include "framework/wx/peer_kinds.h"
+#include "framework/wx/peers.h"
+#include "framework/wx/resources_wx.h"
+#include "framework/wx/wx_backend.h"
+
+namespace fw::wx {
+
+namespace {
+
+wxString u8(const std::string& s) { return wxString::FromUTF8(s); }
+
+wxImageList* imageListOf(const ImageList* list) {
+  if (!list || !list->bitmap()) return nullptr;
+  wxBitmap strip = bitmapOf(*list->bitmap());
+  if (!strip.IsOk()) return nullptr;
+  Size size = list->GetImageSize();
+  auto* images = new wxImageList(size.cx, size.cy, true);
+  Colour m = list->maskColour();
+  images->Add(strip, wxColour(m.red, m.green, m.blue));
+  return images;
+}
+
+// ---- list view ----
+class ListPeer : public WxPeer {
+public:
+  ListPeer(Window& w, wxWindow* parent) : WxPeer(w, new wxListCtrl(parent, wxID_ANY, pos(w), size(w), styleOf(w))) {
+    configure();
+    refill();
+    bindInput();
+  }
+
+  // A list or small-icon list with check boxes is shown as a one-column
+  // report without header: wxWidgets draws check boxes only in report mode.
+  static long styleOf(const Window& w) {
+    const auto& list = static_cast<const ListView&>(w);
+    long style = wxBORDER_SUNKEN;
+    if (list.IsSingleSelection()) style |= wxLC_SINGLE_SEL;
+    bool oneColumn = list.HasCheckBoxes() && list.viewMode() != lvs::Report;
+    if (list.viewMode() == lvs::Report || oneColumn) {
+      style |= wxLC_REPORT;
+      if (oneColumn || (list.GetStyle() & lvs::NoColumnHeader) || list.GetColumnCount() == 0) style |= wxLC_NO_HEADER;
+    } else if (list.viewMode() == lvs::List) {
+      style |= wxLC_LIST;
+    } else if (list.viewMode() == lvs::SmallIcon) {
+      style |= wxLC_SMALL_ICON;
+    } else {
+      style |= wxLC_ICON;
+    }
+    return style;
+  }
+  static wxPoint pos(const Window& w) { return wxPoint(w.rectInParent().left, w.rectInParent().top); }
+  static wxSize size(const Window& w) { return wxSize(w.rectInParent().Width(), w.rectInParent().Height()); }
+
+  std::string shownText() const override {
+    std::string s = "[";
+    for (long i = 0; i < ctrl()->GetItemCount(); ++i) {
+      s += (i ? "|" : "") + ctrl()->GetItemText(i).utf8_string();
+      if (list().HasCheckBoxes() && ctrl()->IsItemChecked(i)) s += "(x)";
+    }
+    return s + "]";
+  }
+  const char* kindName() const override { return list().HasCheckBoxes() ? "checklist" : "list"; }
+
+protected:
+  void sync(const Change& c) override {
+    switch (c.kind) {
+      case ChangeKind::Style:
+        configure();
+        refill();
+        break;
+      case ChangeKind::ItemsReset:
+      case ChangeKind::ItemInserted:
+      case ChangeKind::ItemDeleted:
+      case ChangeKind::ItemChanged:
+      case ChangeKind::Selection: refill(); break;
+      default: break;
+    }
+  }
+
+private:
+  ListView& list() const { return static_cast<ListView&>(window()); }
+  wxListCtrl* ctrl() const { return static_cast<wxListCtrl*>(widget()); }
+
+  void configure() {
+    SyncScope scope(m_syncing);
+    long style = styleOf(window());
+    if (style != ctrl()->GetWindowStyleFlag()) ctrl()->SetWindowStyleFlag(style);
+    if (style & wxLC_REPORT) {
+      int columns = std::max(1, list().GetColumnCount());
+      if (list().GetColumnCount() == 0 && !list().HasCheckBoxes()) columns = 0;
+      if (ctrl()->GetColumnCount() != columns) {
+        ctrl()->DeleteAllColumns();
+        for (int i = 0; i < columns; ++i) ctrl()->InsertColumn(i, "", wxLIST_FORMAT_LEFT, ctrl()->GetClientSize().GetWidth() - 4);
+      }
+    }
+    ctrl()->EnableCheckBoxes(list().HasCheckBoxes());
+  }
+
+  void refill() {
+    SyncScope scope(m_syncing);
+    if ((ctrl()->GetWindowStyleFlag() & wxLC_REPORT) && ctrl()->GetColumnCount() == 0) return;
+    ctrl()->DeleteAllItems();
+    for (int i = 0; i < list().GetItemCount(); ++i) {
+      ctrl()->InsertItem(i, u8(list().GetItemText(i)));
+      if (list().HasCheckBoxes()) ctrl()->CheckItem(i, list().GetCheck(i));
+      unsigned state = list().GetItemState(i, lvis::Selected | lvis::Focused);
+      long wxState = ((state & lvis::Selected) ? wxLIST_STATE_SELECTED : 0) | ((state & lvis::Focused) ? wxLIST_STATE_FOCUSED : 0);
+      if (wxState) ctrl()->SetItemState(i, wxState, wxState);
+    }
+  }
+
+  // The neutral point for a widget point: the same part of the same item.
+  Point neutralPoint(wxPoint p) const {
+    int flags = 0;
+    long item = ctrl()->HitTest(p, flags);
+    if (item < 0 || item >= list().GetItemCount()) return Point{1, list().GetItemCount() * ListView::ItemHeight + 4};
+    if (list().HasCheckBoxes()) {
+      wxRect r;
+      ctrl()->GetItemRect(item, r, wxLIST_RECT_BOUNDS);
+      int box = wxRendererNative::Get().GetCheckBoxSize(ctrl()).GetWidth() + 6;
+      if (p.x - r.x < box) return list().pointOf(static_cast<int>(item), lvir::StateIcon);
+    }
+    return list().pointOf(static_cast<int>(item), lvir::Label);
+  }
+
+  void send(MessageKind kind, wxMouseEvent& e, wxWindow* from) {
+    wxPoint p = ctrl()->ScreenToClient(from->ClientToScreen(e.GetPosition()));
+    if (kind == MessageKind::RightButtonDown) WxBackend::rememberPointer(from->ClientToScreen(e.GetPosition()));
+    Message m;
+    m.kind = kind;
+    m.point = neutralPoint(p);
+    widget()->SetFocus();
+    list().SetFocus();
+    list().SendMessage(m);
+    refill();
+  }
+
+  void bindInput() {
+    std::vector<wxWindow*> targets{widget()};
+    for (wxWindow* child : widget()->GetChildren()) targets.push_back(child);
+    for (wxWindow* t : targets) {
+      on(t, wxEVT_LEFT_DOWN, [this, t](wxMouseEvent& e) { send(MessageKind::LeftButtonDown, e, t); });
+      on(t, wxEVT_LEFT_DCLICK, [this, t](wxMouseEvent& e) { send(MessageKind::LeftDoubleClick, e, t); });
+      on(t, wxEVT_RIGHT_DOWN, [this, t](wxMouseEvent& e) { send(MessageKind::RightButtonDown, e, t); });
+      on(t, wxEVT_RIGHT_DCLICK, [this, t](wxMouseEvent& e) { send(MessageKind::RightDoubleClick, e, t); });
+      on(t, wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        unsigned code = keyCodeOf(e);
+        if (!code) {
+          e.Skip();
+          return;
+        }
+        Message m;
+        m.kind = MessageKind::KeyDown;
+        m.key = code;
+        m.keyData = 1;
+        if (!list().SendMessage(m)) e.Skip();
+        refill();
+      });
+    }
+  }
+};
+
+// ---- tree control ----
+class TreePeer : public WxPeer {
+public:
+  TreePeer(Window& w, wxWindow* parent)
+      : WxPeer(w, new wxTreeCtrl(parent, wxID_ANY, ListPeer::pos(w), ListPeer::size(w), styleOf(w))) {
+    m_root = ctrl()->AddRoot("");
+    rebuild();
+    on(widget(), wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
+      if (m_syncing) return;
+      TreeItem item = neutralItem(e.GetItem());
+      if (item && item != tree().GetSelectedItem()) tree().SelectItem(item);
+    });
+    on(widget(), wxEVT_TREE_ITEM_EXPANDED, [this](wxTreeEvent& e) { userExpand(e.GetItem(), true); });
+    on(widget(), wxEVT_TREE_ITEM_COLLAPSED, [this](wxTreeEvent& e) { userExpand(e.GetItem(), false); });
+    on(widget(), wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) { rightDown(e); });
+    on(widget(), wxEVT_TREE_BEGIN_LABEL_EDIT, [this](wxTreeEvent& e) {
+      if (m_syncing) return;
+      TreeItem item = neutralItem(e.GetItem());
+      if (!item || !tree().EditLabel(item)) e.Veto();
+    });
+    on(widget(), wxEVT_TREE_END_LABEL_EDIT, [this](wxTreeEvent& e) {
+      e.Veto();  // the label changes only through the neutral tree
+      if (m_syncing) return;
+      if (EditControl* edit = tree().GetEditControl()) {
+        if (!e.IsEditCancelled()) edit->SetWindowText(e.GetLabel().utf8_string());
+        tree().EndEditLabelNow(e.IsEditCancelled());
+      }
+      CallAfterSync();
+    });
+  }
+  static long styleOf(const Window& w) {
+    unsigned s = w.GetStyle();
+    long style = wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN;
+    style |= (s & tvs::HasButtons) ? wxTR_HAS_BUTTONS : wxTR_NO_BUTTONS;
+    if (!(s & tvs::HasLines)) style |= wxTR_NO_LINES;
+    if (s & tvs::LinesAtRoot) style |= wxTR_LINES_AT_ROOT;
+    if (s & tvs::EditLabels) style |= wxTR_EDIT_LABELS;
+    return style;
+  }
+  std::string shownText() const override {
+    std::string s;
+    dump(m_root, s);
+    return s;
+  }
+
+protected:
+  void sync(const Change& c) override {
+    switch (c.kind) {
+      case ChangeKind::ImageList: {
+        wxImageList* images = imageListOf(tree().GetImageList(tvsil::Normal));
+        if (images) ctrl()->AssignImageList(images);
+        break;
+      }
+      case ChangeKind::LabelEditBegun: beginEdit(); break;
+      case ChangeKind::LabelEditEnded:
+        if (ctrl()->GetEditControl()) ctrl()->EndEditLabel(ctrl()->GetFocusedItem(), true);
+        rebuild();
+        break;
+      case ChangeKind::Selection: showSelection(); break;
+      default: rebuild(); break;
+    }
+  }
+
+private:
+  TreeControl& tree() const { return static_cast<TreeControl&>(window()); }
+  wxTreeCtrl* ctrl() const { return static_cast<wxTreeCtrl*>(widget()); }
+
+  void CallAfterSync() {
+    std::weak_ptr<int> none;
+    widget()->CallAfter([w = wxWeakRef<wxWindow>(widget()), this] {
+      if (w) rebuild();
+    });
+  }
+
+  TreeItem neutralItem(const wxTreeItemId& id) const {
+    for (const auto& [item, wid] : m_items)
+      if (wid == id) return item;
+    return 0;
+  }
+
+  void addChildren(TreeItem parent, const wxTreeItemId& wxParent) {
+    for (TreeItem child = parent ? tree().GetChildItem(parent) : tree().GetRootItem(); child;
+         child = tree().GetNextSiblingItem(child)) {
+      int image = -1, selected = -1;
+      tree().GetItemImage(child, image, selected);
+      wxTreeItemId id = ctrl()->AppendItem(wxParent, u8(tree().GetItemText(child)), image, selected);
+      m_items[child] = id;
+      addChildren(child, id);
+    }
+  }
+
+  // The widget's items from the neutral tree: structure, texts, images,
+  // expansion and selection.
+  void rebuild() {
+    SyncScope scope(m_syncing);
+    if (ctrl()->GetEditControl()) return;  // never pull the items from under an open edit
+    ctrl()->DeleteChildren(m_root);
+    m_items.clear();
+    addChildren(0, m_root);
+    for (const auto& [item, id] : m_items)
+      if (tree().IsExpanded(item) && ctrl()->ItemHasChildren(id)) ctrl()->Expand(id);
+    showSelection();
+  }
+
+  void showSelection() {
+    SyncScope scope(m_syncing);
+    TreeItem sel = tree().GetSelectedItem();
+    auto it = m_items.find(sel);
+    if (it != m_items.end())
+      ctrl()->SelectItem(it->second);
+    else
+      ctrl()->UnselectAll();
+  }
+
+  void userExpand(const wxTreeItemId& id, bool expanded) {
+    if (m_syncing) return;
+    TreeItem item = neutralItem(id);
+    if (item && tree().IsExpanded(item) != expanded) {
+      SyncScope scope(m_syncing);
+      tree().Expand(item, expanded ? tve::Expand : tve::Collapse);
+    }
+  }
+
+  void rightDown(wxMouseEvent& e) {
+    WxBackend::rememberPointer(widget()->ClientToScreen(e.GetPosition()));
+    int flags = 0;
+    wxTreeItemId id = ctrl()->HitTest(e.GetPosition(), flags);
+    TreeItem item = (id.IsOk() && (flags & (wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMICON))) ? neutralItem(id) : 0;
+    Point p;
+    if (item) {
+      Rect r;
+      tree().GetItemRect(item, r, true);
+      p = r.CenterPoint();
+    } else {
+      p = Point{1, static_cast<int>(tree().visibleItems().size()) * TreeControl::ItemHeight + 4};
+    }
+    Message m;
+    m.kind = MessageKind::RightButtonDown;
+    m.point = p;
+    tree().SendMessage(m);
+  }
+
+  void beginEdit() {
+    TreeItem item = tree().editedItem();
+    auto it = m_items.find(item);
+    if (it == m_items.end()) return;
+    {
+      SyncScope scope(m_syncing);
+      ctrl()->EditLabel(it->second);
+    }
+    if (wxTextCtrl* text = ctrl()->GetEditControl())
+      on(text, wxEVT_TEXT, [this, text](wxCommandEvent& e) {
+        e.Skip();
+        if (EditControl* edit = tree().GetEditControl()) edit->SetWindowText(text->GetValue().utf8_string());
+      });
+  }
+
+  void dump(const wxTreeItemId& id, std::string& out) const {
+    wxTreeItemIdValue cookie;
+    bool first = true;
+    for (wxTreeItemId c = ctrl()->GetFirstChild(id, cookie); c.IsOk(); c = ctrl()->GetNextChild(id, cookie)) {
+      out += first ? "" : ",";
+      first = false;
+      out += ctrl()->GetItemText(c).utf8_string();
+      if (ctrl()->ItemHasChildren(c)) {
+        out += "(";
+        dump(c, out);
+        out += ")";
+      }
+    }
+  }
+
+  wxTreeItemId m_root;
+  std::map<TreeItem, wxTreeItemId> m_items;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowPeer> makeListViewPeer(Window& window) {
+  wxWindow* parent = WxPeer::parentWidget(window);
+  if (!parent) return nullptr;
+  return std::make_unique<ListPeer>(window, parent);
+}
+
+std::unique_ptr<WindowPeer> makeTreePeer(Window& window) {
+  wxWindow* parent = WxPeer::parentWidget(window);
+  if (!parent) return nullptr;
+  return std::make_unique<TreePeer>(window, parent);
+}
+
+}  // namespace fw::wx

@@ -1,0 +1,90 @@
+// Resources to wxWidgets objects.
+#include "framework/wx/resources_wx.h"
+
+#include <wx/artprov.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+
+#include "framework/ids.h"
+
+namespace fw::wx {
+
+wxBitmap bitmapOf(const BitmapResource& resource) {
+  if (!resource.xpm) return wxBitmap();
+  return wxBitmap(resource.xpm);
+}
+
+wxString menuLabel(const std::string& text) { return wxString::FromUTF8(text); }
+
+void appendMenuItems(wxMenu& menu, const MenuItem& popup) {
+  for (const MenuItem& item : popup.items) {
+    switch (item.kind) {
+      case MenuItem::Kind::Separator: menu.AppendSeparator(); break;
+      case MenuItem::Kind::Popup: {
+        auto* sub = new wxMenu;
+        appendMenuItems(*sub, item);
+        menu.AppendSubMenu(sub, menuLabel(item.text));
+        break;
+      }
+      case MenuItem::Kind::Command: {
+        wxMenuItem* added = menu.Append(static_cast<int>(item.id), menuLabel(item.text));
+        if (item.grayed) added->Enable(false);
+        break;
+      }
+    }
+  }
+}
+
+namespace {
+
+wxArtID artFor(unsigned command) {
+  switch (command) {
+    case cmd::FileNew: return wxART_NEW;
+    case cmd::FileOpen: return wxART_FILE_OPEN;
+    case cmd::FileSave: return wxART_FILE_SAVE;
+    case cmd::EditCut: return wxART_CUT;
+    case cmd::EditCopy: return wxART_COPY;
+    case cmd::EditPaste: return wxART_PASTE;
+    case cmd::EditUndo: return wxART_UNDO;
+    case cmd::FilePrint: return wxART_PRINT;
+    case cmd::AppAbout: return wxART_INFORMATION;
+    case cmd::ContextHelp: return wxART_HELP;
+    case cmd::HelpFinder: return wxART_HELP_BOOK;
+    default: return wxArtID();
+  }
+}
+
+// A plain framed square for commands without standard art.
+wxBitmap placeholder(int width, int height) {
+  wxBitmap bmp(width, height);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(*wxLIGHT_GREY_BRUSH);
+  dc.Clear();
+  dc.SetPen(*wxBLACK_PEN);
+  dc.SetBrush(*wxWHITE_BRUSH);
+  dc.DrawRectangle(2, 2, width - 4, height - 4);
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+
+}  // namespace
+
+wxBitmap toolbarArt(unsigned command, int width, int height) {
+  wxArtID id = artFor(command);
+  wxBitmap art;
+  if (!id.empty()) art = wxArtProvider::GetBitmap(id, wxART_TOOLBAR, wxSize(16, 16));
+  if (!art.IsOk()) return placeholder(width, height);
+  if (art.GetWidth() == width && art.GetHeight() == height) return art;
+  wxImage image = art.ConvertToImage();
+  image.Rescale(width, height, wxIMAGE_QUALITY_HIGH);
+  return wxBitmap(image);
+}
+
+wxString wildcardOf(const std::string& filter) {
+  std::string s = filter;
+  while (!s.empty() && s.back() == '|') s.pop_back();
+  return wxString::FromUTF8(s);
+}
+
+}  // namespace fw::wx

@@ -1,0 +1,34 @@
+// Program resources as wxWidgets objects: bitmaps from XPM data, menus from
+// menu resources, the toolbar's standard art, file-dialog wildcards.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/string.h>
+
+#include <string>
+
+#include "framework/geometry.h"
+#include "framework/resources.h"
+
+class wxMenu;
+
+namespace fw::wx {
+
+// The bitmap of a resource (an empty bitmap when it has no pixel data).
+wxBitmap bitmapOf(const BitmapResource& resource);
+
+// A menu label for wxWidgets: '&' mnemonics kept, the accelerator hint after
+// '\t' kept so the menu shows it.
+wxString menuLabel(const std::string& text);
+
+// Appends the items of a popup to menu (recursing into sub-popups); ids are
+// the commands' own.
+void appendMenuItems(wxMenu& menu, const MenuItem& popup);
+
+// Standard art for a toolbar command (an empty bitmap when there is none).
+wxBitmap toolbarArt(unsigned command, int width, int height);
+
+// "Desc (*.a)|*.a|Other|*.b||" -> "Desc (*.a)|*.a|Other|*.b"
+wxString wildcardOf(const std::string& filter);
+
+}  // namespace fw::wx

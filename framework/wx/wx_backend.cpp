@@ -1,0 +1,184 @@
+// The on-screen backend: start-up, the session loop, dialog units and the
+// modal dialogs; message boxes, file dialogs, menus and printing are in
+// modal_windows.cpp.
+#include "framework/wx/wx_backend.h"
+
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/toplevel.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/application.h"
+#include "framework/dialog.h"
+#include "framework/frame.h"
+#include "framework/ids.h"
+#include "framework/script_session.h"
+#include "framework/view.h"
+#include "framework/wx/dialog_units.h"
+#include "framework/wx/display_check.h"
+#include "framework/wx/peers.h"
+#include "framework/wx/screen_recorder.h"
+
+namespace fw::wx {
+
+namespace {
+
+class WxApp : public wxApp {
+public:
+  bool OnInit() override { return true; }
+  // Exit is the neutral application's business.
+  int OnExit() override { return 0; }
+};
+
+wxPoint g_pointer = wxDefaultPosition;
+
+BackendRegistration g_registration("wx", true, [] { return std::make_unique<WxBackend>(); });
+
+std::string baseName(const char* path) {
+  std::string s = path ? path : "program";
+  auto slash = s.find_last_of('/');
+  return slash == std::string::npos ? s : s.substr(slash + 1);
+}
+
+std::string idText(unsigned id) { return id == static_cast<unsigned>(-1) ? "-1" : std::to_string(id); }
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// One line per control the peer widgets show, in the neutral (tab) order.
+void describeChildren(const Window& parent, std::vector<std::string>& lines, const std::string& indent) {
+  for (const Window* child : parent.children()) {
+    WxPeer* peer = WxPeer::of(child);
+    if (!peer || !peer->widget()) continue;
+    wxRect r = peer->widget()->GetRect();
+    lines.push_back(indent + peer->kindName() + " " + idText(child->GetDlgCtrlID()) + " " + quoted(peer->shownText()) +
+                    " @ " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+                    std::to_string(r.height));
+    describeChildren(*child, lines, indent + "  ");
+  }
+}
+
+void describeMenu(FrameWindow& frame, wxMenu& menu, std::vector<std::string>& lines, const std::string& indent) {
+  for (wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSeparator()) {
+      lines.push_back(indent + "separator");
+    } else if (item->IsSubMenu()) {
+      lines.push_back(indent + "popup " + quoted(item->GetItemLabel().utf8_string()));
+      describeMenu(frame, *item->GetSubMenu(), lines, indent + "  ");
+    } else {
+      unsigned id = static_cast<unsigned>(item->GetId());
+      bool enabled = frame.queryCommand(id).enabled;
+      lines.push_back(indent + "item " + std::to_string(id) + " " + quoted(item->GetItemLabel().utf8_string()) +
+                      (enabled ? "" : " greyed"));
+    }
+  }
+}
+
+}  // namespace
+
+bool WxBackend::initialise(int& argc, char** argv) {
+  std::string program = baseName(argc > 0 ? argv[0] : nullptr);
+  std::string problem = displayProblem(program);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    std::exit(NoDisplayExitStatus);
+  }
+  wxApp::SetInstance(new WxApp);
+  if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
+    std::fprintf(stderr, "%s: the window system could not be started on display \"%s\"\n", program.c_str(),
+                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+    std::exit(NoDisplayExitStatus);
+  }
+  // No wx configuration file: the framework keeps its own settings.
+  wxConfigBase::DontCreateOnDemand();
+  wxTheApp->SetAppName(wxString::FromUTF8(program));
+  wxTheApp->SetExitOnFrameDelete(false);
+  wxInitAllImageHandlers();
+  ScreenRecorder::instance().setProgram(program);
+  return true;
+}
+
+std::unique_ptr<WindowPeer> WxBackend::createPeer(Window& window) { return createPeerFor(window); }
+
+int WxBackend::run(Application& app, SessionPlan& plan) {
+  if (plan.script) {
+    recordFrame(app);
+    while (plan.script->step(app)) ScreenRecorder::settle(30);
+    recordFrame(app);
+    return plan.script->exitStatus();
+  }
+  if (plan.task) return plan.task(app);
+  if (app.exitRequested()) return 0;
+  wxTheApp->OnRun();
+  return 0;
+}
+
+Size WxBackend::dialogBaseUnits(const std::string& fontName, int pointSize) const {
+  auto key = std::make_pair(fontName, pointSize);
+  auto it = m_baseUnits.find(key);
+  if (it != m_baseUnits.end()) return it->second;
+  DialogBaseUnits units = measureDialogUnits(dialogFont(fontName, pointSize));
+  Size size{units.avgWidth, units.height};
+  m_baseUnits[key] = size;
+  return size;
+}
+
+void WxBackend::rememberPointer(wxPoint screen) { g_pointer = screen; }
+wxPoint WxBackend::lastPointer() { return g_pointer; }
+
+void WxBackend::recordWindow(wxTopLevelWindow& widget, const std::string& kind, const Window* neutral) {
+  ScreenRecorder& recorder = ScreenRecorder::instance();
+  if (!recorder.enabled()) return;
+  std::vector<std::string> lines;
+  if (neutral) describeChildren(*neutral, lines, "");
+  recorder.record(widget, kind, lines);
+}
+
+void WxBackend::recordFrame(Application& app) {
+  ScreenRecorder& recorder = ScreenRecorder::instance();
+  FrameWindow* frame = app.GetMainWnd();
+  WxPeer* peer = frame ? WxPeer::of(frame) : nullptr;
+  auto* widget = peer ? dynamic_cast<wxFrame*>(peer->widget()) : nullptr;
+  if (!recorder.enabled() || !widget) return;
+  ScreenRecorder::settle(100);
+  std::vector<std::string> lines;
+  if (wxMenuBar* bar = widget->GetMenuBar())
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+      lines.push_back("menu " + quoted(bar->GetMenuLabel(i).utf8_string()));
+      describeMenu(*frame, *bar->GetMenu(i), lines, "  ");
+    }
+  describeChildren(*frame, lines, "");
+  recorder.record(*widget, "frame", lines);
+}
+
+void WxBackend::runModalDialog(Dialog& dialog, UserDriver* driver) {
+  WxPeer* peer = WxPeer::of(&dialog);
+  auto* widget = peer ? dynamic_cast<wxDialog*>(peer->widget()) : nullptr;
+  if (!widget) {
+    if (driver && !driver->answerDialog(dialog) && !dialog.hasEnded()) dialog.EndDialog(IdCancel);
+    return;
+  }
+  auto focusNeutral = [] {
+    if (Window* focus = Window::GetFocus())
+      if (WxPeer* p = WxPeer::of(focus))
+        if (p->widget()) p->widget()->SetFocus();
+  };
+  if (driver) {
+    widget->Show();
+    focusNeutral();
+    recordWindow(*widget, "dialog " + std::to_string(dialog.templateId()), &dialog);
+    if (!driver->answerDialog(dialog) && !dialog.hasEnded()) dialog.EndDialog(IdCancel);
+    widget->Hide();
+    return;
+  }
+  widget->CallAfter(focusNeutral);
+  widget->ShowModal();
+  if (!dialog.hasEnded()) dialog.EndDialog(IdCancel);
+}
+
+}  // namespace fw::wx
