@@ -3,9 +3,12 @@
 // (derived attributes and their SELF\entity.attribute redeclarations) and
 // WHERE, whose rules are skipped up to END_ENTITY.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "compiler/parser/dictionary_ops.h"
 #include "compiler/parser/entity_states.h"
+#include "compiler/parser/forward_attributes.h"
 #include "compiler/parser/machine_support.h"
 #include "compiler/parser/parse_state.h"
 
@@ -52,8 +55,9 @@ void newInverseAttribute() {
 // The attribute named after FOR, in the domain entity (created there ahead of
 // its own declaration when the entity does not have it yet).
 void inverseTarget() {
-  SdaiInstance inverted = attributeForName(g_referencedEntity);
-  insertAttribute(g_referencedEntity, inverted, -1);
+  const SdaiInstance inverted =
+      forward::attributeOf(g_referencedEntity, g_token, "An inverse attribute's FOR");
+  emptyToken();
   sdaiPutAttrBN(g_inverseAttribute, "inverted_attr", sdaiINSTANCE, inverted);
 }
 
@@ -271,20 +275,29 @@ void inverseRest(unsigned char c) {
 
 // ---- UNIQUE ---------------------------------------------------------------------
 
-// The attribute of g_entity that a rule names (0, with a warning, when none).
-SdaiInstance ruleAttribute() {
-  SdaiInstance attribute = sdaiGetAttrDefinition(g_entity, g_token.c_str());
-  if (attribute == 0) {
-    reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
-                    "The uniqueness rule names '" + g_token +
-                        "', which is no attribute of the entity.");
-  }
-  return attribute;
-}
+// The attribute names of the rule being read, and where the rule begins.
+std::vector<std::string> s_ruleNames;
+int s_ruleLine = 0;
+int s_ruleColumn = 0;
 
 void newUniquenessRule(bool labelled) {
+  s_ruleLine = g_tokenLine;
+  s_ruleColumn = g_tokenColumn;
   g_uniquenessRule = createUniquenessRule(labelled);
   addUniquenessRule(g_entity, g_uniquenessRule);
+  s_ruleNames.clear();
+}
+
+void ruleName() {
+  s_ruleNames.push_back(g_token);
+  emptyToken();
+}
+
+// The rule's ";": its attributes are looked up in g_entity.
+void endOfRule() {
+  forward::ruleAttributes(g_uniquenessRule, g_entity, std::move(s_ruleNames), s_ruleLine,
+                          s_ruleColumn);
+  s_ruleNames.clear();
 }
 
 void uniqueWord(unsigned char c) {
@@ -304,8 +317,7 @@ void uniqueWord(unsigned char c) {
       return;
     case ',':
       newUniquenessRule(false);
-      addRuleAttribute(g_uniquenessRule, ruleAttribute());
-      emptyToken();
+      ruleName();
       g_declState = kUniqueAttributes;
       return;
     case ';':
@@ -314,8 +326,8 @@ void uniqueWord(unsigned char c) {
         finishEntity();
       } else if (!g_token.empty()) {  // «UNIQUE a;»: a rule of one attribute
         newUniquenessRule(false);
-        addRuleAttribute(g_uniquenessRule, ruleAttribute());
-        emptyToken();
+        ruleName();
+        endOfRule();
       }
       return;
     default:
@@ -393,15 +405,7 @@ void derivedRedeclaration(unsigned char c) {
     if (c != ' ') appendToToken();
     return;
   }
-  SdaiInstance target = sdaiGetAttrDefinition(g_referencedEntity, g_token.c_str());
-  if (target == 0) {
-    target = sdaiCreateInstanceBN(g_dictionaryModel, "explicit_attribute");
-    sdaiPutAttrBN(target, "name", sdaiSTRING, g_token.c_str());
-    sdaiPutAttrBN(target, "optional_flag", sdaiBOOLEAN, SdaiInteger{0});
-    SdaiAggr qualifierAttributes = 0;
-    sdaiGetAttrBN(g_referencedEntity, "attributes", sdaiAGGR, &qualifierAttributes);
-    sdaiAppend(qualifierAttributes, sdaiINSTANCE, target);
-  }
+  const SdaiInstance target = forward::attributeOf(g_referencedEntity, g_token, "A SELF\\ qualifier");
   g_derivedAttribute = sdaiCreateInstanceBN(g_dictionaryModel, "derived_attribute");
   sdaiPutAttrBN(g_derivedAttribute, "name", sdaiSTRING, g_token.c_str());
   sdaiPutAttrBN(g_derivedAttribute, "redeclaring", sdaiINSTANCE, target);
@@ -459,9 +463,11 @@ void uniqueStates(unsigned char c) {
       return;
     case kUniqueAttributes:
       if (c == ',' || c == ';') {
-        addRuleAttribute(g_uniquenessRule, ruleAttribute());
-        emptyToken();
-        if (c == ';') g_declState = kUniqueWord;
+        ruleName();
+        if (c == ';') {
+          endOfRule();
+          g_declState = kUniqueWord;
+        }
       } else if (c != ' ') {
         appendToToken();
       }

@@ -9,6 +9,7 @@
 
 #include "compiler/parser/dictionary_ops.h"
 #include "compiler/parser/entity_states.h"
+#include "compiler/parser/forward_attributes.h"
 #include "compiler/parser/machine_support.h"
 #include "compiler/parser/machines.h"
 #include "compiler/parser/parse_state.h"
@@ -308,15 +309,7 @@ void subtypeClause(unsigned char c) {
 
 void redeclaredAttributeNamed() {
   // The attribute being redeclared, created in the qualifying entity when absent.
-  SdaiInstance target = sdaiGetAttrDefinition(g_referencedEntity, g_token.c_str());
-  if (target == 0) {
-    target = sdaiCreateInstanceBN(g_dictionaryModel, "explicit_attribute");
-    sdaiPutAttrBN(target, "name", sdaiSTRING, g_token.c_str());
-    sdaiPutAttrBN(target, "optional_flag", sdaiBOOLEAN, SdaiInteger{0});
-    SdaiAggr qualifierAttributes = 0;
-    sdaiGetAttrBN(g_referencedEntity, "attributes", sdaiAGGR, &qualifierAttributes);
-    sdaiAppend(qualifierAttributes, sdaiINSTANCE, target);
-  }
+  const SdaiInstance target = forward::attributeOf(g_referencedEntity, g_token, "A SELF\\ qualifier");
   // The entity's own attribute of that name (ASCII case ignored; the last wins).
   g_explicitAttribute = 0;
   SdaiAggr attributes = 0;
@@ -449,6 +442,7 @@ void finishEntity() {
   g_clauseState = 0;
   g_topState = kTopBetweenDeclarations;
   s_sharedTypeAttributes.clear();
+  forward::entityDeclared(g_entity);
 }
 
 bool qualifyingEntity(unsigned char c) {

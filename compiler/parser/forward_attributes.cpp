@@ -1,0 +1,213 @@
+// forward_attributes.cpp - attributes named before the entity that declares
+// them is known; see forward_attributes.h.
+#include "compiler/parser/forward_attributes.h"
+
+#include <unordered_set>
+#include <utility>
+
+#include "compiler/parser/dictionary_ops.h"
+#include "compiler/parser/parse_state.h"
+
+namespace forward {
+namespace {
+
+struct AheadAttribute {
+  SdaiInstance entity = 0;     // where it was created
+  SdaiInstance attribute = 0;  // the explicit_attribute created ahead of time
+  std::string name;
+  std::string use;
+  int line = 0;
+  int column = 0;
+};
+
+struct PendingRule {
+  SdaiInstance rule = 0;
+  SdaiInstance entity = 0;
+  std::vector<std::string> names;
+  int line = 0;
+  int column = 0;
+};
+
+struct State {
+  SdaiModel model = 0;
+  std::unordered_set<SdaiInstance> declared;  // entities whose declaration has ended
+  std::vector<AheadAttribute> ahead;
+  std::vector<PendingRule> rules;
+};
+
+// The state belongs to one dictionary model; a new model starts afresh.
+State& state() {
+  static State s;
+  if (s.model != g_dictionaryModel) s = State{g_dictionaryModel, {}, {}, {}};
+  return s;
+}
+
+std::string nameOf(SdaiInstance instance) {
+  SdaiString text = nullptr;
+  sdaiGetAttrBN(instance, "name", sdaiSTRING_POINTER, &text);
+  return text ? text : "";
+}
+
+std::vector<SdaiInstance> instancesOf(SdaiAggr aggregate) {
+  std::vector<SdaiInstance> out;
+  const SdaiInteger count = sdaiGetMemberCount(aggregate);
+  for (SdaiInteger i = 0; i < count; ++i) {
+    SdaiInstance member = 0;
+    sdaiGetAggrByIndex(aggregate, i, sdaiINSTANCE, &member);
+    out.push_back(member);
+  }
+  return out;
+}
+
+std::vector<SdaiInstance> supertypesOf(SdaiInstance entity) {
+  SdaiAggr supertypes = 0;
+  sdaiGetAttrBN(entity, "supertypes", sdaiAGGR, &supertypes);
+  return instancesOf(supertypes);
+}
+
+// True when the entity and every entity above it have been declared, so a
+// name that none of them has will never appear.
+bool chainDeclared(const State& s, SdaiInstance entity) {
+  std::vector<SdaiInstance> open{entity};
+  std::unordered_set<SdaiInstance> seen;
+  while (!open.empty()) {
+    const SdaiInstance e = open.back();
+    open.pop_back();
+    if (!seen.insert(e).second) continue;
+    if (!s.declared.count(e)) return false;
+    for (SdaiInstance supertype : supertypesOf(e)) open.push_back(supertype);
+  }
+  return true;
+}
+
+// The entity_definition called `name`, or 0.
+SdaiInstance entityNamed(const std::string& name) {
+  std::string saved;
+  saved.swap(g_token);
+  g_token = name;
+  const SdaiInstance found = findNamedType();
+  g_token.swap(saved);
+  return found != 0 && sdaiIsKindOfBN(found, "entity_definition") ? found : 0;
+}
+
+// A rule's attribute: "a" in the rule's entity, "SELF\e.a" in entity e.
+SdaiInstance resolveRuleName(SdaiInstance entity, const std::string& name) {
+  static const std::string kSelf = "SELF\\";
+  if (name.compare(0, kSelf.size(), kSelf) != 0) {
+    return sdaiGetAttrDefinition(entity, name.c_str());
+  }
+  const std::size_t dot = name.find('.', kSelf.size());
+  if (dot == std::string::npos) return 0;
+  const SdaiInstance qualifier = entityNamed(name.substr(kSelf.size(), dot - kSelf.size()));
+  return qualifier == 0 ? 0 : sdaiGetAttrDefinition(qualifier, name.substr(dot + 1).c_str());
+}
+
+void replaceInExtent(const char* entity, const char* attribute, SdaiInstance from,
+                     SdaiInstance to) {
+  for (SdaiInstance instance : instancesOf(sdaiGetEntityExtentBN(g_dictionaryModel, entity))) {
+    SdaiInstance value = 0;
+    sdaiGetAttrBN(instance, attribute, sdaiINSTANCE, &value);
+    if (value != 0 && value == from) sdaiPutAttrBN(instance, attribute, sdaiINSTANCE, to);
+  }
+}
+
+// Every reference to the attribute created ahead of time now goes to the
+// inherited one, and the stand-in leaves the dictionary.
+void replaceAttribute(const AheadAttribute& ahead, SdaiInstance inherited) {
+  replaceInExtent("inverse_attribute", "inverted_attr", ahead.attribute, inherited);
+  replaceInExtent("explicit_attribute", "redeclaring", ahead.attribute, inherited);
+  replaceInExtent("derived_attribute", "redeclaring", ahead.attribute, inherited);
+  for (SdaiInstance rule : instancesOf(sdaiGetEntityExtentBN(g_dictionaryModel, "uniqueness_rule"))) {
+    SdaiAggr attributes = 0;
+    sdaiGetAttrBN(rule, "attributes", sdaiAGGR, &attributes);
+    SdaiIterator it = sdaiCreateIterator(attributes);
+    sdaiBeginning(it);
+    while (sdaiNext(it)) {
+      SdaiInstance member = 0;
+      sdaiGetAggrByIterator(it, sdaiINSTANCE, &member);
+      if (member == ahead.attribute) sdaiPutAggrByIterator(it, sdaiINSTANCE, inherited);
+    }
+    sdaiDeleteIterator(it);
+  }
+  SdaiAggr attributes = 0;
+  sdaiGetAttrBN(ahead.entity, "attributes", sdaiAGGR, &attributes);
+  RemoveItemFromAggregate(0, attributes, sdaiINSTANCE, ahead.attribute);
+  sdaipiRemoveInstance(ahead.attribute);
+}
+
+// True when the item is settled (and can be forgotten).
+bool settleAhead(const State& s, const AheadAttribute& ahead) {
+  // Declared by its own entity: it has received its type.
+  if (sdaiTestAttrBN(ahead.attribute, "domain")) return true;
+  for (SdaiInstance supertype : supertypesOf(ahead.entity)) {
+    const SdaiInstance inherited = sdaiGetAttrDefinition(supertype, ahead.name.c_str());
+    if (inherited != 0 && inherited != ahead.attribute) {
+      replaceAttribute(ahead, inherited);
+      return true;
+    }
+  }
+  if (!chainDeclared(s, ahead.entity)) return false;
+  reportProblemAt(ahead.line, ahead.column, Severity::Warning,
+                  ahead.use + " names the attribute '" + ahead.name + "', which neither '" +
+                      nameOf(ahead.entity) + "' nor its supertypes declare.");
+  return true;
+}
+
+bool settleRule(const State& s, const PendingRule& pending, bool final) {
+  std::vector<SdaiInstance> attributes;
+  for (const std::string& name : pending.names) {
+    attributes.push_back(resolveRuleName(pending.entity, name));
+  }
+  bool complete = true;
+  for (SdaiInstance attribute : attributes) complete = complete && attribute != 0;
+  if (!complete && !(final || chainDeclared(s, pending.entity))) return false;
+  for (std::size_t i = 0; i < attributes.size(); ++i) {
+    if (attributes[i] != 0) {
+      addRuleAttribute(pending.rule, attributes[i]);
+    } else {
+      reportProblemAt(pending.line, pending.column, Severity::Warning,
+                      "The uniqueness rule names '" + pending.names[i] + "', which is no attribute of '" +
+                          nameOf(pending.entity) + "'.");
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+SdaiInstance attributeOf(SdaiInstance entity, const std::string& name, const char* use) {
+  if (SdaiInstance found = sdaiGetAttrDefinition(entity, name.c_str())) return found;
+  const SdaiInstance attribute = sdaiCreateInstanceBN(g_dictionaryModel, "explicit_attribute");
+  sdaiPutAttrBN(attribute, "name", sdaiSTRING, name.c_str());
+  sdaiPutAttrBN(attribute, "optional_flag", sdaiBOOLEAN, SdaiInteger{0});
+  SdaiAggr attributes = 0;
+  sdaiGetAttrBN(entity, "attributes", sdaiAGGR, &attributes);
+  sdaiAppend(attributes, sdaiINSTANCE, attribute);
+  state().ahead.push_back(AheadAttribute{entity, attribute, name, use, g_tokenLine, g_tokenColumn});
+  return attribute;
+}
+
+void ruleAttributes(SdaiInstance rule, SdaiInstance entity, std::vector<std::string> names,
+                    int line, int column) {
+  State& s = state();
+  PendingRule pending{rule, entity, std::move(names), line, column};
+  // Entities still being read may yet give the rule its names.
+  if (!settleRule(s, pending, false)) s.rules.push_back(std::move(pending));
+}
+
+void entityDeclared(SdaiInstance entity) {
+  State& s = state();
+  s.declared.insert(entity);
+  std::vector<AheadAttribute> ahead;
+  ahead.swap(s.ahead);
+  for (const AheadAttribute& a : ahead) {
+    if (!settleAhead(s, a)) s.ahead.push_back(a);
+  }
+  std::vector<PendingRule> rules;
+  rules.swap(s.rules);
+  for (const PendingRule& r : rules) {
+    if (!settleRule(s, r, false)) s.rules.push_back(r);
+  }
+}
+
+}  // namespace forward

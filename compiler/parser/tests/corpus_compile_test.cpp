@@ -1,0 +1,219 @@
+// Compiles every real schema of the test corpus and compares the dictionary
+// with what the runtime's own EXPRESS reader finds in the same file: the
+// counts of entities and defined types, every explicit, derived and inverse
+// attribute on its entity with the right kind of domain, no attribute that
+// the source does not declare there, and placeholders only for names that
+// the source never declares.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "compiler/parser/parse_state.h"
+#include "compiler/parser/tests/dictionary_dump.h"
+#include "compiler/parser/tests/source_fixture.h"
+#include "runtime/schema/express/express_reader.h"
+
+namespace {
+
+// The corpus lives once in the project, beside the runtime reader's tests.
+std::filesystem::path corpusDirectory() {
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
+         "runtime" / "schema" / "tests" / "data";
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct ManifestRow {
+  std::string file;
+  int entities = 0;
+  int types = 0;
+};
+
+std::map<std::string, ManifestRow> readManifest() {
+  std::map<std::string, ManifestRow> rows;
+  std::istringstream in(readFile(corpusDirectory() / "MANIFEST.tsv"));
+  std::string line;
+  std::getline(in, line);  // the column names
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    ManifestRow row;
+    std::string schema;
+    if (std::getline(fields, row.file, '\t') && std::getline(fields, schema, '\t') &&
+        fields >> row.entities >> row.types) {
+      rows[row.file] = row;
+    }
+  }
+  return rows;
+}
+
+std::string textOf(SdaiInstance instance, const char* attribute) {
+  SdaiString text = nullptr;
+  sdaiGetAttrBN(instance, attribute, sdaiSTRING_POINTER, &text);
+  return text ? text : "";
+}
+
+std::string typeOf(SdaiInstance instance) {
+  return instance == 0 ? "none" : textOf(sdaiGetInstanceType(instance), "name");
+}
+
+std::vector<SdaiInstance> members(SdaiAggr aggregate) {
+  std::vector<SdaiInstance> out;
+  const SdaiInteger count = sdaiGetMemberCount(aggregate);
+  for (SdaiInteger i = 0; i < count; ++i) {
+    SdaiInstance member = 0;
+    sdaiGetAggrByIndex(aggregate, i, sdaiINSTANCE, &member);
+    out.push_back(member);
+  }
+  return out;
+}
+
+std::vector<SdaiInstance> extentOf(SdaiModel model, const char* entity) {
+  return members(sdaiGetEntityExtentBN(model, entity));
+}
+
+// The dictionary entity that stands for a domain the reference reader resolved.
+std::string expectedDomainKind(const rt::TypeExpr* type) {
+  if (type == nullptr) return "none";
+  switch (type->kind) {
+    case rt::TypeKind::Integer: return "integer_type";
+    case rt::TypeKind::Real: return "real_type";
+    case rt::TypeKind::Number: return "number_type";
+    case rt::TypeKind::String: return "string_type";
+    case rt::TypeKind::Binary: return "binary_type";
+    case rt::TypeKind::Boolean: return "boolean_type";
+    case rt::TypeKind::Logical: return "logical_type";
+    case rt::TypeKind::Entity: return "entity_definition";
+    case rt::TypeKind::Defined: return "defined_type";
+    case rt::TypeKind::Aggregate:
+      switch (type->aggr) {
+        case rt::AggrKind::Array: return "array_type";
+        case rt::AggrKind::List: return "list_type";
+        case rt::AggrKind::Set: return "set_type";
+        case rt::AggrKind::Bag: return "bag_type";
+      }
+      return "?";
+    default:
+      return "other";  // GENERIC and the like: not compared
+  }
+}
+
+const char* attributeEntity(rt::AttrKind kind) {
+  switch (kind) {
+    case rt::AttrKind::Explicit: return "explicit_attribute";
+    case rt::AttrKind::Derived: return "derived_attribute";
+    case rt::AttrKind::Inverse: return "inverse_attribute";
+  }
+  return "?";
+}
+
+class CorpusCompileTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CorpusCompileTest, DictionaryHoldsWhatTheSourceDeclares) {
+  const std::string file = GetParam();
+  const auto manifest = readManifest();
+  ASSERT_TRUE(manifest.count(file)) << "no manifest row for " << file;
+  const std::string source = readFile(corpusDirectory() / file);
+  ASSERT_FALSE(source.empty()) << file;
+
+  rt::SchemaSet reference;
+  const auto readProblem = rt::loadExpress(reference, source, file);
+  ASSERT_FALSE(readProblem.has_value()) << "the reference reader failed on " << file;
+  ASSERT_EQ(reference.schemas().size(), 1u);
+  const rt::Schema& schema = *reference.schemas().front();
+
+  const SdaiModel model = compileText(source);
+  ASSERT_NE(model, 0);
+
+  std::string errors;
+  for (const Diagnostic& d : g_diagnostics) {
+    if (d.severity == Severity::Error) errors += describeDiagnostics({d});
+  }
+  EXPECT_EQ(errors, "") << file;
+
+  const ManifestRow& row = manifest.at(file);
+  const std::vector<SdaiInstance> entities = extentOf(model, "entity_definition");
+  EXPECT_EQ(static_cast<int>(entities.size()), row.entities) << file;
+  EXPECT_EQ(static_cast<int>(extentOf(model, "defined_type").size()), row.types) << file;
+
+  std::set<std::string> declared;
+  for (const auto& e : schema.entities) declared.insert(e->name);
+  for (const auto& t : schema.types) declared.insert(t->name);
+  for (SdaiInstance named : extentOf(model, "named_type")) {
+    if (typeOf(named) != "named_type") continue;
+    EXPECT_EQ(declared.count(textOf(named, "name")), 0u)
+        << file << ": placeholder left for the declared name " << textOf(named, "name");
+  }
+
+  std::map<std::string, SdaiInstance> byName;
+  for (SdaiInstance e : entities) byName[textOf(e, "name")] = e;
+
+  std::string missing;   // attributes the source declares that the dictionary lacks
+  std::string invented;  // attributes the dictionary holds that the source does not declare
+  for (const auto& e : schema.entities) {
+    auto found = byName.find(e->name);
+    if (found == byName.end()) {
+      missing += " entity " + e->name + ";";
+      continue;
+    }
+    SdaiAggr aggregate = 0;
+    sdaiGetAttrBN(found->second, "attributes", sdaiAGGR, &aggregate);
+    // name and kind -> the dictionary attributes of that name and kind
+    std::multimap<std::string, SdaiInstance> held;
+    for (SdaiInstance a : members(aggregate)) held.emplace(typeOf(a) + " " + textOf(a, "name"), a);
+    std::set<std::string> expectedKeys;
+    for (const auto& a : e->attributes) {
+      const std::string key = std::string(attributeEntity(a->kind)) + " " + a->name;
+      expectedKeys.insert(key);
+      auto range = held.equal_range(key);
+      if (range.first == range.second) {
+        missing += " " + e->name + "." + a->name + " (" + attributeEntity(a->kind) + ");";
+        continue;
+      }
+      SdaiInstance domain = 0;
+      sdaiGetAttrBN(range.first->second, "domain", sdaiINSTANCE, &domain);
+      std::string expected;
+      if (a->kind == rt::AttrKind::Inverse) {
+        expected = "entity_definition";
+      } else {
+        expected = expectedDomainKind(a->domain);
+        if (expected == "other") continue;
+      }
+      if (typeOf(domain) != expected) {
+        missing += " " + e->name + "." + a->name + " domain " + typeOf(domain) + " instead of " +
+                   expected + ";";
+      }
+    }
+    for (const auto& [key, attribute] : held) {
+      if (!expectedKeys.count(key)) invented += " " + e->name + ": " + key + ";";
+    }
+  }
+  EXPECT_EQ(missing, "") << file;
+  EXPECT_EQ(invented, "") << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusCompileTest,
+                         ::testing::Values("15926-0002-lifecycle_integration.exp",
+                                           "AP214E3_2010.exp", "IFC2X3_TC1.exp", "IFC4.exp",
+                                           "ap203.exp", "ap239_arm_lf.exp", "pdm_schema_12.exp"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* p = info.param; *p && *p != '.'; ++p) {
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace

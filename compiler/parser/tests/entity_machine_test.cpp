@@ -1,0 +1,375 @@
+// Tests of the ENTITY machine with its clauses: each case compiles a few
+// declarations after «SCHEMA s;» (line 1) and compares the dictionary dump
+// and the diagnostics.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <regex>
+#include <string>
+
+#include "compiler/parser/parse_state.h"
+#include "compiler/parser/tests/dictionary_dump.h"
+#include "compiler/parser/tests/source_fixture.h"
+
+namespace {
+
+struct EntityCase {
+  const char* what;
+  const char* declarations;  // from line 2 on
+  const char* dump;          // after "#1 schema_definition name='s'"
+  const char* diagnostics;
+  bool dead;
+};
+
+void PrintTo(const EntityCase& c, std::ostream* os) { *os << c.what; }
+
+// The tail every entity_definition line of these cases ends with.
+#define FLAGS " complex=F instantiable=T independent=T where_rules=() parent_schema=#1\n"
+
+const EntityCase kEntityCases[] = {
+    // ---- Header and explicit attributes
+    {"attributes take the positions of the source",
+     "TYPE label = STRING;\nEND_TYPE;\nENTITY person;\n  name : label;\n"
+     "  nicknames : LIST [1:?] OF label;\n  age : OPTIONAL INTEGER;\nEND_ENTITY;",
+     "#2 defined_type name='label' domain=#3 where_rules=() parent_schema=#1\n"
+     "#3 string_type fixed_length=F\n"
+     "#4 entity_definition name='person' supertypes=() attributes=(#5,#6,#8) uniqueness_rules=()" FLAGS
+     "#5 explicit_attribute name='name' domain=#2 optional_flag=F\n"
+     "#6 explicit_attribute name='nicknames' domain=#7 optional_flag=F\n"
+     "#7 list_type lower=1 element_type=#2 unique_flag=F\n"
+     "#8 explicit_attribute name='age' domain=#9 optional_flag=T\n"
+     "#9 integer_type\n",
+     "", false},
+    {"a list of names shares one type",
+     "ENTITY p;\n  a, b : INTEGER;\n  x , y : OPTIONAL SET OF p;\nEND_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=(#3,#4,#6,#7) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='a' domain=#5 optional_flag=F\n"
+     "#4 explicit_attribute name='b' domain=#5 optional_flag=F\n"
+     "#5 integer_type\n"
+     "#6 explicit_attribute name='x' domain=#8 optional_flag=T\n"
+     "#7 explicit_attribute name='y' domain=#8 optional_flag=T\n"
+     "#8 set_type lower=0 element_type=#2\n",
+     "", false},
+    {"a type name of one character",
+     "ENTITY p;\n  x : t;\n  y : INTEGER;\nEND_ENTITY;\nTYPE t = REAL; END_TYPE;",
+     "#2 entity_definition name='p' supertypes=() attributes=(#3,#4) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='x' domain=#6 optional_flag=F\n"
+     "#4 explicit_attribute name='y' domain=#5 optional_flag=F\n"
+     "#5 integer_type\n"
+     "#6 defined_type name='t' domain=#7 where_rules=() parent_schema=#1\n"
+     "#7 real_type\n",
+     "", false},
+    {"widths and precision in attribute types",
+     "ENTITY p;\n  s : STRING(10);\n  f : BINARY(8) FIXED;\n  r : REAL (6);\n  t : STRING;\n"
+     "END_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=(#3,#5,#7,#9) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='s' domain=#4 optional_flag=F\n"
+     "#4 string_type width=10 fixed_width=F fixed_length=F\n"
+     "#5 explicit_attribute name='f' domain=#6 optional_flag=F\n"
+     "#6 binary_type width=8 fixed_width=T fixed_length=F\n"
+     "#7 explicit_attribute name='r' domain=#8 optional_flag=F\n"
+     "#8 real_type precision=6\n"
+     "#9 explicit_attribute name='t' domain=#10 optional_flag=F\n"
+     "#10 string_type fixed_length=F\n",
+     "", false},
+    {"OPTIONAL and UNIQUE after OF",
+     "ENTITY p;\n  x : OPTIONAL ARRAY [1:3] OF OPTIONAL INTEGER;\n  y : LIST [1:?] OF UNIQUE p;\n"
+     "END_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=(#3,#6) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='x' domain=#4 optional_flag=T\n"
+     "#4 array_type lower=1 upper=3 element_type=#5 unique_flag=F sparse=T\n"
+     "#5 integer_type\n"
+     "#6 explicit_attribute name='y' domain=#7 optional_flag=F\n"
+     "#7 list_type lower=1 element_type=#2 unique_flag=T\n",
+     "", false},
+    {"bounds: none, blanks inside, and one that is no number",
+     "ENTITY p;\n  x : SET OF p;\n  z : ARRAY [ 1 : n ] OF LIST [2:2] OF INTEGER;\nEND_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=(#3,#5) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='x' domain=#4 optional_flag=F\n"
+     "#4 set_type lower=0 element_type=#2\n"
+     "#5 explicit_attribute name='z' domain=#6 optional_flag=F\n"
+     "#6 array_type lower=1 upper=0 element_type=#7 unique_flag=F sparse=F\n"
+     "#7 list_type lower=2 upper=2 element_type=#8 unique_flag=F\n"
+     "#8 integer_type\n",
+     "", false},
+    {"SELF\\e.a redeclares the attribute of the supertype",
+     "ENTITY circle;\n  radius : REAL;\nEND_ENTITY;\nENTITY disc SUBTYPE OF (circle);\n"
+     "  SELF\\circle.radius : INTEGER;\nEND_ENTITY;",
+     "#2 entity_definition name='circle' supertypes=() attributes=(#3) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='radius' domain=#4 optional_flag=F\n"
+     "#4 real_type\n"
+     "#5 entity_definition name='disc' supertypes=(#2) attributes=(#6) uniqueness_rules=()" FLAGS
+     "#6 explicit_attribute name='radius' domain=#7 optional_flag=F redeclaring=#3\n"
+     "#7 integer_type\n",
+     "", false},
+    {"ABSTRACT SUPERTYPE: the expression is dropped",
+     "ENTITY shape ABSTRACT SUPERTYPE OF (ONEOF (circle, square));\nEND_ENTITY;",
+     "#2 entity_definition name='shape' supertypes=() attributes=() uniqueness_rules=() complex=F "
+     "instantiable=F independent=T where_rules=() parent_schema=#1\n",
+     "", false},
+    {"SUBTYPE OF creates the supertypes at once; later declarations continue them",
+     "ENTITY circle SUBTYPE OF (shape, named);\nEND_ENTITY;\nENTITY shape;\n  a : INTEGER;\n"
+     "END_ENTITY;",
+     "#2 entity_definition name='circle' supertypes=(#3,#4) attributes=() uniqueness_rules=()" FLAGS
+     "#3 entity_definition name='shape' supertypes=() attributes=(#5) uniqueness_rules=()" FLAGS
+     "#4 entity_definition name='named' supertypes=() attributes=() uniqueness_rules=()" FLAGS
+     "#5 explicit_attribute name='a' domain=#6 optional_flag=F\n"
+     "#6 integer_type\n",
+     "", false},
+    {"SUPERTYPE and SUBTYPE over several lines",
+     "ENTITY w\n SUPERTYPE OF (ONEOF\n\t(x))\n SUBTYPE OF (b);\n  h : REAL;\nEND_ENTITY;",
+     "#2 entity_definition name='w' supertypes=(#3) attributes=(#4) uniqueness_rules=()" FLAGS
+     "#3 entity_definition name='b' supertypes=() attributes=() uniqueness_rules=()" FLAGS
+     "#4 explicit_attribute name='h' domain=#5 optional_flag=F\n"
+     "#5 real_type\n",
+     "", false},
+    {"ABSTRACT before SUBTYPE OF, and ABSTRACT SUPERTYPE;",
+     "ENTITY a ABSTRACT SUBTYPE OF (b);\nEND_ENTITY;\nENTITY c ABSTRACT SUPERTYPE;\n  x : a;\n"
+     "END_ENTITY;",
+     "#2 entity_definition name='a' supertypes=(#3) attributes=() uniqueness_rules=() complex=F "
+     "instantiable=F independent=T where_rules=() parent_schema=#1\n"
+     "#3 entity_definition name='b' supertypes=() attributes=() uniqueness_rules=()" FLAGS
+     "#4 entity_definition name='c' supertypes=() attributes=(#5) uniqueness_rules=() complex=F "
+     "instantiable=F independent=T where_rules=() parent_schema=#1\n"
+     "#5 explicit_attribute name='x' domain=#2 optional_flag=F\n",
+     "", false},
+    {"an attribute's entity declared later",
+     "ENTITY pet;\n  owner : person;\nEND_ENTITY;\nENTITY person;\nEND_ENTITY;",
+     "#2 entity_definition name='pet' supertypes=() attributes=(#3) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='owner' domain=#4 optional_flag=F\n"
+     "#4 entity_definition name='person' supertypes=() attributes=() uniqueness_rules=()" FLAGS,
+     "", false},
+
+    // ---- INVERSE
+    {"inverse attributes: SET with bounds, a single entity, BAG",
+     "ENTITY person;\n  pets : SET OF pet;\nEND_ENTITY;\nENTITY pet;\n  name : STRING;\nINVERSE\n"
+     "  owners : SET [0:?] OF person FOR pets;\n  keeper : person FOR\n    pets;\n"
+     "  visits : BAG [1:5] OF person FOR pets;\nEND_ENTITY;",
+     "#2 entity_definition name='person' supertypes=() attributes=(#3) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='pets' domain=#4 optional_flag=F\n"
+     "#4 set_type lower=0 element_type=#5\n"
+     "#5 entity_definition name='pet' supertypes=() attributes=(#6,#8,#9,#10) uniqueness_rules=()" FLAGS
+     "#6 explicit_attribute name='name' domain=#7 optional_flag=F\n"
+     "#7 string_type fixed_length=F\n"
+     "#8 inverse_attribute name='owners' domain=#2 inverted_attr=#3 min_cardinality=0\n"
+     "#9 inverse_attribute name='keeper' domain=#2 inverted_attr=#3 min_cardinality=0 "
+     "max_cardinality=1\n"
+     "#10 inverse_attribute name='visits' domain=#2 inverted_attr=#3 min_cardinality=1 "
+     "max_cardinality=5\n",
+     "", false},
+    {"an inverse without bounds names an attribute its entity declares later",
+     "ENTITY a;\n  b : p;\nINVERSE\n  x : SET OF p FOR y;\nEND_ENTITY;\n"
+     "ENTITY p;\n  z : INTEGER;\n  y : a;\nEND_ENTITY;",
+     "#2 entity_definition name='a' supertypes=() attributes=(#3,#4) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='b' domain=#5 optional_flag=F\n"
+     "#4 inverse_attribute name='x' domain=#5 inverted_attr=#6 min_cardinality=0\n"
+     "#5 entity_definition name='p' supertypes=() attributes=(#7,#6) uniqueness_rules=()" FLAGS
+     "#6 explicit_attribute name='y' domain=#2 optional_flag=F\n"
+     "#7 explicit_attribute name='z' domain=#8 optional_flag=F\n"
+     "#8 integer_type\n",
+     "", false},
+    {"FOR names an attribute that a later supertype declares",
+     "ENTITY holder;\nINVERSE\n  items : SET [0:?] OF item FOR owner;\nEND_ENTITY;\n"
+     "ENTITY item SUBTYPE OF (thing);\nEND_ENTITY;\nENTITY thing;\n  owner : holder;\nEND_ENTITY;",
+     "#2 entity_definition name='holder' supertypes=() attributes=(#3) uniqueness_rules=()" FLAGS
+     "#3 inverse_attribute name='items' domain=#4 inverted_attr=#6 min_cardinality=0\n"
+     "#4 entity_definition name='item' supertypes=(#5) attributes=() uniqueness_rules=()" FLAGS
+     "#5 entity_definition name='thing' supertypes=() attributes=(#6) uniqueness_rules=()" FLAGS
+     "#6 explicit_attribute name='owner' domain=#2 optional_flag=F\n",
+     "", false},
+    {"FOR names an attribute that an earlier supertype declares",
+     "ENTITY thing;\n  owner : holder;\nEND_ENTITY;\nENTITY item SUBTYPE OF (thing);\nEND_ENTITY;\n"
+     "ENTITY holder;\nINVERSE\n  items : SET [0:?] OF item FOR owner;\nEND_ENTITY;",
+     "#2 entity_definition name='thing' supertypes=() attributes=(#3) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='owner' domain=#5 optional_flag=F\n"
+     "#4 entity_definition name='item' supertypes=(#2) attributes=() uniqueness_rules=()" FLAGS
+     "#5 entity_definition name='holder' supertypes=() attributes=(#6) uniqueness_rules=()" FLAGS
+     "#6 inverse_attribute name='items' domain=#4 inverted_attr=#3 min_cardinality=0\n",
+     "", false},
+    {"FOR names an attribute that nobody declares",
+     "ENTITY holder;\nINVERSE\n  items : SET [0:?] OF item FOR owner;\nEND_ENTITY;\n"
+     "ENTITY item;\nEND_ENTITY;",
+     "#2 entity_definition name='holder' supertypes=() attributes=(#3) uniqueness_rules=()" FLAGS
+     "#3 inverse_attribute name='items' domain=#4 inverted_attr=#5 min_cardinality=0\n"
+     "#4 entity_definition name='item' supertypes=() attributes=(#5) uniqueness_rules=()" FLAGS
+     "#5 explicit_attribute name='owner' optional_flag=F\n",
+     "4:33 warning: An inverse attribute's FOR names the attribute 'owner', which neither 'item' "
+     "nor its supertypes declare.\n",
+     false},
+    {"an inverse without FOR",
+     "ENTITY p;\n  a : p;\nINVERSE\n  i : SET [0:?] OF p BY a;\nEND_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=(#3,#4) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='a' domain=#2 optional_flag=F\n"
+     "#4 inverse_attribute name='i' domain=#2 min_cardinality=0\n",
+     "5:22 error: Expected FOR after the domain of an inverse attribute, not 'BY'; the rest of "
+     "the source is ignored.\n",
+     true},
+
+    // ---- UNIQUE
+    {"uniqueness rules: labelled, unlabelled, of one attribute",
+     "ENTITY p;\n  a : INTEGER;\n  b : INTEGER;\nUNIQUE\n  ur1 : a, b;\n  a, b;\n  a;\nEND_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=(#3,#5) uniqueness_rules=(#7,#8,#9)" FLAGS
+     "#3 explicit_attribute name='a' domain=#4 optional_flag=F\n"
+     "#4 integer_type\n"
+     "#5 explicit_attribute name='b' domain=#6 optional_flag=F\n"
+     "#6 integer_type\n"
+     "#7 uniqueness_rule label='ur1' attributes=(#3,#5)\n"
+     "#8 uniqueness_rule attributes=(#3,#5)\n"
+     "#9 uniqueness_rule attributes=(#3)\n",
+     "", false},
+    {"rule attributes inherited from a supertype declared later",
+     "ENTITY b SUBTYPE OF (a);\n  y : INTEGER;\nUNIQUE\n  ur1 : x, y;\n  ur2 : SELF\\a.x;\n"
+     "END_ENTITY;\nENTITY a;\n  x : INTEGER;\nEND_ENTITY;",
+     "#2 entity_definition name='b' supertypes=(#3) attributes=(#4) uniqueness_rules=(#6,#7)" FLAGS
+     "#3 entity_definition name='a' supertypes=() attributes=(#8) uniqueness_rules=()" FLAGS
+     "#4 explicit_attribute name='y' domain=#5 optional_flag=F\n"
+     "#5 integer_type\n"
+     "#6 uniqueness_rule label='ur1' attributes=(#8,#4)\n"
+     "#7 uniqueness_rule label='ur2' attributes=(#8)\n"
+     "#8 explicit_attribute name='x' domain=#9 optional_flag=F\n"
+     "#9 integer_type\n",
+     "", false},
+    {"a rule naming no attribute",
+     "ENTITY p;\n  a : INTEGER;\nUNIQUE\n  ur1 : a, zz;\nEND_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=(#3) uniqueness_rules=(#5)" FLAGS
+     "#3 explicit_attribute name='a' domain=#4 optional_flag=F\n"
+     "#4 integer_type\n"
+     "#5 uniqueness_rule label='ur1' attributes=(#3)\n",
+     "5:3 warning: The uniqueness rule names 'zz', which is no attribute of 'p'.\n", false},
+
+    // ---- DERIVE
+    {"derived attributes take the next positions; expressions are skipped",
+     "ENTITY r;\n  w : REAL;\nDERIVE\n  area : REAL := w * w;\n"
+     "  sides : LIST [1:4] OF REAL := [w, w, w, w];\n  half : SET OF REAL := [];\nEND_ENTITY;",
+     "#2 entity_definition name='r' supertypes=() attributes=(#3,#5,#7,#10) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='w' domain=#4 optional_flag=F\n"
+     "#4 real_type\n"
+     "#5 derived_attribute name='area' domain=#6\n"
+     "#6 real_type\n"
+     "#7 derived_attribute name='sides' domain=#8\n"
+     "#8 list_type lower=1 upper=4 element_type=#9 unique_flag=F\n"
+     "#9 real_type\n"
+     "#10 derived_attribute name='half' domain=#11\n"
+     "#11 set_type lower=0 element_type=#12\n"
+     "#12 real_type\n",
+     "", false},
+    {"DERIVE SELF\\e.a is appended at the end",
+     "ENTITY shape;\n  area : REAL;\nEND_ENTITY;\nENTITY sq SUBTYPE OF (shape);\nDERIVE\n"
+     "  SELF\\shape.area : REAL := side ** 2;\n  d : INTEGER := 2;\nEND_ENTITY;",
+     "#2 entity_definition name='shape' supertypes=() attributes=(#3) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='area' domain=#4 optional_flag=F\n"
+     "#4 real_type\n"
+     "#5 entity_definition name='sq' supertypes=(#2) attributes=(#8,#6) uniqueness_rules=()" FLAGS
+     "#6 derived_attribute name='area' domain=#7 redeclaring=#3\n"
+     "#7 real_type\n"
+     "#8 derived_attribute name='d' domain=#9\n"
+     "#9 integer_type\n",
+     "", false},
+
+    // ---- WHERE, after each part
+    {"WHERE after the explicit attributes",
+     "ENTITY p;\n  a : INTEGER;\nWHERE\n  wr1 : a > 0;\nEND_ENTITY;\nENTITY q;\nEND_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=(#3) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='a' domain=#4 optional_flag=F\n"
+     "#4 integer_type\n"
+     "#5 entity_definition name='q' supertypes=() attributes=() uniqueness_rules=()" FLAGS,
+     "", false},
+    {"WHERE after DERIVE",
+     "ENTITY p;\n  a : INTEGER;\nDERIVE\n  d : INTEGER := a;\nWHERE\n  wr1: d > 0;\n  wr2: a < 9;\n"
+     "END_ENTITY;\nENTITY q;\nEND_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=(#3,#5) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='a' domain=#4 optional_flag=F\n"
+     "#4 integer_type\n"
+     "#5 derived_attribute name='d' domain=#6\n"
+     "#6 integer_type\n"
+     "#7 entity_definition name='q' supertypes=() attributes=() uniqueness_rules=()" FLAGS,
+     "", false},
+    {"WHERE after INVERSE",
+     "ENTITY p;\n  a : p;\nINVERSE\n  i : SET [0:?] OF p FOR a;\nWHERE\n  wr1: SIZEOF(i) > 0;\n"
+     "END_ENTITY;\nENTITY q;\nEND_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=(#3,#4) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='a' domain=#2 optional_flag=F\n"
+     "#4 inverse_attribute name='i' domain=#2 inverted_attr=#3 min_cardinality=0\n"
+     "#5 entity_definition name='q' supertypes=() attributes=() uniqueness_rules=()" FLAGS,
+     "", false},
+    {"WHERE after UNIQUE",
+     "ENTITY p;\n  a : INTEGER;\nUNIQUE\n  ur1 : a;\nWHERE\n  wr1: a > 0;\nEND_ENTITY;\n"
+     "ENTITY q;\nEND_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=(#3) uniqueness_rules=(#5)" FLAGS
+     "#3 explicit_attribute name='a' domain=#4 optional_flag=F\n"
+     "#4 integer_type\n"
+     "#5 uniqueness_rule label='ur1' attributes=(#3)\n"
+     "#6 entity_definition name='q' supertypes=() attributes=() uniqueness_rules=()" FLAGS,
+     "", false},
+
+    // ---- Dead ends
+    {"OF missing after bounds",
+     "ENTITY p;\n  x : LIST [1:2] INTEGER;\nEND_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=(#3) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='x' domain=#4 optional_flag=F\n"
+     "#4 list_type lower=1 upper=2 unique_flag=F\n",
+     "3:18 error: Expected OF after an aggregation type, not 'INTEGER;'; the rest of the source "
+     "is ignored.\n",
+     true},
+    {"a qualifier other than SELF",
+     "ENTITY p;\n  other\\x : INTEGER;\nEND_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=() uniqueness_rules=()" FLAGS,
+     "3:3 error: Expected SELF before '\\', not 'other'; the rest of the source is ignored.\n",
+     true},
+    {"an unknown header word",
+     "ENTITY p FOO;\nEND_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=() uniqueness_rules=()" FLAGS,
+     "2:10 error: Expected ABSTRACT, SUPERTYPE, SUBTYPE or ';' after the entity name, not 'FOO'; "
+     "the rest of the source is ignored.\n",
+     true},
+    {"an ENTITY named like a TYPE stops the parse",
+     "TYPE x = INTEGER; END_TYPE;\nENTITY x; END_ENTITY;",
+     "#2 defined_type name='x' domain=#3 where_rules=() parent_schema=#1\n"
+     "#3 integer_type\n",
+     "3:8 error: 'x' is declared as TYPE and cannot also be an ENTITY; the rest of the source is "
+     "ignored.\n",
+     true},
+};
+
+#undef FLAGS
+
+// The dump's inverse flag is left out of the comparison: its value is checked
+// on its own below, under the dictionary's attribute name.
+std::string withoutDuplicatesFlag(const std::string& dump) {
+  static const std::regex flag(" d(u|up)plicates=[TF]");
+  return std::regex_replace(dump, flag, "");
+}
+
+class EntityMachineTest : public ::testing::TestWithParam<EntityCase> {};
+
+TEST_P(EntityMachineTest, BuildsTheEntity) {
+  const EntityCase& c = GetParam();
+  const SdaiModel model =
+      compileText(std::string("SCHEMA s;\n") + c.declarations + "\nEND_SCHEMA;\n");
+  EXPECT_EQ(withoutDuplicatesFlag(dumpDictionary(model)),
+            std::string("#1 schema_definition name='s'\n") + c.dump)
+      << c.what;
+  EXPECT_EQ(describeDiagnostics(g_diagnostics), c.diagnostics) << c.what;
+  EXPECT_EQ(g_topState == kTopDead, c.dead) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntityMachineTest, ::testing::ValuesIn(kEntityCases));
+
+// The inverse attribute's flag: true for BAG only.
+TEST(EntityMachineTest, InverseDuplicatesFlag) {
+  const SdaiModel model = compileText(
+      "SCHEMA s;\nENTITY p;\n  a : p;\nINVERSE\n  s : SET [0:?] OF p FOR a;\n  b : BAG OF p FOR a;\n"
+      "  one : p FOR a;\nEND_ENTITY;\n");
+  SdaiAggr inverses = sdaiGetEntityExtentBN(model, "inverse_attribute");
+  ASSERT_EQ(sdaiGetMemberCount(inverses), 3);
+  const SdaiInteger expected[] = {0, 1, 0};
+  for (SdaiInteger i = 0; i < 3; ++i) {
+    SdaiInstance inverse = 0;
+    sdaiGetAggrByIndex(inverses, i, sdaiINSTANCE, &inverse);
+    SdaiInteger flag = -1;
+    sdaiGetAttrBN(inverse, "duplicates", sdaiBOOLEAN, &flag);
+    EXPECT_EQ(flag, expected[i]) << "inverse " << i;
+  }
+}
+
+}  // namespace
