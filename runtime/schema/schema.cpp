@@ -74,7 +74,7 @@ bool EntityDef::isKindOf(const EntityDef* other) const {
 Schema* SchemaSet::find(std::string_view name) const {
   std::string key = lower(name);
   for (const auto& s : m_schemas)
-    if (lower(s->name) == key) return s.get();
+    if ((s->lowerName.empty() ? lower(s->name) : s->lowerName) == key) return s.get();
   return nullptr;
 }
 

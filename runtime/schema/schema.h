@@ -173,6 +173,13 @@ struct DefinedType {
   std::vector<std::string> whereLabels;
 };
 
+// A CONSTANT declaration: its name and type; the value expression is not kept.
+struct ConstantDef {
+  std::string name;
+  SourcePos pos;
+  TypeExpr* type = nullptr;
+};
+
 struct Schema {
   std::string name;  // as written after SCHEMA
   std::string lowerName;
@@ -182,6 +189,7 @@ struct Schema {
   std::vector<std::unique_ptr<EntityDef>> entities;  // declaration order
   std::vector<std::unique_ptr<DefinedType>> types;   // declaration order
   std::vector<std::unique_ptr<TypeExpr>> typeExprs;  // owns every TypeExpr of the schema
+  std::vector<ConstantDef> constants;                // declaration order
   // Schemas whose declarations this one sees (USE FROM / REFERENCE FROM),
   // and the names it sees them under.
   struct Interfaced {

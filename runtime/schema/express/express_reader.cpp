@@ -159,7 +159,7 @@ private:
       switch (m_tok.kind == TokKind::Ident ? m_tok.kw : Kw::None) {
         case Kw::Use: readInterface(false); break;
         case Kw::Reference: readInterface(true); break;
-        case Kw::Constant: skipBlock(Kw::Constant, Kw::EndConstant); break;
+        case Kw::Constant: readConstants(); break;
         case Kw::Type: readType(); break;
         case Kw::Entity: readEntity(); break;
         case Kw::Function: skipBlock(Kw::Function, Kw::EndFunction); break;
@@ -198,6 +198,27 @@ private:
     }
     expect(';');
     m_schema->interfaced.push_back(std::move(in));
+  }
+
+  // constant_decl = CONSTANT { name ':' type_ref ':=' expr ';' } END_CONSTANT ';' .
+  void readConstants() {
+    SourcePos open = m_tok.pos;
+    advance();
+    while (m_tok.isName()) {
+      ConstantDef c;
+      c.pos = m_tok.pos;
+      c.name = expectName("a constant name");
+      expect(':');
+      int depth = 0;
+      c.type = readTypeRef(depth);
+      if (!m_tok.is(":=")) fail("expected ':='");
+      advance();
+      skipExpression();
+      expect(';');
+      m_schema->constants.push_back(std::move(c));
+    }
+    if (!accept(Kw::EndConstant)) failUnclosed(Kw::EndConstant, Kw::Constant, open);
+    expect(';');
   }
 
   TypeExpr* newType(TypeKind kind) {

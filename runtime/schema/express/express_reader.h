@@ -2,8 +2,9 @@
 // resolution step that links what it read into a SchemaSet.
 //
 // readExpress parses SCHEMA blocks: interfaces, TYPE and ENTITY declarations
-// in full, CONSTANT, WHERE and DERIVE expressions by skipping, FUNCTION,
-// PROCEDURE, RULE and SUBTYPE_CONSTRAINT as whole blocks. resolveSchemas then
+// in full, CONSTANT declarations with their types; the expressions of
+// constants, DERIVE and WHERE are skipped, and FUNCTION, PROCEDURE, RULE and
+// SUBTYPE_CONSTRAINT as whole blocks. resolveSchemas then
 // fills every pointer of the structures in schema.h. Neither throws.
 #pragma once
 

@@ -124,6 +124,24 @@ TEST_F(ResolveTest, TypeExpressions) {
   }
 }
 
+TEST_F(ResolveTest, ConstantsKeepNameAndType) {
+  const Schema& s = load(R"(
+SCHEMA s;
+ENTITY point; x : REAL; END_ENTITY;
+CONSTANT
+  origin : point := point(0.0);
+  limits : LIST [1:2] OF INTEGER := [1, 2];
+END_CONSTANT;
+END_SCHEMA;)");
+  ASSERT_EQ(s.constants.size(), 2u);
+  EXPECT_EQ(s.constants[0].name, "origin");
+  EXPECT_EQ(s.constants[0].type->entity, s.findEntity("point"));
+  EXPECT_EQ(s.constants[1].type->aggr, AggrKind::List);
+  SchemaSet other;
+  EXPECT_EQ(test::load(other, "SCHEMA s; CONSTANT c : nothing := 1; END_CONSTANT; END_SCHEMA;"),
+            "t.exp:1:24: error: unknown type 'nothing'");
+}
+
 TEST_F(ResolveTest, InverseLinks) {
   const Schema& s = load(R"(
 SCHEMA s;
