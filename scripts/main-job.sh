@@ -1,7 +1,52 @@
 #!/usr/bin/env bash
-# The main job: shows what the build can do so far.
+# The main job (run by `make run` after the build): Quarrow compiles the
+# example schema that ships with the project and one real schema, writes each
+# dictionary as a STEP exchange file under out/ and says where it is.
+#
+#   bash scripts/main-job.sh [BUILD_DIR]
 set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
-if [ -x "$build/runtime/sdai-tool" ]; then
-  "$build/runtime/sdai-tool" schema runtime/schemas/*.exp
+case "$build" in /*) ;; *) build="$root/$build" ;; esac
+quarrow="$build/compiler/app/quarrow"
+out="$root/out"
+
+if [ ! -x "$quarrow" ]; then
+  echo "main-job: $quarrow is missing; build first (make build)" >&2
+  exit 2
 fi
+
+mkdir -p "$out"
+# Quarrow keeps its settings in a folder of this run, not in the user's home.
+export QZ_SETTINGS_DIR="$out/settings"
+
+schemas=(
+  "compiler/examples/tool_crib.exp"        # our example: every construct the compiler reads
+  "runtime/schema/tests/data/ap203.exp"    # a real application protocol schema
+)
+
+status=0
+for source in "${schemas[@]}"; do
+  name=$(basename "$source" .exp)
+  target="$out/$name.stp"
+  echo "== $source"
+  rc=0
+  (cd "$root" && "$quarrow" compile "$source" -o "$target") || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    echo "main-job: quarrow compile $source ended with status $rc" >&2
+    status=1
+  elif [ ! -s "$target" ]; then
+    echo "main-job: $target was not written" >&2
+    status=1
+  fi
+done
+
+if [ "$status" -eq 0 ]; then
+  echo "== dictionaries written:"
+  for source in "${schemas[@]}"; do
+    target="$out/$(basename "$source" .exp).stp"
+    echo "   $target ($(grep -c '^#[0-9]' "$target") instances)"
+  done
+fi
+exit "$status"

@@ -1,0 +1,181 @@
+// quarrow compile: exit statuses, the diagnostic and summary lines, and the
+// exported dictionary read back by the toolkit.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "compiler/app/compile_report.h"
+#include "contract/step_toolkit.h"
+#include "framework/stdio_file.h"
+#include "tests/quarrow/quarrow_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kExampleSummary[] =
+    "summary: entities=10 types=21 explicit=37 derived=4 inverse=4 unique=3 problems=0";
+
+struct BatchCase {
+  const char* name;
+  const char* source;               // written to s.exp; nullptr: no file at all
+  std::vector<std::string> arguments;
+  int status;
+  const char* summary;              // the expected stdout line, nullptr: none
+  std::vector<const char*> errLines;  // regular expressions, one per stderr line, in order
+};
+
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
+
+class BatchRun : public testing::TestWithParam<BatchCase> {};
+
+TEST_P(BatchRun, StatusAndOutput) {
+  const BatchCase& c = GetParam();
+  WorkFolder folder;
+  if (c.source != nullptr) folder.write("s.exp", c.source);
+  const RunResult result = folder.run(c.arguments);
+  EXPECT_EQ(result.status, c.status) << result.out << result.err;
+  if (c.summary != nullptr) {
+    EXPECT_EQ(result.out, std::string(c.summary) + "\n");
+  } else {
+    EXPECT_EQ(result.out.find("summary:"), std::string::npos) << result.out;
+  }
+  const std::vector<std::string> lines = linesOf(result.err);
+  ASSERT_GE(lines.size(), c.errLines.size()) << result.err;
+  for (std::size_t i = 0; i < c.errLines.size(); ++i) {
+    EXPECT_TRUE(std::regex_match(lines[i], std::regex(c.errLines[i])))
+        << "line " << i + 1 << ": " << lines[i] << "\nexpected: " << c.errLines[i];
+  }
+  if (c.status != 2) {
+    EXPECT_EQ(lines.size(), c.errLines.size()) << result.err;
+  }
+}
+
+const BatchCase kBatchCases[] = {
+    {"CleanSchema",
+     "SCHEMA s;\nTYPE label = STRING;\nEND_TYPE;\nENTITY e;\n  name : label;\nEND_ENTITY;\n"
+     "END_SCHEMA;\n",
+     {"compile", "s.exp"}, 0,
+     "summary: entities=1 types=1 explicit=1 derived=0 inverse=0 unique=0 problems=0", {}},
+    {"UndeclaredTypeIsAWarning",
+     "SCHEMA s;\nENTITY e;\n  size : lenght;\nEND_ENTITY;\nEND_SCHEMA;\n",
+     {"compile", "s.exp"}, 0,
+     "summary: entities=1 types=0 explicit=1 derived=0 inverse=0 unique=0 problems=1",
+     {R"(s\.exp:3:10: warning: .*lenght.*)"}},
+    {"KindClashIsAnError",
+     "SCHEMA s;\nTYPE a = INTEGER;\nEND_TYPE;\nENTITY a;\nEND_ENTITY;\nEND_SCHEMA;\n",
+     {"compile", "s.exp"}, 1,
+     "summary: entities=0 types=1 explicit=0 derived=0 inverse=0 unique=0 problems=1",
+     {R"(s\.exp:4:[0-9]+: error: .*\ba\b.*)"}},
+    {"LowerCaseSchemaStopsAtOnce",
+     "schema s;\nENTITY e;\nEND_ENTITY;\n",
+     {"compile", "s.exp"}, 1,
+     "summary: entities=0 types=0 explicit=0 derived=0 inverse=0 unique=0 problems=1",
+     {R"(s\.exp:1:[0-9]+: error: .*)"}},
+    {"MissingSourceIsAFileError", nullptr, {"compile", "none.exp"}, 2, nullptr,
+     {R"(quarrow: Cannot open the file ".*/none\.exp": No such file or directory\.)"}},
+    {"CompileWithoutSource", nullptr, {"compile"}, 2, nullptr,
+     {R"(quarrow: compile needs a source file .*)"}},
+    {"UnknownOption", "SCHEMA s;\n", {"compile", "s.exp", "--fast"}, 2, nullptr,
+     {R"(quarrow: unknown option --fast for compile)"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Quarrow, BatchRun, testing::ValuesIn(kBatchCases),
+                         [](const testing::TestParamInfo<BatchCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(QuarrowBatch, ExampleSchemaCompilesClean) {
+  WorkFolder folder;
+  folder.copyExample("tool_crib.exp");
+  const RunResult result = folder.run({"compile", "tool_crib.exp"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, std::string(kExampleSummary) + "\n");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(QuarrowBatch, HelpListsBothModes) {
+  WorkFolder folder;
+  const RunResult result = folder.run({"--help"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("quarrow compile SOURCE.exp [-o OUT.stp]"), std::string::npos);
+  EXPECT_NE(result.out.find("quarrow --script FILE"), std::string::npos);
+}
+
+// ---- export ---------------------------------------------------------------------
+
+// Reads an exchange file into a new model of the test's own session.
+DictionaryFigures readBack(const fs::path& path) {
+  static const SdaiSession session = [] {
+    STEPSetWorkPath("");
+    return STEPStart();
+  }();
+  auto* file = new CStdioFile;
+  fw::FileError error;
+  if (!file->Open(path.string(), CStdioFile::modeRead | CStdioFile::typeText, &error)) {
+    delete file;
+    ADD_FAILURE() << error.message();
+    return {};
+  }
+  XFImage image(file, nullptr, 0);
+  image.SetRepository(sdaiOpenRepositoryBN(session, "sdai00.rp"));
+  const SdaiModel model = image.ReadXF();
+  EXPECT_NE(model, 0) << STEPLastError();
+  return countDictionary(model);
+}
+
+TEST(QuarrowBatch, ExportedDictionaryReadsBackWithTheSameCounts) {
+  WorkFolder folder;
+  folder.copyExample("tool_crib.exp");
+  const RunResult result = folder.run({"compile", "tool_crib.exp", "-o", "crib.stp"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const fs::path written = folder.file("crib.stp");
+  EXPECT_EQ(result.out, std::string(kExampleSummary) + "\ndictionary: " + written.string() + "\n");
+
+  const DictionaryFigures back = readBack(written);
+  EXPECT_EQ(batchSummaryLine(back, 0), kExampleSummary);
+  EXPECT_EQ(back.unresolvedNames, 0);
+}
+
+TEST(QuarrowBatch, OutputWithoutExtensionGetsStp) {
+  WorkFolder folder;
+  folder.copyExample("tool_crib.exp");
+  const RunResult result = folder.run({"compile", "tool_crib.exp", "-o", "crib"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(fs::exists(folder.file("crib.stp")));
+  EXPECT_FALSE(fs::exists(folder.file("crib")));
+}
+
+TEST(QuarrowBatch, ExportReplacesAnExistingFile) {
+  WorkFolder folder;
+  folder.copyExample("tool_crib.exp");
+  folder.write("crib.stp", "old contents\n");
+  const RunResult result = folder.run({"compile", "tool_crib.exp", "-o", "crib.stp"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("crib.stp").rfind("ISO-10303-21;", 0), 0u);
+}
+
+TEST(QuarrowBatch, FailedExportNamesTheFileAndKeepsWhatWasThere) {
+  WorkFolder folder;
+  folder.copyExample("tool_crib.exp");
+  // A folder of that name cannot be replaced by the new file.
+  fs::create_directory(folder.file("crib.stp"));
+  folder.write("crib.stp/kept.txt", "kept\n");
+  const RunResult result = folder.run({"compile", "tool_crib.exp", "-o", "crib.stp"});
+  EXPECT_EQ(result.status, 2);
+  const std::string path = folder.file("crib.stp").string();
+  EXPECT_NE(result.err.find("quarrow: The dictionary could not be written to " + path + ". "),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(folder.read("crib.stp/kept.txt"), "kept\n");
+
+  const RunResult missing =
+      folder.run({"compile", "tool_crib.exp", "-o", "no/such/folder/crib.stp"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("could not be written to " + folder.file("no/such/folder/crib.stp").string()),
+            std::string::npos)
+      << missing.err;
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// Scripted sessions of quarrow (--script): the enable states of the three
+// commands, cancelled and failing dialogs, and the export's file names.
+//
+// Each script in scripts/ runs in a fresh folder holding the example schema;
+// "@DIR@" in a script stands for that folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "tests/quarrow/quarrow_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size())) {
+    text.replace(p, from.size(), to);
+  }
+  return text;
+}
+
+struct ScriptCase {
+  const char* script;                              // file in scripts/
+  std::function<void(const WorkFolder&)> prepare;  // extra files, may be empty
+  std::function<void(const WorkFolder&, const RunResult&)> check;  // may be empty
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.script; }
+
+class ScriptRun : public testing::TestWithParam<ScriptCase> {};
+
+TEST_P(ScriptRun, Holds) {
+  const ScriptCase& c = GetParam();
+  WorkFolder folder;
+  folder.copyExample("tool_crib.exp");
+  if (c.prepare) c.prepare(folder);
+  const std::string script =
+      replaceAll(readFile(fs::path(QUARROW_SCRIPTS_DIR) / c.script), "@DIR@", folder.path().string());
+  folder.write("session.txt", script);
+  const RunResult result = folder.run({"--script", "session.txt"});
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  if (c.check) c.check(folder, result);
+}
+
+bool isExchangeFile(const WorkFolder& folder, const std::string& name) {
+  return folder.read(name).rfind("ISO-10303-21;", 0) == 0;
+}
+
+const ScriptCase kScripts[] = {
+    {"enable_states.txt", {}, {}},
+    {"cancelled_compile.txt", {}, {}},
+    {"missing_source.txt", {}, {}},
+    {"export_twice.txt", [](const WorkFolder& f) { f.write("crib.stp", "old\n"); },
+     [](const WorkFolder& f, const RunResult&) { EXPECT_TRUE(isExchangeFile(f, "crib.stp")); }},
+    {"export_declined.txt", [](const WorkFolder& f) { f.write("crib.stp", "old\n"); },
+     [](const WorkFolder& f, const RunResult&) { EXPECT_EQ(f.read("crib.stp"), "old\n"); }},
+    {"export_without_extension.txt", {},
+     [](const WorkFolder& f, const RunResult&) {
+       EXPECT_TRUE(isExchangeFile(f, "crib.stp"));
+       EXPECT_FALSE(fs::exists(f.file("crib")));
+     }},
+    {"export_failure.txt",
+     [](const WorkFolder& f) {
+       fs::create_directory(f.file("crib.stp"));
+       f.write("crib.stp/kept.txt", "kept\n");
+     },
+     [](const WorkFolder& f, const RunResult&) { EXPECT_EQ(f.read("crib.stp/kept.txt"), "kept\n"); }},
+    {"compile_problems.txt",
+     [](const WorkFolder& f) {
+       f.write("clash.exp",
+               "SCHEMA s;\nTYPE a = INTEGER;\nEND_TYPE;\nENTITY a;\nEND_ENTITY;\nEND_SCHEMA;\n");
+     },
+     {}},
+    {"about_and_print.txt", {},
+     [](const WorkFolder&, const RunResult& r) {
+       EXPECT_NE(r.out.find("dialog 100 \"About Quarrow\""), std::string::npos) << r.out;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Quarrow, ScriptRun, testing::ValuesIn(kScripts),
+                         [](const testing::TestParamInfo<ScriptCase>& info) {
+                           std::string name = info.param.script;
+                           name = name.substr(0, name.find('.'));
+                           std::string out;
+                           bool upper = true;
+                           for (char ch : name) {
+                             if (ch == '_') {
+                               upper = true;
+                             } else {
+                               out += upper ? static_cast<char>(std::toupper(ch)) : ch;
+                               upper = false;
+                             }
+                           }
+                           return out;
+                         });
+
+// A script that expects what does not happen fails with its line number:
+// the tests above would pass vacuously if the driver ignored expectations.
+TEST(QuarrowScript, WrongExpectationFails) {
+  WorkFolder folder;
+  folder.write("session.txt", "expect-enabled EXPRESS/compile\n");
+  const RunResult result = folder.run({"--script", "session.txt"});
+  EXPECT_EQ(result.status, 1) << result.out << result.err;
+}
+
+TEST(QuarrowScript, ReadsTheScriptFromStandardInput) {
+  WorkFolder folder;
+  const RunResult result =
+      folder.run({"--script", "-"}, "command STEP/Open session\nexpect-enabled EXPRESS/compile\n");
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+}
+
+}  // namespace
