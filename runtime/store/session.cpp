@@ -433,9 +433,25 @@ SdaiInstance Session::createComplexInstance(SdaiModel model,
   ModelRec* rec = m.modelRec(model);
   if (!rec || entities.empty()) return 0;
   const SchemaView& view = m.view(rec->model.m_schema);
+  const InstanceType* type = nullptr;
+  if (entities.size() == 1) {  // the common case, without building a key
+    const EntityDef* e = entities[0];
+    if (!e || e->isAbstract || !view.reach.count(e->schema)) return 0;
+    auto found = m.simpleTypes.find(e);
+    if (found != m.simpleTypes.end()) type = found->second;
+    else type = m.simpleTypes[e] = m.instanceType({e});
+  } else {
+    type = m.combinedType(view, entities);
+    if (!type) return 0;
+  }
+  return m.place(*rec, type);
+}
+
+const InstanceType* Session::Impl::combinedType(const SchemaView& view,
+                                                std::span<const EntityDef* const> entities) {
   std::vector<const EntityDef*> leaves;
   for (const EntityDef* e : entities) {
-    if (!e || !view.reach.count(e->schema)) return 0;
+    if (!e || !view.reach.count(e->schema)) return nullptr;
     if (std::find(leaves.begin(), leaves.end(), e) == leaves.end()) leaves.push_back(e);
   }
   // Drop every entity that is a supertype of another one in the list.
@@ -450,8 +466,13 @@ SdaiInstance Session::createComplexInstance(SdaiModel model,
     }
     if (!super) kept.push_back(e);
   }
-  if (kept.size() == 1 && kept[0]->isAbstract) return 0;
-  const InstanceType* type = m.instanceType(std::move(kept));
+  if (kept.size() == 1 && kept[0]->isAbstract) return nullptr;
+  return instanceType(std::move(kept));
+}
+
+SdaiInstance Session::Impl::place(ModelRec& model, const InstanceType* type) {
+  Impl& m = *this;
+  ModelRec* rec = &model;
 
   // Cells from the model's slab; chunks never move.
   std::size_t n = type->slots().size();
@@ -467,7 +488,7 @@ SdaiInstance Session::createComplexInstance(SdaiModel model,
     rec->chunkUsed += n;
   }
   if (m.instances.size() > static_cast<std::size_t>(kIndexMask)) return 0;
-  m.instances.push_back(InstRec{type, cells, model});
+  m.instances.push_back(InstRec{type, cells, rec->model.m_handle});
   SdaiInstance h = makeHandle(HandleKind::Instance, m.instances.size() - 1);
   rec->model.m_instances.push_back(h);
   for (const EntityDef* e : type->entities()) {
@@ -952,13 +973,10 @@ Value Session::enumeration(std::string_view item) {
 }
 
 Value Session::typed(const DefinedType* type, Value value) {
-  auto t = std::make_unique<TypedValue>();
-  t->type = type;
-  t->value = value;
+  m_impl->typedValues.push_back(TypedValue{type, value});
   Value r;
   r.m_kind = ValueKind::Typed;
-  r.m_u.t = t.get();
-  m_impl->typedValues.push_back(std::move(t));
+  r.m_u.t = &m_impl->typedValues.back();
   return r;
 }
 

@@ -159,7 +159,7 @@ struct Session::Impl {
   // Text arena.
   std::vector<std::unique_ptr<char[]>> textBlocks;
   std::size_t textUsed = 0, textSize = 0;
-  std::vector<std::unique_ptr<TypedValue>> typedValues;
+  std::deque<TypedValue> typedValues;  // stable addresses
 
   // Dictionary.
   SdaiModel dictModel = 0;
@@ -192,6 +192,12 @@ struct Session::Impl {
 
   const SchemaView& view(const Schema* schema) const;
   const InstanceType* instanceType(std::vector<const EntityDef*> leaves);
+  std::unordered_map<const EntityDef*, const InstanceType*> simpleTypes;
+  // The type of several entities combined (supertypes of others dropped);
+  // null when one is not visible in the schema or the result is abstract.
+  const InstanceType* combinedType(const SchemaView& view, std::span<const EntityDef* const> entities);
+  // A new instance of the type in the model.
+  SdaiInstance place(ModelRec& model, const InstanceType* type);
 
   // ---- Values and references ----
   SdaiAggr newAggr(AggrKind kind, const TypeExpr* type, AggrRole role);
