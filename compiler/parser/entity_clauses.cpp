@@ -359,6 +359,8 @@ void deriveWord(unsigned char c) {
         g_declState = kUniqueStart;
       } else if (tokenIs("WHERE")) {
         g_declState = kWhere;
+      } else if (tokenIs("SELF")) {  // «SELF \ e.a»
+        g_declState = kAfterDerivedSelf;
       } else {
         g_declState = kAfterDerivedName;  // the token is the name
         return;

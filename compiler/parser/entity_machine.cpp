@@ -393,6 +393,8 @@ void attributeWord(unsigned char c) {
         g_declState = kDeriveStart;
       } else if (tokenIs("WHERE")) {
         g_declState = kWhere;
+      } else if (tokenIs("SELF")) {  // «SELF \ e.a»: no attribute is called SELF
+        g_declState = kAfterSelf;
       } else {
         newExplicitAttribute();
         g_declState = kAfterAttributeName;
@@ -698,6 +700,15 @@ void entityMachine() {
       return;
     case kRedeclaration:
       redeclaration(c);
+      return;
+    case kAfterSelf:
+    case kAfterDerivedSelf:
+      if (c == '\\') {
+        g_clauseState = 0;
+        g_declState = g_declState == kAfterSelf ? kRedeclaration : kDerivedRedeclaration;
+      } else if (c != ' ') {
+        goDead("Expected '\\' after SELF");
+      }
       return;
     case kAfterEnd:
       if (c == ';') {

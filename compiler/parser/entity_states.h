@@ -35,7 +35,9 @@ enum EntityState : SdaiInteger {
   kDerivedRedeclaration = 28,
   kAfterDerivedName = 29,
   kDerivedType = 30,     // the derived type machine (g_clauseState)
-  kWhere = 31            // a WHERE clause, skipped up to END_ENTITY
+  kWhere = 31,           // a WHERE clause, skipped up to END_ENTITY
+  kAfterSelf = 32,       // SELF and a blank in the explicit attributes: "\" follows
+  kAfterDerivedSelf = 33 // the same in DERIVE
 };
 
 // Ends the declaration and hands control back to the top-level machine.

@@ -102,6 +102,20 @@ const EntityCase kEntityCases[] = {
      "#6 explicit_attribute name='radius' domain=#7 optional_flag=F redeclaring=#3\n"
      "#7 integer_type\n",
      "", false},
+    {"blanks around the \\ of SELF\\e.a, in explicit and derived attributes",
+     "ENTITY circle;\n  radius : REAL;\n  area : REAL;\nEND_ENTITY;\nENTITY disc SUBTYPE OF (circle);\n"
+     "  SELF \\ circle.radius : INTEGER;\nDERIVE\n  SELF \\ circle . area : REAL := 1.0;\nEND_ENTITY;",
+     "#2 entity_definition name='circle' supertypes=() attributes=(#3,#5) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='radius' domain=#4 optional_flag=F\n"
+     "#4 real_type\n"
+     "#5 explicit_attribute name='area' domain=#6 optional_flag=F\n"
+     "#6 real_type\n"
+     "#7 entity_definition name='disc' supertypes=(#2) attributes=(#8,#10) uniqueness_rules=()" FLAGS
+     "#8 explicit_attribute name='radius' domain=#9 optional_flag=F redeclaring=#3\n"
+     "#9 integer_type\n"
+     "#10 derived_attribute name='area' domain=#11 redeclaring=#5\n"
+     "#11 real_type\n",
+     "", false},
     {"ABSTRACT SUPERTYPE: the expression is dropped",
      "ENTITY shape ABSTRACT SUPERTYPE OF (ONEOF (circle, square));\nEND_ENTITY;",
      "#2 entity_definition name='shape' supertypes=() attributes=() uniqueness_rules=() complex=F "
@@ -315,6 +329,11 @@ const EntityCase kEntityCases[] = {
      "ENTITY p;\n  other\\x : INTEGER;\nEND_ENTITY;",
      "#2 entity_definition name='p' supertypes=() attributes=() uniqueness_rules=()" FLAGS,
      "3:3 error: Expected SELF before '\\', not 'other'; the rest of the source is ignored.\n",
+     true},
+    {"SELF without its \\",
+     "ENTITY p;\n  SELF x : INTEGER;\nEND_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=() uniqueness_rules=()" FLAGS,
+     "3:8 error: Expected '\\' after SELF, not 'x'; the rest of the source is ignored.\n",
      true},
     {"an unknown header word",
      "ENTITY p FOO;\nEND_ENTITY;",
