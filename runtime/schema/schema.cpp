@@ -13,25 +13,30 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-// Interfaces may form cycles (A uses B, B uses A); a lookup follows at most
-// this many interface steps.
-constexpr int kMaxInterfaceHops = 16;
+// Interfaces may form cycles (A uses B, B uses A) and diamonds; each
+// (schema, name) pair is looked at once per lookup.
+using Visited = std::vector<std::pair<const Schema*, std::string>>;
 
 template <class T>
-T* findVia(const Schema& schema, const std::string& key, int hops,
+T* findVia(const Schema& schema, const std::string& key, Visited* visited,
            const std::unordered_map<std::string, T*> Schema::*index) {
   auto& own = schema.*index;
   if (auto it = own.find(key); it != own.end()) return it->second;
-  if (hops >= kMaxInterfaceHops) return nullptr;
+  if (schema.interfaced.empty()) return nullptr;
+  Visited local;
+  if (!visited) visited = &local;
+  for (const auto& [s, k] : *visited)
+    if (s == &schema && k == key) return nullptr;
+  visited->emplace_back(&schema, key);
   for (const auto& in : schema.interfaced) {
     if (!in.schema) continue;
     if (in.names.empty()) {
-      if (T* found = findVia(*in.schema, key, hops + 1, index)) return found;
+      if (T* found = findVia(*in.schema, key, visited, index)) return found;
       continue;
     }
     for (const auto& [there, here] : in.names)
       if (here == key)
-        if (T* found = findVia(*in.schema, there, hops + 1, index)) return found;
+        if (T* found = findVia(*in.schema, there, visited, index)) return found;
   }
   return nullptr;
 }
@@ -39,11 +44,11 @@ T* findVia(const Schema& schema, const std::string& key, int hops,
 }  // namespace
 
 EntityDef* Schema::findEntity(std::string_view name) const {
-  return findVia(*this, lower(name), 0, &Schema::entityIndex);
+  return findVia(*this, lower(name), nullptr, &Schema::entityIndex);
 }
 
 DefinedType* Schema::findType(std::string_view name) const {
-  return findVia(*this, lower(name), 0, &Schema::typeIndex);
+  return findVia(*this, lower(name), nullptr, &Schema::typeIndex);
 }
 
 EntityDef* Schema::findOwnEntity(std::string_view name) const {

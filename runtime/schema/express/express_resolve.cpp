@@ -167,8 +167,9 @@ private:
     if (depth > kMaxInheritanceDepth) fail(*e->schema, e->pos, "SUBTYPE OF nesting too deep");
     state = 1;
     std::vector<EntityDef*> out;
+    std::unordered_set<const EntityDef*> seen;
     auto addOnce = [&](EntityDef* a) {
-      if (std::find(out.begin(), out.end(), a) == out.end()) out.push_back(a);
+      if (seen.insert(a).second) out.push_back(a);
     };
     for (EntityDef* super : e->supertypes) {
       computeAncestors(super, depth + 1);

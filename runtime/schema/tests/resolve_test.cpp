@@ -244,6 +244,42 @@ END_SCHEMA;)");
   EXPECT_EQ(m_set.find("base_s")->findEntity("thing")->subtypes, (std::vector<EntityDef*>{s.findEntity("part")}));
 }
 
+// Schemas that use each other find each other's declarations, and a name
+// none declares is reported rather than looked for without end.
+TEST_F(ResolveTest, InterfaceCyclesTerminate) {
+  std::string text;
+  const int n = 12;  // every schema uses every other one
+  for (int i = 0; i < n; ++i) {
+    text += "SCHEMA s" + std::to_string(i) + ";\n";
+    for (int j = 0; j < n; ++j)
+      if (j != i) text += "USE FROM s" + std::to_string(j) + ";\n";
+    text += "ENTITY e" + std::to_string(i) + "; END_ENTITY;\nEND_SCHEMA;\n";
+  }
+  EXPECT_EQ(test::load(m_set, text + "SCHEMA last; USE FROM s0; ENTITY x SUBTYPE OF (e11); y : nowhere; END_ENTITY; END_SCHEMA;"),
+            "t.exp:" + std::to_string(n * (n + 2) + 1) + ":58: error: unknown type 'nowhere'");
+  SchemaSet set;
+  ASSERT_EQ(test::load(set, text), "");
+  EXPECT_EQ(set.find("s0")->findEntity("e11"), set.find("s11")->findEntity("E11"));
+  EXPECT_EQ(set.find("s0")->findEntity("e12"), nullptr);
+}
+
+// Inheritance chains declared subtype first make the resolver walk the
+// whole chain at once: bounded, and reported when too deep.
+TEST_F(ResolveTest, DeepInheritanceIsBounded) {
+  auto chain = [](int n) {
+    std::string text = "SCHEMA s;\n";
+    for (int i = n; i >= 1; --i)
+      text += "ENTITY e" + std::to_string(i) + " SUBTYPE OF (e" + std::to_string(i - 1) + "); END_ENTITY;\n";
+    return text + "ENTITY e0; a : INTEGER; END_ENTITY;\nEND_SCHEMA;";
+  };
+  SchemaSet ok;
+  ASSERT_EQ(test::load(ok, chain(900)), "");
+  EXPECT_EQ(ok.schemas()[0]->findEntity("e900")->ancestors.size(), 900u);
+  EXPECT_EQ(ok.schemas()[0]->findEntity("e900")->explicitAttrs.size(), 1u);
+  SchemaSet deep;
+  EXPECT_EQ(test::load(deep, chain(5000)), "t.exp:1003:8: error: SUBTYPE OF nesting too deep");
+}
+
 TEST_F(ResolveTest, FailedResolutionLeavesTheSetAsItWas) {
   load("SCHEMA one; ENTITY a; END_ENTITY; END_SCHEMA;");
   EXPECT_NE(test::load(m_set, "SCHEMA two; USE FROM one; ENTITY b SUBTYPE OF (a); x : missing; END_ENTITY; END_SCHEMA;"), "");
