@@ -49,4 +49,10 @@ if [ "$status" -eq 0 ]; then
     echo "   $target ($(grep -c '^#[0-9]' "$target") instances)"
   done
 fi
+# The runtime's built-in schemas, as its own EXPRESS reader finds them.
+sdai_tool="$build/runtime/sdai-tool"
+if [ -x "$sdai_tool" ]; then
+  echo "== built-in schemas (name, entities, types):"
+  (cd "$root" && "$sdai_tool" schema runtime/schemas/*.exp) || status=1
+fi
 exit "$status"
