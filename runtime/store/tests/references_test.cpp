@@ -97,6 +97,25 @@ TEST_F(StoreTest, InverseFollowsPutsInOrder) {
   EXPECT_EQ(sdaiPutAttrBN(top, "children", sdaiINSTANCE, a), sdaiAT_NDEF);
 }
 
+TEST_F(StoreTest, InverseOfASingleReferenceFollowsItsMoves) {
+  SdaiInstance x = make("node");
+  SdaiInstance y = make("node");
+  SdaiInstance n = make("node");
+  ASSERT_EQ(sdaiPutAttrBN(n, "parent", sdaiINSTANCE, x), sdaiNO_ERR);
+  EXPECT_EQ(members(getInt(x, "children", sdaiAGGR)), (std::vector<SdaiInteger>{n}));
+  ASSERT_EQ(sdaiPutAttrBN(n, "parent", sdaiINSTANCE, y), sdaiNO_ERR);
+  EXPECT_EQ(members(getInt(x, "children", sdaiAGGR)), std::vector<SdaiInteger>{});
+  EXPECT_EQ(members(getInt(y, "children", sdaiAGGR)), (std::vector<SdaiInteger>{n}));
+  // Two references, then one leaves: the remaining one is still seen.
+  SdaiInstance m = make("node");
+  ASSERT_EQ(sdaiPutAttrBN(m, "parent", sdaiINSTANCE, y), sdaiNO_ERR);
+  ASSERT_EQ(sdaiPutAttrBN(n, "parent", sdaiINSTANCE, x), sdaiNO_ERR);
+  EXPECT_EQ(members(getInt(y, "children", sdaiAGGR)), (std::vector<SdaiInteger>{m}));
+  ASSERT_EQ(sdaipiRemoveInstance(y), sdaiNO_ERR);
+  EXPECT_EQ(sdaiTestAttrBN(m, "parent"), 0);
+  EXPECT_EQ(getInt(n, "parent", sdaiINSTANCE), x);
+}
+
 TEST_F(StoreTest, InverseOverAnAggregateAttribute) {
   SdaiInstance n = make("node");
   SdaiInstance h1 = make("holder");
