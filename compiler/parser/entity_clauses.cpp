@@ -171,7 +171,11 @@ void inverseRest(unsigned char c) {
       }
       return;
     case kAfterMinimum:
-      if (c == ':') g_clauseState = kBeforeMaximum;
+      if (c == ':') {
+        g_clauseState = kBeforeMaximum;
+      } else if (c != ' ') {
+        goDead("Expected ':' after the lower bound");
+      }
       return;
     case kBeforeMaximum:
       if (c == '?') {
@@ -197,6 +201,8 @@ void inverseRest(unsigned char c) {
       if (c == ']') {
         emptyToken();
         g_clauseState = kAfterBracket;
+      } else if (c != ' ') {
+        goDead("Expected ']' after the upper bound");
       }
       return;
     case kAfterBracket:
@@ -433,7 +439,11 @@ void inverseStates(unsigned char c) {
       inverseWord(c);
       return;
     case kAfterInverseName:
-      if (c == ':') g_declState = kInverseAfterColon;
+      if (c == ':') {
+        g_declState = kInverseAfterColon;
+      } else if (c != ' ') {
+        goDead("Expected ':' after the inverse attribute's name");
+      }
       return;
     case kInverseAfterColon:
       if (c != ' ') {
@@ -491,7 +501,11 @@ void deriveStates(unsigned char c) {
       deriveWord(c);
       return;
     case kAfterDerivedName:
-      if (c == ':') newDerivedAttribute();
+      if (c == ':') {
+        newDerivedAttribute();
+      } else if (c != ' ') {
+        goDead("Expected ':' after the derived attribute's name");
+      }
       return;
     case kDerivedRedeclaration:
       derivedRedeclaration(c);

@@ -298,6 +298,8 @@ void subtypeClause(unsigned char c) {
       if (c == ';') {
         g_declState = kAttributeStart;
         g_clauseState = 0;
+      } else if (c != ' ') {
+        goDead("Expected ';' after the SUBTYPE OF list");
       }
       return;
     default:
@@ -686,6 +688,8 @@ void entityMachine() {
       } else if (c == ',') {
         s_sharedTypeAttributes.push_back(g_explicitAttribute);
         g_declState = kAttributeStart;
+      } else if (c != ' ') {
+        goDead("Expected ':' after the attribute name");
       }
       return;
     case kAfterColon:  // the type's first character starts the type machine

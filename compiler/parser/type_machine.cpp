@@ -279,7 +279,11 @@ void typeMachine() {
       }
       return;
     case kBeforeEquals:
-      if (c == '=') g_declState = kBeforeUnderlying;
+      if (c == '=') {
+        g_declState = kBeforeUnderlying;
+      } else if (c != ' ') {
+        goDead("Expected '=' after the type name");
+      }
       return;
     case kBeforeUnderlying:
       if (c != ' ') {
@@ -295,6 +299,8 @@ void typeMachine() {
         g_selections = sdaiCreateAggrBN(g_typeCursor, "selections");
         g_clauseState = kBeforeItem;
         g_declState = kSelectList;
+      } else if (c != ' ') {
+        goDead("Expected '(' after SELECT");
       }
       return;
     case kSelectList:
@@ -304,6 +310,8 @@ void typeMachine() {
       if (c == ';') {
         emptyToken();
         g_declState = kBeforeEnd;
+      } else if (c != ' ') {
+        goDead("Expected ';' after the select list");
       }
       return;
     case kBeforeEnd:

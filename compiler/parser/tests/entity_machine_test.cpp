@@ -330,6 +330,13 @@ const EntityCase kEntityCases[] = {
      "#2 entity_definition name='p' supertypes=() attributes=() uniqueness_rules=()" FLAGS,
      "3:3 error: Expected SELF before '\\', not 'other'; the rest of the source is ignored.\n",
      true},
+    {"a second word after an attribute name",
+     "ENTITY p;\n  a b : INTEGER;\nEND_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=(#3) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='a' optional_flag=F\n",
+     "3:5 error: Expected ':' after the attribute name, not 'b'; the rest of the source is "
+     "ignored.\n",
+     true},
     {"SELF without its \\",
      "ENTITY p;\n  SELF x : INTEGER;\nEND_ENTITY;",
      "#2 entity_definition name='p' supertypes=() attributes=() uniqueness_rules=()" FLAGS,

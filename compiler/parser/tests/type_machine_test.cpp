@@ -178,6 +178,11 @@ const TypeCase kTypeCases[] = {
      "2:32 error: Expected ';' after the enumeration items, not 'c'; the rest of the source is "
      "ignored.\n",
      true},
+    {"a second word before =",
+     "TYPE a b = INTEGER; END_TYPE;",
+     "#2 defined_type name='a' where_rules=() parent_schema=#1\n",
+     "2:8 error: Expected '=' after the type name, not 'b'; the rest of the source is ignored.\n",
+     true},
     {"a closing word that is not END_TYPE",
      "TYPE t = INTEGER; END_TYPES;\nTYPE n = REAL; END_TYPE;",
      "#2 defined_type name='t' domain=#3 where_rules=() parent_schema=#1\n"
