@@ -46,6 +46,9 @@ public:
   // Runs the next driving statement (with the answers queued before it).
   // Returns false when the script is done or has failed.
   bool step(Application& app);
+  // Queues the answers that stand before the next driving statement, for a
+  // program that drives itself (RunOptions::task) and lets the script answer.
+  void queueAnswers();
   // Runs every remaining statement, then finish.
   void runAll(Application& app);
   // Ends the session: fails on answers never used or statements left after

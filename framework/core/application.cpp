@@ -100,7 +100,7 @@ Document* SingleDocTemplate::OpenDocumentFile(const std::string* path) {
       if (first) closeAll();
       return nullptr;
     }
-    std::string name = docString(2);
+    std::string name = docString(1);
     doc->SetPathName("", false);
     doc->SetTitle(name.empty() ? "Untitled" : name);
   }

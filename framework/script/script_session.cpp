@@ -290,6 +290,10 @@ bool ScriptSession::step(Application& app) {
   return !m_failed;
 }
 
+void ScriptSession::queueAnswers() {
+  while (m_next < m_statements.size() && isAnswerVerb(m_statements[m_next].verb)) m_answers.push_back(m_statements[m_next++]);
+}
+
 void ScriptSession::runAll(Application& app) {
   while (!app.exitRequested() && step(app)) {
   }

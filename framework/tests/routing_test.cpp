@@ -1,0 +1,137 @@
+// routing_test.cpp - command routing, greying, update handlers, the standard
+// commands' defaults, accelerators, toolbar and status bar.
+#include <gtest/gtest.h>
+
+#include "framework/frame.h"
+#include "framework/ids.h"
+#include "framework/tests/test_support.h"
+
+namespace {
+
+using namespace sample;
+using sample::testing::runScript;
+using sample::testing::withApp;
+
+struct Expected {
+  unsigned id;
+  bool enabled;
+};
+
+TEST(Routing, StatesAtStartFollowHandlersAndUpdateHandlers) {
+  const Expected cases[] = {
+      {IdStart, true},            // update handler says yes
+      {IdNeedsStart, false},      // update handler says no
+      {IdNever, false},           // no handler anywhere: greyed
+      {fw::cmd::EditUndo, false}, // standard id nobody binds
+      {fw::cmd::EditPaste, false},
+      {fw::cmd::FileNew, true},   // bound in the application's table
+      {fw::cmd::FileSave, true},  // the document's base table
+      {fw::cmd::FileSaveAs, true},
+      {fw::cmd::FilePrint, true}, // bound in the view's table
+      {fw::cmd::FileMruFirst, false},  // empty recent-file list
+      {fw::cmd::ViewToolbar, true},    // the frame's base table
+      {fw::cmd::AppAbout, true},
+      {fw::cmd::AppExit, true},
+      {fw::cmd::HelpFinder, true},
+      {fw::cmd::Help, false},          // not bound by the sample
+  };
+  withApp([&](CSampleApp& app) {
+    for (const Expected& c : cases) EXPECT_EQ(app.QueryCommand(c.id).enabled, c.enabled) << "command " << c.id;
+  });
+}
+
+TEST(Routing, UpdateHandlersFollowTheStateTheCommandsChange) {
+  withApp([](CSampleApp& app) {
+    EXPECT_TRUE(app.DispatchCommand(IdStart));
+    EXPECT_TRUE(state().started);
+    EXPECT_FALSE(app.QueryCommand(IdStart).enabled);
+    EXPECT_TRUE(app.QueryCommand(IdNeedsStart).enabled);
+    EXPECT_FALSE(app.DispatchCommand(IdStart)) << "a greyed command does not run";
+    EXPECT_TRUE(app.DispatchCommand(IdNeedsStart));
+    EXPECT_EQ(state().needsStartRuns, 1);
+    EXPECT_FALSE(app.DispatchCommand(IdNever));
+  });
+}
+
+TEST(Routing, GreyedCommandsDoNotRunFromAccelerators) {
+  // Ctrl+P is bound and runs Print (whose dialog the answer cancels); Ctrl+Z
+  // is greyed and shows nothing, so no answer is needed for it.
+  int status = withApp(
+      [](CSampleApp& app) {
+        fw::FrameWindow* frame = app.GetMainWnd();
+        fw::Message ctrlP{fw::MessageKind::KeyDown, frame, 'P', 1, {}, fw::accel::Control};
+        EXPECT_TRUE(fw::dispatchInput(ctrlP));
+        fw::Message ctrlZ{fw::MessageKind::KeyDown, frame, 'Z', 1, {}, fw::accel::Control};
+        EXPECT_TRUE(fw::dispatchInput(ctrlZ));
+      },
+      "print cancel\n");
+  EXPECT_EQ(status, 0);
+}
+
+TEST(Routing, ToolbarAndStatusBarToggleAndReportTheirState) {
+  auto run = runScript(
+      "expect-checked View/Toolbar\n"
+      "command View/Toolbar\n"
+      "expect-unchecked View/Toolbar\n"
+      "command View/Status Bar\n"
+      "expect-unchecked View/Status Bar\n"
+      "command View/Status Bar\n"
+      "expect-checked View/Status Bar\n"
+      "toolbar 57600\n");
+  EXPECT_EQ(run.status, 1) << run.transcript;  // the hidden toolbar cannot be pressed
+  EXPECT_NE(run.transcript.find("test.script:8: error: toolbar button 57600 cannot be pressed"), std::string::npos)
+      << run.transcript;
+}
+
+TEST(Routing, StatusBarShowsTheIdlePromptAndTheTitleTheDocumentString) {
+  auto run = runScript(
+      "expect-status Ready\n"
+      "expect-title Untitled - Sample\n");
+  EXPECT_EQ(run.status, 0) << run.transcript;
+  withApp([](CSampleApp& app) {
+    fw::FrameWindow* frame = app.GetMainWnd();
+    frame->showPrompt(IdStart);
+    EXPECT_EQ(frame->statusBar()->GetPaneText(0), "Start the sample");
+    EXPECT_EQ(frame->statusBar()->GetPaneText(1), "CAP");
+    EXPECT_EQ(frame->statusBar()->GetPaneText(3), "SCRL");
+  });
+}
+
+TEST(Routing, MenuPathsAndIdsMapBothWays) {
+  withApp([](CSampleApp& app) {
+    fw::FrameWindow* frame = app.GetMainWnd();
+    EXPECT_EQ(frame->commandOfPath("Sample/Needs start"), IdNeedsStart);
+    EXPECT_EQ(frame->commandOfPath("File/Open..."), fw::cmd::FileOpen);
+    EXPECT_EQ(frame->commandOfPath("File"), 0u) << "a popup is not a command";
+    EXPECT_EQ(frame->commandOfPath("Sample/Missing"), 0u);
+    EXPECT_EQ(frame->menuPathOf(fw::cmd::FilePrintPreview), "File/Print Preview");
+  });
+}
+
+TEST(Routing, PrintAndPreviewProduceEmptyPages) {
+  auto run = runScript(
+      "print ok\n"
+      "command File/Print...\n"
+      "command File/Print Preview\n"
+      "print cancel\n"
+      "command File/Print...\n");
+  EXPECT_EQ(run.status, 0) << run.transcript;
+  EXPECT_NE(run.transcript.find("  printed: 1 page, empty"), std::string::npos) << run.transcript;
+  EXPECT_NE(run.transcript.find("  print preview: 1 page, empty"), std::string::npos) << run.transcript;
+  // The cancelled print prints nothing: only one "printed" line.
+  EXPECT_EQ(run.transcript.find("printed:"), run.transcript.rfind("printed:"));
+}
+
+TEST(Routing, AboutBoxIsTheDialogResource) {
+  auto run = runScript(
+      "dialog 100\n"
+      "  expect-caption About Sample\n"
+      "  ok\n"
+      "end\n"
+      "command Help/About Sample...\n");
+  EXPECT_EQ(run.status, 0) << run.transcript;
+  EXPECT_NE(run.transcript.find("dialog 100 \"About Sample\"\n"), std::string::npos);
+  EXPECT_NE(run.transcript.find("  ended with 1\n"), std::string::npos);
+}
+
+}  // namespace

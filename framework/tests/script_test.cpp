@@ -1,0 +1,131 @@
+// script_test.cpp - the script driver: what the transcript records, the
+// class tree through the view's context menu, and the failures (a window
+// with no answer, an answer whose window never comes, greyed commands,
+// unreadable scripts), each at its line.
+#include <gtest/gtest.h>
+
+#include "framework/tests/test_support.h"
+
+namespace {
+
+using sample::testing::runScript;
+
+bool has(const std::string& transcript, const std::string& text) { return transcript.find(text) != std::string::npos; }
+
+TEST(Script, CommandsRecordTheirStateAndAHeldScriptEndsWithZero) {
+  auto run = runScript(
+      "# comments and blank lines are skipped\n"
+      "\n"
+      "expect-enabled Sample/Start\n"
+      "expect-disabled 32772\n"
+      "command Sample/Start\n"
+      "expect-disabled Sample/Start\n"
+      "command Sample/Needs start\n");
+  EXPECT_EQ(run.status, 0) << run.transcript;
+  EXPECT_TRUE(has(run.transcript, "expect-enabled Sample/Start (32771): enabled\n"));
+  EXPECT_TRUE(has(run.transcript, "expect-disabled Sample/Needs start (32772): greyed\n"));
+  EXPECT_TRUE(has(run.transcript, "command Sample/Start (32771): enabled\n"));
+  EXPECT_TRUE(has(run.transcript, "script held\n"));
+  EXPECT_EQ(sample::state().needsStartRuns, 1);
+}
+
+struct FailureCase {
+  const char* name;
+  const char* script;
+  const char* message;  // the error line, with the script's line number
+};
+
+class ScriptFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ScriptFailures, FailAtTheLineWithExitStatusOne) {
+  const FailureCase& c = GetParam();
+  auto run = runScript(c.script);
+  EXPECT_EQ(run.status, 1) << run.transcript;
+  EXPECT_TRUE(has(run.transcript, c.message)) << run.transcript;
+  EXPECT_TRUE(has(run.transcript, "script failed\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptFailures,
+    ::testing::Values(
+        FailureCase{"UnexpectedMessageBox", "command Sample/Start\ncommand Sample/Ask\n",
+                    "test.script:2: error: message box \"Go on?\" appeared with no answer in the script"},
+        FailureCase{"UnexpectedDialog", "command Sample/Controls...\n",
+                    "test.script:1: error: dialog 300 \"Controls\" appeared with no answer in the script"},
+        FailureCase{"AnswerOfAnotherKind", "file /tmp/x.txt\ncommand Sample/Ask\n",
+                    "test.script:2: error: message box \"Go on?\" appeared, but the next answer (line 1) is \"file\""},
+        FailureCase{"AnswerForAnotherDialog", "dialog 301\n  ok\nend\ncommand Sample/Controls...\n",
+                    "test.script:4: error: dialog 300 \"Controls\" appeared, but the next answer (line 1) is for dialog 301"},
+        FailureCase{"WindowThatNeverComes", "messagebox yes\ncommand Sample/Start\n",
+                    "test.script:1: error: the message box answered here never appeared"},
+        FailureCase{"WindowThatNeverComesAtTheEnd", "command Sample/Start\ndialog 300\n  ok\nend\n",
+                    "test.script:2: error: the dialog 300 answered here never appeared"},
+        FailureCase{"DialogLeftOpen", "dialog 300\n  set 1001 x\nend\ncommand Sample/Controls...\n",
+                    "test.script:1: error: dialog 300 \"Controls\" is still open at the end of its answer"},
+        FailureCase{"GreyedCommand", "command Sample/Never\n",
+                    "test.script:1: error: command Sample/Never (32773) is greyed"},
+        FailureCase{"WrongEnabledState", "expect-enabled Sample/Needs start\n",
+                    "test.script:1: error: command Sample/Needs start (32772) is greyed, expected enabled"},
+        FailureCase{"UnknownMenuItem", "command Sample/Nothing\n", "test.script:1: error: no menu item \"Sample/Nothing\""},
+        FailureCase{"MissingButton", "messagebox ok\ncommand Sample/Ask\n",
+                    "test.script:1: error: message box \"Go on?\" has no button \"ok\""},
+        FailureCase{"MessageTextDiffers", "messagebox yes \"Stop?\"\ncommand Sample/Ask\n",
+                    "test.script:1: error: the message box says \"Go on?\", expected \"Stop?\""},
+        FailureCase{"StatusDiffers", "expect-status Busy\n",
+                    "test.script:1: error: the status bar says \"Ready\", expected \"Busy\""},
+        FailureCase{"UnknownStatement", "jump now\n", "test.script:1: error: unknown statement \"jump\""}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(Script, UnreadableScriptsGiveExitStatusTwo) {
+  const char* scripts[] = {"dialog 300\n  ok\n", "end\n", "dialog\nend\n", "echo \"unclosed\n"};
+  for (const char* script : scripts) {
+    auto run = runScript(script);
+    EXPECT_EQ(run.status, 2) << script;
+    EXPECT_TRUE(has(run.transcript, "test.script:")) << run.transcript;
+  }
+}
+
+TEST(Script, RightClickOnAnEmptyTreeAreaShowsNoMenu) {
+  auto run = runScript(
+      "command Sample/Build tree\n"
+      "menu Add Element\n"
+      "tree-right-click\n");
+  EXPECT_EQ(run.status, 1) << run.transcript;
+  EXPECT_TRUE(has(run.transcript, "test.script:2: error: the context menu answered here never appeared"))
+      << run.transcript;
+}
+
+TEST(Script, TreeSessionHolds) {
+  auto run = runScript(
+      "command Sample/Build tree\n"
+      "tree-right-click\n"
+      "menu Add Element\n"
+      "dialog 301\n"
+      "  set 1001 Wheel\n"
+      "  ok\n"
+      "end\n"
+      "tree-right-click Library\n"
+      "expect-tree Library/Wheel\n"
+      "expect-tree-selected Library\n"
+      "menu Edit Name\n"
+      "tree-right-click Library/Wheel\n"
+      "expect-tree-selected Library/Wheel\n"
+      "tree-label Axle\n"
+      "key Return\n"
+      "expect-tree Library/Wheel\n"
+      "expect-no-tree Library/Axle\n"
+      "menu Delete Element\n"
+      "messagebox ok \"The root stays\"\n"
+      "tree-right-click Library\n"
+      "menu Delete Element\n"
+      "tree-right-click Library/Wheel\n"
+      "expect-no-tree Library/Wheel\n"
+      "tree\n");
+  EXPECT_EQ(run.status, 0) << run.transcript;
+  EXPECT_TRUE(has(run.transcript, "contextmenu at ")) << run.transcript;
+  EXPECT_TRUE(has(run.transcript, ": Add Element | Delete Element | Edit Name\n"));
+  EXPECT_TRUE(has(run.transcript, "messagebox \"The root stays\" caption \"Sample\" icon exclamation\n"));
+  EXPECT_TRUE(has(run.transcript, "tree 400:\n  \"Library\" image=0/0 data=1 selected\n")) << run.transcript;
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// test_support.h - running the sample program inside a test: with a script
+// (transcript and exit status back) or with a task that looks at the live
+// application.
+#pragma once
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/application.h"
+#include "framework/script_session.h"
+#include "framework/tests/sample_app.h"
+
+namespace sample::testing {
+
+struct ScriptRun {
+  int status = -1;
+  std::string transcript;
+};
+
+inline void privateSettings() {
+  if (!std::getenv("QZ_SETTINGS_DIR")) setenv("QZ_SETTINGS_DIR", "framework_test_settings", 0);
+}
+
+// Runs the sample program headless on script; the sample's State starts
+// fresh unless keepState.
+inline ScriptRun runScript(const std::string& script, bool keepState = false) {
+  privateSettings();
+  if (!keepState) state() = State{};
+  std::istringstream in(script);
+  std::ostringstream out;
+  fw::ScriptSession session(in, "test.script", out);
+  ScriptRun run;
+  if (!session.ok()) {
+    run.status = session.exitStatus();
+    run.transcript = session.error();
+    return run;
+  }
+  CSampleApp app;
+  fw::RunOptions options;
+  options.backend = "headless";
+  options.driver = &session;
+  options.task = [&](fw::Application& a) {
+    session.runAll(a);
+    return session.exitStatus();
+  };
+  run.status = fw::runApplication(app, {"sample"}, options);
+  run.transcript = out.str();
+  return run;
+}
+
+// Runs the sample program headless and hands the started application to
+// task; the script, if any, answers the modal points task causes.
+inline int withApp(const std::function<void(CSampleApp&)>& task, const std::string& answers = "") {
+  privateSettings();
+  state() = State{};
+  std::istringstream in(answers);
+  std::ostringstream out;
+  fw::ScriptSession session(in, "answers", out);
+  CSampleApp app;
+  fw::RunOptions options;
+  options.backend = "headless";
+  options.driver = &session;
+  options.task = [&](fw::Application&) {
+    session.queueAnswers();
+    task(app);
+    session.finish(app);
+    return session.exitStatus();
+  };
+  return fw::runApplication(app, {"sample"}, options);
+}
+
+}  // namespace sample::testing
