@@ -7,6 +7,10 @@
 
 namespace rt {
 
+// The memory budget per instance rests on these sizes.
+static_assert(sizeof(Value) == 16, "a value cell is 16 bytes");
+static_assert(sizeof(InstRec) == 32, "an instance record is 32 bytes");
+
 // ============================================================================
 // Names
 // ============================================================================

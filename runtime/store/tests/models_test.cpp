@@ -52,7 +52,8 @@ TEST_F(StoreTest, LibraryModelHoldsEntitiesOfInterfacedSchemas) {
   ASSERT_NE(lib, 0);
   // class_BSU and item_names are declared in schemas the library schema interfaces.
   for (const char* name : {"library_in_standard_format", "class_bsu", "class_BSU", "item_names",
-                           "component_class", "supplier_BSU"})
+                           "component_class", "supplier_BSU", "supplier_element", "organization",
+                           "address", "external_file_unit", "fm_class_view_of"})
     EXPECT_NE(sdaiCreateInstanceBN(lib, name), 0) << name;
   EXPECT_EQ(sdaiCreateInstanceBN(lib, "part"), 0);  // of test_schema, not seen here
   EXPECT_EQ(sdaiCreateInstanceBN(lib, "basic_semantic_unit"), 0);  // abstract
