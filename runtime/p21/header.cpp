@@ -82,6 +82,7 @@ bool readHeader(Lexer& lexer, RecordParser& parser, HeaderInfo& header, Diagnost
   if (!expectKeyword(lexer, "HEADER", "'HEADER;'", error)) return false;
   Record record;
   bool sawSchema = false;
+  std::uint32_t endsec = 0;
   for (;;) {
     const Token token = lexer.next();
     if (token.kind == TokenKind::Error) {
@@ -89,6 +90,7 @@ bool readHeader(Lexer& lexer, RecordParser& parser, HeaderInfo& header, Diagnost
       return false;
     }
     if (token.kind == TokenKind::Keyword && equalsUpper(lexer.spelling(token), "ENDSEC")) {
+      endsec = token.begin;
       const Token semicolon = lexer.next();
       if (semicolon.kind != TokenKind::Semicolon) {
         if (semicolon.kind == TokenKind::Error) {
@@ -115,7 +117,7 @@ bool readHeader(Lexer& lexer, RecordParser& parser, HeaderInfo& header, Diagnost
       if (!readFileSchema(lexer, record, header, error)) return false;
     }
   }
-  if (!sawSchema) return failAt(error, lexer.position(), "the HEADER section has no FILE_SCHEMA");
+  if (!sawSchema) return failAt(error, endsec, "the HEADER section has no FILE_SCHEMA");
   return true;
 }
 

@@ -597,7 +597,7 @@ bool Reader::convert(std::uint32_t param, const TypeExpr* domain, Place& place, 
     case TypeKind::Select:
       if (p.kind == ParamKind::Reference) {
         SdaiInstance target;
-        if (!resolveReference(p, target) || !checkReference(p, target, type, place)) return false;
+        if (!resolveReference(p, target) || !checkReference(p, target, domain, place)) return false;
         out = Value::instance(target);
         return true;
       }
@@ -605,8 +605,9 @@ bool Reader::convert(std::uint32_t param, const TypeExpr* domain, Place& place, 
         const std::string_view name = m_text.substr(p.begin, p.end - p.begin);
         const DefinedType* member = selectMember(type, name, 0);
         if (!member)
-          return fail(p.begin, describePlace(place) + ": '" + std::string(name) + "' is not a type of " +
-                                   describeType(domain));
+          return fail(p.begin, describePlace(place) + ": '" + std::string(name) +
+                                   "' is not a member type of " +
+                                   (named ? "select '" + upper(named->name) + "'" : std::string("the select")));
         Value inner;
         if (!convert(param + 1, member->underlying, place, inner)) return false;
         out = m_session.typed(member, inner);
@@ -619,7 +620,7 @@ bool Reader::convert(std::uint32_t param, const TypeExpr* domain, Place& place, 
     case TypeKind::Entity:
       if (p.kind == ParamKind::Reference) {
         SdaiInstance target;
-        if (!resolveReference(p, target) || !checkReference(p, target, type, place)) return false;
+        if (!resolveReference(p, target) || !checkReference(p, target, domain, place)) return false;
         out = Value::instance(target);
         return true;
       }
@@ -642,6 +643,8 @@ bool Reader::convertAggregate(std::uint32_t param, const TypeExpr* type, Place& 
     if (member.kind == ParamKind::Unset) {
       if (!type->optionalElements)
         return fail(member.begin, describePlace(place) + " cannot be unset ('$')");
+      return fail(member.begin, describePlace(place) +
+                                    ": unset members of an ARRAY OF OPTIONAL are not supported");
     } else if (member.kind == ParamKind::Derived) {
       return fail(member.begin, describePlace(place) + " cannot be '*'");
     } else if (!convert(m.index(), type->element, place, value)) {

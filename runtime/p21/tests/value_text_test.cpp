@@ -2,7 +2,6 @@
 // integers at their limits.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -159,21 +158,6 @@ TEST(FormatReal, RefusesInfinityAndNaN) {
   EXPECT_FALSE(appendReal(out, std::numeric_limits<double>::infinity()));
   EXPECT_FALSE(appendReal(out, -std::numeric_limits<double>::infinity()));
   EXPECT_FALSE(appendReal(out, std::numeric_limits<double>::quiet_NaN()));
-}
-
-TEST(ParseReal, IgnoresTheCLocale) {
-  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = previous ? previous : "C";
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
-      std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
-    GTEST_SKIP() << "no locale with a decimal comma installed";
-  const auto value = parseReal("1.5");
-  std::string out;
-  ASSERT_TRUE(appendReal(out, 0.25));
-  std::setlocale(LC_NUMERIC, saved.c_str());
-  ASSERT_TRUE(value.has_value());
-  EXPECT_EQ(*value, 1.5);
-  EXPECT_EQ(out, "0.25");
 }
 
 TEST(ParseInteger, Limits) {

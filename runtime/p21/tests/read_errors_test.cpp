@@ -1,0 +1,170 @@
+// Malformed exchange files: each is refused with its exact message, and
+// leaves no model and no instance behind.
+#include <gtest/gtest.h>
+
+#include "runtime/p21/reader.h"
+#include "runtime/p21/tests/p21_test_support.h"
+
+namespace rt::p21 {
+namespace {
+
+using namespace rt::p21::testing;
+
+struct ErrorCase {
+  const char* name;
+  std::string text;  // the whole file
+  const char* message;
+};
+
+// A file whose DATA section holds `records`; the first record is on line 8.
+ErrorCase inData(const char* name, const char* records, const char* message) {
+  return ErrorCase{name, wrapRecords(records), message};
+}
+
+std::string header(const std::string& fileSchema) {
+  return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
+         "FILE_NAME('','',(''),(''),'','','');\n" + fileSchema + "ENDSEC;\n";
+}
+
+std::string deeplyNested(int depth) {
+  std::string value;
+  for (int i = 0; i < depth; ++i) value += '(';
+  for (int i = 0; i < depth; ++i) value += ')';
+  return "#1=SAMPLE($,$,$,$,$,$,$,$,$,$," + value + ",$,$,$);\n";
+}
+
+class ReadErrors : public ::testing::TestWithParam<ErrorCase> {
+protected:
+  static void SetUpTestSuite() { startSessionIn("values"); }
+};
+
+TEST_P(ReadErrors, RefusedWithMessageAndNothingLeft) {
+  Session& session = *currentSession();
+  const ReadOutcome outcome = readExchangeFile(session, GetParam().text, "bad.stp");
+  EXPECT_EQ(outcome.model, 0);
+  EXPECT_EQ(outcome.error, GetParam().message);
+  EXPECT_EQ(session.findModel("bad"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ReadErrors,
+    ::testing::Values(
+        // Structure.
+        ErrorCase{"Empty", "", "bad.stp:1:1: error: the file is empty (expected 'ISO-10303-21;')"},
+        ErrorCase{"NotAnExchangeFile", "hello world",
+                  "bad.stp:1:1: error: expected 'ISO-10303-21;' at the start of the file, found 'hello'"},
+        ErrorCase{"BinaryFile", std::string("\x7F" "ELF\x02\x01\x01\0\0", 9),
+                  "bad.stp:1:1: error: unexpected control character 0x7F"},
+        ErrorCase{"NoHeader", "ISO-10303-21;\nDATA;\n",
+                  "bad.stp:2:1: error: expected 'HEADER;', found 'DATA'"},
+        ErrorCase{"NoFileSchema", header(""),
+                  "bad.stp:5:1: error: the HEADER section has no FILE_SCHEMA"},
+        ErrorCase{"FileSchemaNotAList", header("FILE_SCHEMA('P21_VALUES');\n"),
+                  "bad.stp:5:13: error: FILE_SCHEMA expects a list of schema names"},
+        ErrorCase{"UnknownSchema", header("FILE_SCHEMA(('NO_SUCH_SCHEMA { 1 2 }'));\n"),
+                  "bad.stp:5:14: error: unknown schema 'NO_SUCH_SCHEMA'"},
+        ErrorCase{"HeaderNotClosed", "ISO-10303-21;\nHEADER;\nFILE_SCHEMA(('P21_VALUES'));\n",
+                  "bad.stp:4:1: error: the file ends inside the HEADER section"},
+        ErrorCase{"NoData", header("FILE_SCHEMA(('P21_VALUES'));\n") + "END-ISO-10303-21;\n",
+                  "bad.stp:7:1: error: the file has no DATA section"},
+        ErrorCase{"TruncatedInRecord", header("FILE_SCHEMA(('P21_VALUES'));\n") + "DATA;\n#1=POINT('p',(0.,",
+                  "bad.stp:8:18: error: expected a parameter, found end of file"},
+        ErrorCase{"TruncatedAfterRecord", header("FILE_SCHEMA(('P21_VALUES'));\n") + "DATA;\n#1=POINT('p',(0.));\n",
+                  "bad.stp:9:1: error: the file ends inside a DATA section"},
+        ErrorCase{"NoEnd", header("FILE_SCHEMA(('P21_VALUES'));\n") + "DATA;\nENDSEC;\n",
+                  "bad.stp:9:1: error: the file ends before 'END-ISO-10303-21;'"},
+        ErrorCase{"UnknownSection", header("FILE_SCHEMA(('P21_VALUES'));\n") + "DATUM;\n",
+                  "bad.stp:7:1: error: expected DATA, ANCHOR, REFERENCE or END-ISO-10303-21, found 'DATUM'"},
+        ErrorCase{"AnchorNotClosed", header("FILE_SCHEMA(('P21_VALUES'));\n") + "ANCHOR;\n<a> = #1;\n",
+                  "bad.stp:7:1: error: the ANCHOR section is not closed with ENDSEC"},
+        // Syntax.
+        inData("MissingSemicolon", "#1=POINT('p',(0.))\n",
+               "bad.stp:9:1: error: expected ';' at the end of the record, found 'ENDSEC'"),
+        inData("NotARecord", "POINT('p',(0.));\n",
+               "bad.stp:8:1: error: expected an instance (#number = ...) or ENDSEC, found 'POINT'"),
+        inData("UnclosedString", "#1=POINT('p,(0.));\n", "bad.stp:8:10: error: string is not closed"),
+        inData("UnclosedComment", "#1=POINT('p',(0.)); /* ...\n", "bad.stp:8:21: error: comment is not closed"),
+        inData("UnclosedUcs2", "#1=POINT('\\X2\\00E9',(0.));\n",
+               "bad.stp:8:11: error: \\X2\\ directive is not closed with \\X0\\"),
+        inData("OddHexDigits", "#1=POINT('\\X2\\00E\\X0\\',(0.));\n",
+               "bad.stp:8:11: error: \\X2\\ directive needs groups of 4 hex digits"),
+        inData("UnknownDirective", "#1=POINT('a\\Qb',(0.));\n",
+               "bad.stp:8:12: error: unknown string directive starting with '\\Q'"),
+        ErrorCase{"NestedTooDeep", wrapRecords(deeplyNested(64)),
+                  "bad.stp:8:94: error: aggregates are nested more than 64 levels deep"},
+        // Mapping onto the schema.
+        inData("UnknownEntity", "#1=WIDGET(1);\n",
+               "bad.stp:8:4: error: unknown entity 'WIDGET' in schema 'p21_values'"),
+        inData("UserDefinedEntity", "#1=!WIDGET(1);\n",
+               "bad.stp:8:4: error: unknown entity '!WIDGET' in schema 'p21_values'"),
+        inData("AbstractEntity", "#1=ITEM('i');\n",
+               "bad.stp:8:4: error: entity 'ITEM' is abstract and cannot be instantiated on its own"),
+        inData("TooFewAttributes", "#1=POINT('p');\n",
+               "bad.stp:8:4: error: entity 'POINT' takes 2 attributes, found 1"),
+        inData("TooManyAttributes", "#1=POINT('p',(0.),3);\n",
+               "bad.stp:8:4: error: entity 'POINT' takes 2 attributes, found 3"),
+        inData("WrongKind", "#1=POINT(5,(0.));\n",
+               "bad.stp:8:10: error: attribute 'name' of 'POINT' expects a string, found 5"),
+        inData("WrongMemberKind", "#1=POINT('p',(0.,'x'));\n",
+               "bad.stp:8:18: error: member 2 of attribute 'coordinates' of 'POINT' expects a real, found 'x'"),
+        inData("AggregateForScalar", "#1=POINT((1),(0.));\n",
+               "bad.stp:8:10: error: attribute 'name' of 'POINT' expects a string, found an aggregate"),
+        inData("StarWhereNotDerived", "#1=POINT(*,(0.));\n",
+               "bad.stp:8:10: error: attribute 'name' of 'POINT' is not derived; '*' is not allowed here"),
+        inData("UnsetMember", "#1=POINT('p',(0.,$));\n",
+               "bad.stp:8:18: error: member 2 of attribute 'coordinates' of 'POINT' cannot be unset ('$')"),
+        inData("UnknownEnumerationItem", "#1=SAMPLE($,$,$,$,$,$,$,.PURPLE.,$,$,$,$,$,$);\n",
+               "bad.stp:8:25: error: attribute 'c' of 'SAMPLE': .PURPLE. is not an item of 'COLOUR'"),
+        inData("BooleanGivenUnknown", "#1=SAMPLE($,$,$,$,$,.U.,$,$,$,$,$,$,$,$);\n",
+               "bad.stp:8:21: error: attribute 'f' of 'SAMPLE' expects a boolean (.T. or .F.), found .U."),
+        inData("SelectWithoutTypeName", "#1=SAMPLE($,$,$,$,$,$,$,$,1.5,$,$,$,$,$);\n",
+               "bad.stp:8:27: error: attribute 'm' of 'SAMPLE' expects a value of select 'MEASURE_VALUE' "
+               "(a reference or a typed value), found 1.5"),
+        inData("SelectWrongTypeName", "#1=SAMPLE($,$,$,$,$,$,$,$,WEIGHT(1.),$,$,$,$,$);\n",
+               "bad.stp:8:27: error: attribute 'm' of 'SAMPLE': 'WEIGHT' is not a member type of select "
+               "'MEASURE_VALUE'"),
+        inData("SelectTypedWrongKind", "#1=SAMPLE($,$,$,$,$,$,$,$,COUNT_MEASURE(1.5),$,$,$,$,$);\n",
+               "bad.stp:8:41: error: attribute 'm' of 'SAMPLE' expects an integer, found 1.5"),
+        inData("IntegerTooLarge", "#1=SAMPLE(99999999999999999999,$,$,$,$,$,$,$,$,$,$,$,$,$);\n",
+               "bad.stp:8:11: error: integer 99999999999999999999 does not fit in 64 bits"),
+        inData("SetRepeatsMember", "#1=SAMPLE($,$,$,$,$,$,$,$,$,$,$,('a','a'),$,$);\n",
+               "bad.stp:8:38: error: member 2 of attribute 'tags' of 'SAMPLE' repeats a member of a set"),
+        // References.
+        inData("UndefinedReference", "#1=LINE('l',#2,#9);\n#2=POINT('p',(0.));\n",
+               "bad.stp:8:16: error: instance #9 is not defined in the file"),
+        inData("ReferenceOfWrongType", "#1=POINT('p',(0.));\n#2=LINE('m',#1,#2);\n",
+               "bad.stp:9:16: error: attribute 'end_point' of 'LINE' expects a reference to 'POINT', "
+               "found #2 (LINE)"),
+        inData("ForwardReferenceOfWrongType", "#1=LINE('l',#2,#2);\n#2=UNIT_CIRCLE('u',*);\n",
+               "bad.stp:8:13: error: attribute 'start_point' of 'LINE' expects a reference to 'POINT', "
+               "found #2 (UNIT_CIRCLE)"),
+        inData("ReferenceInSelectOfWrongType", "#1=SAMPLE($,$,$,$,$,$,$,$,$,#2,$,$,$,$);\n#2=SAMPLE($,$,$,$,$,$,$,$,$,$,$,$,$,$);\n",
+               "bad.stp:8:29: error: attribute 'x' of 'SAMPLE' expects a value of select 'ITEM_SELECT', "
+               "found #2 (SAMPLE)"),
+        inData("DuplicateInstance", "#1=POINT('p',(0.));\n#1=POINT('q',(0.));\n",
+               "bad.stp:9:1: error: instance #1 is defined twice"),
+        // Complex instances.
+        inData("ComplexLacksPart", "#1=(CIRCLE(2.5)COLOURED(.RED.));\n",
+               "bad.stp:8:4: error: complex instance lacks the partial record 'SHAPE'"),
+        inData("ComplexPartCount", "#1=(CIRCLE()COLOURED(.RED.)SHAPE('s'));\n",
+               "bad.stp:8:5: error: partial record 'CIRCLE' takes 1 attribute, found 0"),
+        inData("ComplexPartTwice", "#1=(CIRCLE(1.)CIRCLE(1.)SHAPE('s'));\n",
+               "bad.stp:8:15: error: partial record 'CIRCLE' is given twice"),
+        inData("ComplexUnknownPart", "#1=(CIRCLE(1.)SHAPE('s')SQUARE(1.));\n",
+               "bad.stp:8:25: error: unknown entity 'SQUARE' in schema 'p21_values'"),
+        inData("ComplexPartValueKind", "#1=(CIRCLE('r')SHAPE('s'));\n",
+               "bad.stp:8:12: error: attribute 'radius' of 'CIRCLE' expects a real, found 'r'")),
+    [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+TEST(ReadLimits, NestingJustInsideTheBoundIsRead) {
+  startSessionIn("values");
+  const ReadOutcome outcome = readExchangeFile(*currentSession(), wrapRecords(deeplyNested(2)), "ok.stp");
+  EXPECT_NE(outcome.model, 0) << outcome.error;
+  // 63 levels inside the record's own list parse; the GENERIC-free domain
+  // then refuses the shape, which shows the parser let it through.
+  const ReadOutcome deep = readExchangeFile(*currentSession(), wrapRecords(deeplyNested(63)), "deep.stp");
+  EXPECT_EQ(deep.error.find("nested more than"), std::string::npos) << deep.error;
+}
+
+}  // namespace
+}  // namespace rt::p21

@@ -1,0 +1,239 @@
+// The toolkit's operations: session start-up with configuration files,
+// exchange-file images, the writer's file handling, and sdai-tool.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <regex>
+
+#include "runtime/p21/file_source.h"
+#include "runtime/p21/tests/p21_test_support.h"
+
+namespace rt::p21 {
+namespace {
+
+using namespace rt::p21::testing;
+namespace fs = std::filesystem;
+
+class ToolkitTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() /
+            ("p21_toolkit_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+
+  std::string put(const std::string& name, const std::string& text) {
+    const fs::path path = m_dir / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+  std::size_t entries() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
+  }
+  SdaiSession startHere() {
+    const std::string dir = m_dir.string() + "/";
+    STEPSetWorkPath(dir.c_str());
+    return STEPStart();
+  }
+  static SdaiModel readImage(const std::string& path) {
+    auto* file = new FileSource;
+    EXPECT_TRUE(file->open(path));
+    XFImage* image = CreateXFI(file, nullptr, 0);
+    image->SetRepository(sdaiOpenRepositoryBN(currentSession()->handle(), "sdai00.rp"));
+    const SdaiModel model = image->ReadXF();
+    DeleteXFI(image);
+    return model;
+  }
+
+  fs::path m_dir;
+};
+
+const char kSchemaA[] =
+    "SCHEMA base_schema;\nENTITY thing;\n  name : STRING;\nEND_ENTITY;\nEND_SCHEMA;\n";
+const char kSchemaB[] =
+    "SCHEMA derived_schema;\nUSE FROM base_schema;\nENTITY part SUBTYPE OF (thing);\n"
+    "  mass : REAL;\nEND_ENTITY;\nEND_SCHEMA;\n";
+
+TEST_F(ToolkitTest, ConfigurationsAreReadInNameOrder) {
+  // b.rpd's schema uses a.rpd's: it resolves only if a.rpd comes first.
+  put("a.exp", kSchemaA);
+  put("b.exp", kSchemaB);
+  put("b.rpd", "schema = b.exp\n");
+  put("a.rpd", "# base first\nschema = a.exp\n");
+  put("notes.txt", "schema = ignored.exp\n");
+  ASSERT_NE(startHere(), 0);
+  EXPECT_STREQ(STEPLastError(), "");
+  Session& session = *currentSession();
+  EXPECT_NE(session.findSchema("base_schema"), nullptr);
+  ASSERT_NE(session.findSchema("derived_schema"), nullptr);
+  EXPECT_NE(session.findEntity(session.findSchema("derived_schema"), "THING"), nullptr);
+  EXPECT_NE(session.findSchema("iso13584_library_schema"), nullptr);  // built-ins stay
+}
+
+TEST_F(ToolkitTest, BadConfigurationsAreReportedAndTheSessionStillStarts) {
+  put("a.exp", kSchemaA);
+  put("broken.exp", "SCHEMA broken;\nENTITY e\n  x : INTEGER;\nEND_ENTITY;\nEND_SCHEMA;\n");
+  put("one.rpd", "schema = a.exp\nrepository = x.rp\nschema = missing.exp\n");
+  put("two.rpd", "\nschema = broken.exp\n");
+  ASSERT_NE(startHere(), 0);
+  const std::string dir = m_dir.string() + "/";
+  const std::string errors = STEPLastError();
+  const std::string expectedStart =
+      dir + "one.rpd:2:1: error: unknown key 'repository' (known: schema)\n" +
+      dir + "one.rpd:3:1: error: cannot read the schema file '" + dir + "missing.exp' (No such file or directory)\n" +
+      dir + "broken.exp:3:";
+  EXPECT_EQ(errors.substr(0, expectedStart.size()), expectedStart) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+  EXPECT_NE(currentSession()->findSchema("base_schema"), nullptr);
+  EXPECT_EQ(currentSession()->findSchema("broken"), nullptr);
+}
+
+TEST_F(ToolkitTest, MissingWorkPathIsReported) {
+  const std::string missing = (m_dir / "nowhere").string();
+  STEPSetWorkPath(missing.c_str());
+  ASSERT_NE(STEPStart(), 0);
+  EXPECT_EQ(std::string(STEPLastError()).rfind(missing + ":1:1: error: cannot read the work path", 0), 0u)
+      << STEPLastError();
+  STEPSetWorkPath("");
+  ASSERT_NE(STEPStart(), 0);
+  EXPECT_STREQ(STEPLastError(), "");
+}
+
+TEST_F(ToolkitTest, ReadingTheSameFileTwiceGivesTwoModels) {
+  startSessionIn("values");
+  const std::string path = put("Part.stp", wrapRecords("#1=POINT('p',(0.));\n"));
+  const SdaiModel first = readImage(path);
+  const SdaiModel second = readImage(path);
+  ASSERT_NE(first, 0) << STEPLastError();
+  ASSERT_NE(second, 0) << STEPLastError();
+  EXPECT_NE(first, second);
+  EXPECT_STREQ(STEPGetModelSchemaName(first), "p21_values");
+  EXPECT_STREQ(STEPGetModelSchemaName(0), "");
+  EXPECT_STREQ(STEPLastError(), "");
+}
+
+TEST_F(ToolkitTest, ReadWithoutRepositoryFailsWithMessage) {
+  startSessionIn("values");
+  const std::string path = put("p.stp", wrapRecords("#1=POINT('p',(0.));\n"));
+  auto* file = new FileSource;
+  ASSERT_TRUE(file->open(path));
+  XFImage image(file, nullptr, 0);
+  EXPECT_EQ(image.ReadXF(), 0);
+  EXPECT_EQ(std::string(STEPLastError()), path + ":1:1: error: no repository of the session was set");
+}
+
+TEST_F(ToolkitTest, FailedReadReportsPositionThroughLastError) {
+  startSessionIn("values");
+  const std::string path = put("bad.stp", wrapRecords("#1=POINT('p');\n"));
+  EXPECT_EQ(readImage(path), 0);
+  EXPECT_EQ(std::string(STEPLastError()), path + ":8:4: error: entity 'POINT' takes 2 attributes, found 1");
+}
+
+TEST_F(ToolkitTest, WrittenHeaderNamesFileTimeToolkitAndSchema) {
+  Session& session = startSessionIn("values");
+  const SdaiModel model = session.createModel("m", session.findSchema("p21_values"));
+  const SdaiSchemaInstance si = session.createSchemaInstance("si", session.findSchema("p21_values"));
+  ASSERT_EQ(session.addModel(si, model), sdaiNO_ERR);
+  const std::string path = (m_dir / "out.stp").string();
+  ASSERT_TRUE(STEPGenXF(path.c_str(), si)) << STEPLastError();
+  const std::string text = slurp(path);
+  const std::regex expected(
+      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION\\(\\(''\\),'2;1'\\);\n"
+      "FILE_NAME\\('out\\.stp','\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ',\\(''\\),\\(''\\),"
+      "'sdai_runtime exchange-file toolkit 1\\.0','sdai_runtime',''\\);\n"
+      "FILE_SCHEMA\\(\\('P21_VALUES'\\)\\);\nENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n");
+  EXPECT_TRUE(std::regex_match(text, expected)) << text;
+}
+
+TEST_F(ToolkitTest, FailedWriteLeavesTheOldFileAlone) {
+  Session& session = startSessionIn("values");
+  const Schema* schema = session.findSchema("p21_values");
+  const SdaiModel inside = session.createModel("inside", schema);
+  const SdaiModel outside = session.createModel("outside", schema);
+  const EntityDef* point = session.findEntity(schema, "point");
+  const EntityDef* line = session.findEntity(schema, "line");
+  const SdaiInstance far = session.createInstance(outside, point);
+  const SdaiInstance l = session.createInstance(inside, line);
+  ASSERT_EQ(session.setValue(l, 1, Value::instance(far)), sdaiNO_ERR);
+  const SdaiSchemaInstance si = session.createSchemaInstance("partial", schema);
+  ASSERT_EQ(session.addModel(si, inside), sdaiNO_ERR);
+
+  const std::string path = put("kept.stp", "old contents");
+  EXPECT_FALSE(STEPGenXF(path.c_str(), si));
+  EXPECT_EQ(std::string(STEPLastError()),
+            path + ": error: #1, attribute 'start_point': refers to an instance that is in none of the "
+                   "schema instance's models");
+  EXPECT_EQ(slurp(path), "old contents");
+  EXPECT_EQ(entries(), 1u);  // no temporary file left
+
+  ASSERT_EQ(session.setValue(l, 1, Value()), sdaiNO_ERR);
+  const SdaiInstance p = session.createInstance(inside, point);
+  const SdaiAggr coordinates = session.createAggregate(AggrKind::List);
+  ASSERT_EQ(session.appendMember(coordinates, Value::real(std::numeric_limits<double>::quiet_NaN()), false),
+            sdaiNO_ERR);
+  ASSERT_EQ(session.setValue(p, 1, Value::aggregate(coordinates), false), sdaiNO_ERR);
+  EXPECT_FALSE(STEPGenXF(path.c_str(), si));
+  EXPECT_NE(std::string(STEPLastError()).find("#2, attribute 'coordinates': a real that is not finite"),
+            std::string::npos)
+      << STEPLastError();
+  EXPECT_EQ(slurp(path), "old contents");
+
+  const std::string nowhere = (m_dir / "no" / "dir.stp").string();
+  EXPECT_FALSE(STEPGenXF(nowhere.c_str(), si));
+  EXPECT_NE(std::string(STEPLastError()).find("cannot create a temporary file"), std::string::npos);
+}
+
+// ---- sdai-tool --------------------------------------------------------------------
+
+struct ToolRun {
+  int status = -1;
+  std::string output;
+};
+
+ToolRun runTool(const std::string& arguments) {
+  ToolRun run;
+  const std::string command = std::string(SDAI_TOOL) + " " + arguments + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST_F(ToolkitTest, ToolReadsAndCopies) {
+  const std::string schema = dataDir("values") + "/p21_values.exp";
+  const std::string in = put("in.stp", wrapRecords("#5=LINE('l',#7,#7);\n#7=POINT('p',(1));\n"));
+  const ToolRun read = runTool("read " + in + " --schema " + schema);
+  EXPECT_EQ(read.status, 0);
+  EXPECT_EQ(read.output, "instances 2\nschema p21_values\n");
+
+  const std::string out = (m_dir / "out.stp").string();
+  const ToolRun copy = runTool("copy " + in + " " + out + " --schema " + schema);
+  EXPECT_EQ(copy.status, 0) << copy.output;
+  EXPECT_EQ(dataSectionOf(slurp(out)),
+            "\nDATA;\n#1=LINE('l',#2,#2);\n#2=POINT('p',(1.));\nENDSEC;\nEND-ISO-10303-21;\n");
+}
+
+TEST_F(ToolkitTest, ToolReportsErrorsWithPosition) {
+  const std::string bad = put("bad.stp", wrapRecords("#1=POINT('p',(0.));\n#2=NOTHING();\n"));
+  const ToolRun run = runTool("read " + bad + " --schema " + dataDir("values") + "/p21_values.exp");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, bad + ":9:4: error: unknown entity 'NOTHING' in schema 'p21_values'\n");
+  const ToolRun unknown = runTool("read " + bad);
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.output, bad + ":5:14: error: unknown schema 'P21_VALUES'\n");
+  EXPECT_EQ(runTool("read").status, 2);
+}
+
+}  // namespace
+}  // namespace rt::p21
