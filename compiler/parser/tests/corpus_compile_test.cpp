@@ -1,9 +1,11 @@
 // Compiles every real schema of the test corpus and compares the dictionary
 // with what the runtime's own EXPRESS reader finds in the same file: the
-// counts of entities and defined types, every explicit, derived and inverse
-// attribute on its entity with the right kind of domain, no attribute that
-// the source does not declare there, and placeholders only for names that
-// the source never declares.
+// counts of entities and defined types, each entity's supertypes, every
+// explicit, derived and inverse attribute on its entity with the right kind
+// of domain (and its optional flag, redeclaration and inverted attribute), no
+// attribute that the source does not declare there, uniqueness rules with
+// all their attributes, and placeholders only for names that the source
+// never declares.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -168,6 +170,23 @@ TEST_P(CorpusCompileTest, DictionaryHoldsWhatTheSourceDeclares) {
       missing += " entity " + e->name + ";";
       continue;
     }
+    std::string supertypes;
+    std::string expectedSupertypes;
+    SdaiAggr supertypeList = 0;
+    sdaiGetAttrBN(found->second, "supertypes", sdaiAGGR, &supertypeList);
+    for (SdaiInstance s : members(supertypeList)) supertypes += textOf(s, "name") + " ";
+    for (const rt::EntityDef* s : e->supertypes) expectedSupertypes += s->name + " ";
+    if (supertypes != expectedSupertypes) missing += " " + e->name + " supertypes " + supertypes + ";";
+    SdaiAggr rules = 0;
+    sdaiGetAttrBN(found->second, "uniqueness_rules", sdaiAGGR, &rules);
+    for (SdaiInstance rule : members(rules)) {
+      SdaiAggr ruleAttributes = 0;
+      sdaiGetAttrBN(rule, "attributes", sdaiAGGR, &ruleAttributes);
+      const std::vector<SdaiInstance> named = members(ruleAttributes);
+      bool complete = !named.empty();
+      for (SdaiInstance a : named) complete = complete && a != 0;
+      if (!complete) missing += " " + e->name + " rule " + textOf(rule, "label") + ";";
+    }
     SdaiAggr aggregate = 0;
     sdaiGetAttrBN(found->second, "attributes", sdaiAGGR, &aggregate);
     // name and kind -> the dictionary attributes of that name and kind
@@ -182,8 +201,30 @@ TEST_P(CorpusCompileTest, DictionaryHoldsWhatTheSourceDeclares) {
         missing += " " + e->name + "." + a->name + " (" + attributeEntity(a->kind) + ");";
         continue;
       }
+      const SdaiInstance attribute = range.first->second;
+      const std::string where = " " + e->name + "." + a->name;
+      SdaiInstance redeclaring = 0;
+      sdaiGetAttrBN(attribute, "redeclaring", sdaiINSTANCE, &redeclaring);
+      if ((redeclaring != 0) != (a->redeclares != nullptr)) missing += where + " redeclaring;";
+      if (a->kind == rt::AttrKind::Explicit) {
+        SdaiInteger optional = -1;
+        sdaiGetAttrBN(attribute, "optional_flag", sdaiBOOLEAN, &optional);
+        if (optional != (a->optional ? 1 : 0)) missing += where + " optional_flag;";
+      }
+      if (a->kind == rt::AttrKind::Inverse) {
+        SdaiInstance inverted = 0;
+        sdaiGetAttrBN(attribute, "inverted_attr", sdaiINSTANCE, &inverted);
+        SdaiInstance invertedDomain = 0;
+        sdaiGetAttrBN(attribute, "domain", sdaiINSTANCE, &invertedDomain);
+        if (a->invertedAttr && textOf(inverted, "name") != a->invertedAttr->name) {
+          missing += where + " inverts " + textOf(inverted, "name") + ";";
+        }
+        if (a->invertedEntity && textOf(invertedDomain, "name") != a->invertedEntity->name) {
+          missing += where + " domain " + textOf(invertedDomain, "name") + ";";
+        }
+      }
       SdaiInstance domain = 0;
-      sdaiGetAttrBN(range.first->second, "domain", sdaiINSTANCE, &domain);
+      sdaiGetAttrBN(attribute, "domain", sdaiINSTANCE, &domain);
       std::string expected;
       if (a->kind == rt::AttrKind::Inverse) {
         expected = "entity_definition";
