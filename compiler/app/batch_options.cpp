@@ -39,7 +39,13 @@ QuarrowOptions parseCompile(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-QuarrowOptions parseQuarrowArguments(const std::vector<std::string>& arguments) {
+QuarrowOptions parseQuarrowArguments(const std::vector<std::string>& all) {
+  // The framework's own "--backend NAME" may stand in front; it takes it out itself.
+  std::vector<std::string> arguments = all;
+  while (!arguments.empty() && arguments[0] == "--backend") {
+    if (arguments.size() < 2) return usage("--backend needs a name (headless, wx)");
+    arguments.erase(arguments.begin(), arguments.begin() + 2);
+  }
   if (arguments.empty()) return {};
   const std::string& first = arguments[0];
   if (first == "--help" || first == "-h") {

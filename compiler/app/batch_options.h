@@ -21,7 +21,8 @@ struct QuarrowOptions {
   std::string error;       // Usage: one sentence
 };
 
-// Reads the arguments after the program name.
+// Reads the arguments after the program name. A leading "--backend NAME" is
+// the framework's and is skipped here.
 QuarrowOptions parseQuarrowArguments(const std::vector<std::string>& arguments);
 
 // The --help text (ends with a line feed).
