@@ -169,6 +169,7 @@ void parseSource(SdaiTextFile& file) {
   int nextLine = bytes.line();
   int nextColumn = bytes.column();
 
+  beginDeferredRedirects();
   RemarkFilter filter;
   for (;;) {
     filter.step(next);
@@ -181,6 +182,7 @@ void parseSource(SdaiTextFile& file) {
     nextLine = bytes.line();
     nextColumn = bytes.column();
   }
+  finishDeferredRedirects();
   filter.finish();
   reportEndOfSource();
   reportUndeclaredTypes();

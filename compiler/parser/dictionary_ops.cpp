@@ -87,6 +87,70 @@ void indexReplace(const std::string& name, SdaiInstance placeholder, SdaiInstanc
   index.placeholderPositions.erase(placeholder);
 }
 
+// ---- Deferred redirects --------------------------------------------------------
+// Redirecting a placeholder's references walks seven extents of the model; done
+// for every forward-declared name, a compile would cost the number of
+// placeholders times the size of the model. While a source is parsed the
+// replacements are collected instead, and one walk at the end redirects them
+// all and removes the placeholders. Nothing reads a replaced placeholder in
+// between: the name index already answers with its replacement.
+
+struct DeferredRedirects {
+  bool active = false;
+  std::unordered_map<SdaiInstance, SdaiInstance> replacementOf;
+  std::vector<SdaiInstance> placeholders;  // in the order they were replaced
+};
+
+DeferredRedirects& deferred() {
+  static DeferredRedirects state;
+  return state;
+}
+
+// The replacement of a replaced placeholder, or 0.
+SdaiInstance replacementFor(SdaiInstance value) {
+  if (value == 0) return 0;
+  const auto& map = deferred().replacementOf;
+  auto it = map.find(value);
+  return it == map.end() ? 0 : it->second;
+}
+
+void redirectInExtent(SdaiModel model, const char* entity, const char* attribute) {
+  SdaiIterator it = sdaiCreateIterator(sdaiGetEntityExtentBN(model, entity));
+  sdaiBeginning(it);
+  while (sdaiNext(it)) {
+    SdaiInstance instance = 0;
+    sdaiGetAggrByIterator(it, sdaiINSTANCE, &instance);
+    SdaiInstance value = 0;
+    sdaiGetAttrBN(instance, attribute, sdaiINSTANCE, &value);
+    if (SdaiInstance replacement = replacementFor(value)) {
+      sdaiPutAttrBN(instance, attribute, sdaiINSTANCE, replacement);
+    }
+  }
+  sdaiDeleteIterator(it);
+}
+
+void redirectInSelections(SdaiModel model) {
+  SdaiIterator it = sdaiCreateIterator(sdaiGetEntityExtentBN(model, "select_type"));
+  sdaiBeginning(it);
+  while (sdaiNext(it)) {
+    SdaiInstance select = 0;
+    sdaiGetAggrByIterator(it, sdaiINSTANCE, &select);
+    SdaiAggr selections = 0;
+    sdaiGetAttrBN(select, "selections", sdaiAGGR, &selections);
+    SdaiIterator member = sdaiCreateIterator(selections);
+    sdaiBeginning(member);
+    while (sdaiNext(member)) {
+      SdaiInstance value = 0;
+      sdaiGetAggrByIterator(member, sdaiINSTANCE, &value);
+      if (SdaiInstance replacement = replacementFor(value)) {
+        sdaiPutAggrByIterator(member, sdaiINSTANCE, replacement);
+      }
+    }
+    sdaiDeleteIterator(member);
+  }
+  sdaiDeleteIterator(it);
+}
+
 // ---- Shared steps ----------------------------------------------------------------
 
 SdaiInstance createNamed(const char* entity) {
@@ -112,8 +176,13 @@ SdaiInstance declareNamed(const char* kind, bool isEntity) {
       std::string name = g_token;
       instance = sdaipiAddSubtypeInstanceBN(found, g_dictionaryModel, kind);
       emptyToken();
-      replaceTypeReferences(g_dictionaryModel, found, instance);
-      sdaipiRemoveInstance(found);
+      if (deferred().active && instance != 0) {
+        deferred().replacementOf[found] = instance;
+        deferred().placeholders.push_back(found);
+      } else {
+        replaceTypeReferences(g_dictionaryModel, found, instance);
+        sdaipiRemoveInstance(found);
+      }
       indexReplace(name, found, instance);
     } else if (foundKind == kind) {
       if (isEntity) emptyToken();
@@ -233,7 +302,28 @@ void replaceTypeReferences(SdaiModel model, SdaiInstance oldType, SdaiInstance n
   replaceInExtent(model, "defined_type", "domain", oldType, newType);
 }
 
+void beginDeferredRedirects() { deferred().active = true; }
+
+void finishDeferredRedirects() {
+  DeferredRedirects& state = deferred();
+  state.active = false;
+  if (!state.placeholders.empty()) {
+    // The same attributes, in the same order, as replaceTypeReferences.
+    redirectInExtent(g_dictionaryModel, "explicit_item", "local_definition");
+    redirectInExtent(g_dictionaryModel, "interoperable_type", "native_type");
+    redirectInExtent(g_dictionaryModel, "derived_attribute", "domain");
+    redirectInExtent(g_dictionaryModel, "explicit_attribute", "domain");
+    redirectInSelections(g_dictionaryModel);
+    redirectInExtent(g_dictionaryModel, "aggregation_type", "element_type");
+    redirectInExtent(g_dictionaryModel, "defined_type", "domain");
+    for (SdaiInstance placeholder : state.placeholders) sdaipiRemoveInstance(placeholder);
+  }
+  state.replacementOf.clear();
+  state.placeholders.clear();
+}
+
 void resetNamedTypeIndex() {
+  deferred() = DeferredRedirects{};
   NamedTypeIndex& index = nameIndex();
   index.built = false;
   index.model = 0;

@@ -40,8 +40,16 @@ void addSelection();
 // findNamedType answers from an index of the named types by name, kept by the
 // operations above and rebuilt from the extent when g_dictionaryModel changes.
 
-// Forgets the index; the next lookup rebuilds it from g_dictionaryModel.
+// Forgets the index (and any deferred redirects); the next lookup rebuilds it
+// from g_dictionaryModel.
 void resetNamedTypeIndex();
+
+// Between these two calls (parseSource makes them around the whole source), a
+// declared placeholder's replacement is recorded but its references are
+// redirected and the placeholder removed only at finishDeferredRedirects, in
+// one walk of the model for all placeholders. The finished model is the same.
+void beginDeferredRedirects();
+void finishDeferredRedirects();
 // Adds a warning for every named_type placeholder left in g_dictionaryModel
 // (referenced, never declared), at its first reference, with a hint when a
 // declared type or entity differs from it only in letter case.
