@@ -1,0 +1,133 @@
+// Whole compiles through the reader, the top level and the declaration
+// machines: the worked examples, what the compile reports, and the post-pass
+// over a compiled model.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "compiler/parser/parse_state.h"
+#include "compiler/parser/supertype_postpass.h"
+#include "compiler/parser/tests/dictionary_dump.h"
+#include "compiler/parser/tests/source_fixture.h"
+
+namespace {
+
+struct CompileCase {
+  const char* what;
+  const char* source;
+  const char* dump;
+  const char* diagnostics;
+};
+
+void PrintTo(const CompileCase& c, std::ostream* os) { *os << c.what; }
+
+const CompileCase kCompileCases[] = {
+    {"the demo schema gives nine instances, attributes in source order",
+     "SCHEMA demo;\n"
+     "TYPE label = STRING;\n"
+     "END_TYPE;\n"
+     "ENTITY person;\n"
+     "  name : label;\n"
+     "  nicknames : LIST [1:?] OF label;\n"
+     "  age : OPTIONAL INTEGER;\n"
+     "END_ENTITY;\n"
+     "END_SCHEMA;\n",
+     "#1 schema_definition name='demo'\n"
+     "#2 defined_type name='label' domain=#3 where_rules=() parent_schema=#1\n"
+     "#3 string_type fixed_length=F\n"
+     "#4 entity_definition name='person' supertypes=() attributes=(#5,#6,#8) "
+     "uniqueness_rules=() complex=F instantiable=T independent=T where_rules=() "
+     "parent_schema=#1\n"
+     "#5 explicit_attribute name='name' domain=#2 optional_flag=F\n"
+     "#6 explicit_attribute name='nicknames' domain=#7 optional_flag=F\n"
+     "#7 list_type lower=1 element_type=#2 unique_flag=F\n"
+     "#8 explicit_attribute name='age' domain=#9 optional_flag=T\n"
+     "#9 integer_type\n",
+     ""},
+    {"a forward reference ends as the entity, the placeholder gone",
+     "SCHEMA s;\n"
+     "ENTITY pet;\n"
+     "  owner : person;\n"
+     "END_ENTITY;\n"
+     "ENTITY person;\n"
+     "END_ENTITY;\n"
+     "END_SCHEMA;",
+     "#1 schema_definition name='s'\n"
+     "#2 entity_definition name='pet' supertypes=() attributes=(#3) uniqueness_rules=() "
+     "complex=F instantiable=T independent=T where_rules=() parent_schema=#1\n"
+     "#3 explicit_attribute name='owner' domain=#4 optional_flag=F\n"
+     "#4 entity_definition name='person' supertypes=() attributes=() uniqueness_rules=() "
+     "complex=F instantiable=T independent=T where_rules=() parent_schema=#1\n",
+     ""},
+    {"a kind clash stops the compile where the name stands",
+     "SCHEMA s;\n"
+     "TYPE x = INTEGER;\n"
+     "END_TYPE;\n"
+     "ENTITY  x;\n"
+     "END_ENTITY;\n"
+     "TYPE y = REAL;\n"
+     "END_TYPE;\n",
+     "#1 schema_definition name='s'\n"
+     "#2 defined_type name='x' domain=#3 where_rules=() parent_schema=#1\n"
+     "#3 integer_type\n",
+     "4:9 error: 'x' is declared as TYPE and cannot also be an ENTITY; the rest of the source "
+     "is ignored.\n"},
+    {"names referenced and never declared are reported, with a case hint",
+     "SCHEMA s;\n"
+     "TYPE Length = REAL;\n"
+     "END_TYPE;\n"
+     "ENTITY bar;\n"
+     "  l : LENGTH;\n"
+     "  m : mass;\n"
+     "END_ENTITY;\n",
+     "#1 schema_definition name='s'\n"
+     "#2 defined_type name='Length' domain=#3 where_rules=() parent_schema=#1\n"
+     "#3 real_type\n"
+     "#4 entity_definition name='bar' supertypes=() attributes=(#5,#7) uniqueness_rules=() "
+     "complex=F instantiable=T independent=T where_rules=() parent_schema=#1\n"
+     "#5 explicit_attribute name='l' domain=#6 optional_flag=F\n"
+     "#6 named_type name='LENGTH' where_rules=()\n"
+     "#7 explicit_attribute name='m' domain=#8 optional_flag=F\n"
+     "#8 named_type name='mass' where_rules=()\n",
+     "5:7 warning: The type 'LENGTH' is referenced but never declared; did you mean 'Length'? "
+     "Names are case-sensitive.\n"
+     "6:7 warning: The type 'mass' is referenced but never declared.\n"},
+    {"the source ends inside a declaration",
+     "SCHEMA s;\nENTITY e;\n  a : INTEGER;\n",
+     "#1 schema_definition name='s'\n"
+     "#2 entity_definition name='e' supertypes=() attributes=(#3) uniqueness_rules=() "
+     "complex=F instantiable=T independent=T where_rules=() parent_schema=#1\n"
+     "#3 explicit_attribute name='a' domain=#4 optional_flag=F\n"
+     "#4 integer_type\n",
+     "3:15 error: The source ends inside the ENTITY declaration begun at line 2, column 1.\n"},
+};
+
+class CompileExamplesTest : public ::testing::TestWithParam<CompileCase> {};
+
+TEST_P(CompileExamplesTest, BuildsTheDictionaryAndReports) {
+  const CompileCase& c = GetParam();
+  const SdaiModel model = compileText(c.source);
+  EXPECT_EQ(dumpDictionary(model), c.dump) << c.what;
+  EXPECT_EQ(describeDiagnostics(g_diagnostics), c.diagnostics) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CompileExamplesTest, ::testing::ValuesIn(kCompileCases));
+
+TEST(CompileExamplesTest, PostPassFlattensACompiledDiamond) {
+  const SdaiModel model = compileText(
+      "SCHEMA s;\n"
+      "ENTITY r; END_ENTITY;\n"
+      "ENTITY a SUBTYPE OF (r); END_ENTITY;\n"
+      "ENTITY b SUBTYPE OF (r); END_ENTITY;\n"
+      "ENTITY e SUBTYPE OF (a, b); END_ENTITY;\n");
+  ASSERT_EQ(describeDiagnostics(g_diagnostics), "");
+  flattenSupertypes(model);
+  const std::string dump = dumpDictionary(model);
+  EXPECT_NE(dump.find("#5 entity_definition name='e' supertypes=(#2,#4,#3)"), std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("#3 entity_definition name='a' supertypes=(#2)"), std::string::npos)
+      << dump;
+}
+
+}  // namespace
