@@ -297,10 +297,12 @@ int runApplication(Application& app, const std::vector<std::string>& args, const
   app.setProgramName(program);
   app.setArguments(rest);
   app.setDriver(script ? script.get() : options.driver);
+  if (script) script->queueAnswers();  // answers for windows of the start-up
 
   int status = 0;
   if (!app.InitInstance()) {
     std::fprintf(stderr, "%s: start-up failed\n", program.c_str());
+    if (script) script->finish(app);
     status = 1;
   } else {
     SessionPlan plan;

@@ -267,7 +267,8 @@ int ScriptSession::exitStatus() const { return !m_readable ? 2 : m_failed ? 1 : 
 void ScriptSession::fail(int line, const std::string& message) {
   if (m_failed) return;
   m_failed = true;
-  std::string text = m_name + ":" + std::to_string(line) + ": error: " + message;
+  std::string text = line > 0 ? m_name + ":" + std::to_string(line) + ": error: " + message
+                              : m_name + ": error: during start-up: " + message;
   m_out << text << "\n";
   m_out.flush();
   std::fprintf(stderr, "%s\n", text.c_str());

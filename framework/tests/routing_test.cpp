@@ -2,6 +2,10 @@
 // commands' defaults, accelerators, toolbar and status bar.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 #include "framework/frame.h"
 #include "framework/ids.h"
 #include "framework/tests/test_support.h"
@@ -132,6 +136,38 @@ TEST(Routing, AboutBoxIsTheDialogResource) {
   EXPECT_EQ(run.status, 0) << run.transcript;
   EXPECT_NE(run.transcript.find("dialog 100 \"About Sample\"\n"), std::string::npos);
   EXPECT_NE(run.transcript.find("  ended with 1\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The shell commands of the command line, and the recent-file list they
+// leave in the settings for the next run.
+TEST(CommandLine, AFileNameOpensItAndARunLaterFindsItInTheRecentFiles) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("framework_cmdline_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string saved = std::getenv("QZ_SETTINGS_DIR") ? std::getenv("QZ_SETTINGS_DIR") : "";
+  setenv("QZ_SETTINGS_DIR", (dir / "settings").c_str(), 1);
+  std::string doc = (dir / "part.sample").string();
+  std::ofstream(doc) << "anything\n";
+
+  auto first = runScript("expect-title part.sample - Sample\nexpect-enabled File/Recent File\n", false, {doc});
+  EXPECT_EQ(first.status, 0) << first.transcript;
+  auto second = runScript("expect-title Untitled - Sample\nexpect-enabled File/Recent File\n");
+  EXPECT_EQ(second.status, 0) << "the list was saved at exit: " << second.transcript;
+
+  // A file that cannot be opened: the file error, then start-up fails.
+  std::string missing = (dir / "missing.sample").string();
+  auto failed = runScript("messagebox ok\n", false, {missing});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.transcript.find("messagebox \"Cannot open the file"), std::string::npos) << failed.transcript;
+  EXPECT_NE(failed.transcript.find("  -> ok\n"), std::string::npos) << "answered by the script: " << failed.transcript;
+
+  setenv("QZ_SETTINGS_DIR", saved.c_str(), 1);
+  fs::remove_all(dir);
 }
 
 }  // namespace

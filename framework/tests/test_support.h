@@ -26,7 +26,7 @@ inline void privateSettings() {
 
 // Runs the sample program headless on script; the sample's State starts
 // fresh unless keepState.
-inline ScriptRun runScript(const std::string& script, bool keepState = false) {
+inline ScriptRun runScript(const std::string& script, bool keepState = false, std::vector<std::string> args = {}) {
   privateSettings();
   if (!keepState) state() = State{};
   std::istringstream in(script);
@@ -46,7 +46,9 @@ inline ScriptRun runScript(const std::string& script, bool keepState = false) {
     session.runAll(a);
     return session.exitStatus();
   };
-  run.status = fw::runApplication(app, {"sample"}, options);
+  args.insert(args.begin(), "sample");
+  session.queueAnswers();  // as runApplication does for --script
+  run.status = fw::runApplication(app, args, options);
   run.transcript = out.str();
   return run;
 }
