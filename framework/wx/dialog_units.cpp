@@ -42,7 +42,11 @@ wxFont dialogFont(const std::string& faceName, int pointSize) {
       wxFontEnumerator::IsValidFacename(wxString::FromUTF8(faceName))) {
     return wxFont(wxFontInfo(points).FaceName(wxString::FromUTF8(faceName)));
   }
-  // The sans family resolves through fontconfig to the installed sans face.
+  // The installed sans faces closest to the classic dialog font in width,
+  // narrowest first; else the sans family fontconfig picks.
+  static const char* const nearest[] = {"Liberation Sans", "Arimo", "FreeSans"};
+  for (const char* face : nearest)
+    if (wxFontEnumerator::IsValidFacename(face)) return wxFont(wxFontInfo(points).FaceName(face));
   return wxFont(wxFontInfo(points).Family(wxFONTFAMILY_SWISS));
 }
 

@@ -4,6 +4,7 @@
 #include <wx/event.h>
 
 #include "framework/ids.h"
+#include "framework/resources.h"
 
 namespace fw::wx {
 
@@ -43,6 +44,9 @@ bool preTranslateKey(Window* target, const wxKeyEvent& event) {
   message.target = target;
   message.key = code;
   message.keyData = 1;
+  if (event.ShiftDown()) message.modifiers |= accel::Shift;
+  if (event.ControlDown()) message.modifiers |= accel::Control;
+  if (event.AltDown()) message.modifiers |= accel::Alt;
   for (Window* w = target; w; w = w->GetParent())
     if (w->PreTranslateMessage(message)) return true;
   return false;

@@ -7,6 +7,7 @@
 #include <wx/filedlg.h>
 #include <wx/generic/prntdlgg.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
 #include <wx/popupwin.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
@@ -123,18 +124,22 @@ private:
 class MenuCard : public wxPopupWindow {
 public:
   MenuCard(wxWindow* parent, const MenuItem& popup) : wxPopupWindow(parent, wxBORDER_SIMPLE) {
-    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_MENU));
+    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);
+    panel->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_MENU));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     for (const MenuItem& item : popup.items) {
       if (item.kind == MenuItem::Kind::Separator) {
-        sizer->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+        sizer->Add(new wxStaticLine(panel), 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
         continue;
       }
-      auto* text = new wxStaticText(this, wxID_ANY, u8(menuItemLabel(item.text)));
+      auto* text = new wxStaticText(panel, wxID_ANY, u8(menuItemLabel(item.text)));
       if (item.grayed) text->Enable(false);
-      sizer->Add(text, 0, wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, 5);
+      sizer->Add(text, 0, wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, 6);
     }
-    SetSizerAndFit(sizer);
+    panel->SetSizerAndFit(sizer);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(panel, 1, wxEXPAND);
+    SetSizerAndFit(outer);
   }
 };
 
@@ -187,7 +192,7 @@ std::optional<std::string> WxBackend::fileDialog(const FileDialogRequest& reques
     // comes from the driver.
     auto* dialog = new wxFileDialog(parent, title, "", u8(request.initialName), wildcardOf(request.filter), style);
     dialog->Show();
-    recordWindow(*dialog, request.open ? "file-open" : "file-save", nullptr);
+    recordWindow(*dialog, request.open ? "file-open" : "file-save", nullptr, title.utf8_string());
     std::optional<std::string> answer = driver->answerFileDialog(request);
     dialog->Destroy();
     if (!answer || answer->empty()) return std::nullopt;
@@ -201,14 +206,30 @@ std::optional<std::string> WxBackend::fileDialog(const FileDialogRequest& reques
 unsigned WxBackend::popupMenu(const PopupMenuRequest& request, UserDriver* driver) {
   if (!request.menu) return 0;
   wxWindow* owner = topWidgetOf(request.owner);
-  wxPoint at = lastPointer() != wxDefaultPosition ? lastPointer() : wxGetMousePosition();
+  wxPoint at = lastPointer();
+  if (at == wxDefaultPosition && owner) {
+    // No click on screen (a scripted one): the request's point, which is in
+    // the neutral windows' coordinates, taken relative to the owner.
+    Point p = request.screen;
+    if (request.owner) request.owner->ScreenToClient(p);
+    at = owner->ClientToScreen(wxPoint(p.x, p.y));
+  }
+  if (at == wxDefaultPosition) at = wxGetMousePosition();
+  rememberPointer(wxDefaultPosition);
   if (driver) {
     wxWindow* top = owner ? wxGetTopLevelParent(owner) : nullptr;
     auto* card = new MenuCard(top, *request.menu);
     card->Position(at, wxSize(0, 0));
     card->Show();
     ScreenRecorder::settle(150);
-    if (auto* tlw = dynamic_cast<wxTopLevelWindow*>(top)) recordWindow(*tlw, "popup-menu", nullptr);
+    if (auto* tlw = dynamic_cast<wxTopLevelWindow*>(top)) {
+      std::vector<std::string> lines;
+      for (const MenuItem& item : request.menu->items)
+        lines.push_back(item.kind == MenuItem::Kind::Separator
+                            ? std::string("separator")
+                            : "item " + std::to_string(item.id) + " \"" + item.text + "\"" + (item.grayed ? " greyed" : ""));
+      ScreenRecorder::instance().record(*tlw, "popup-menu", lines, "", false);
+    }
     std::optional<unsigned> answer = driver->answerPopupMenu(request);
     card->Destroy();
     return answer ? *answer : 0;
@@ -217,7 +238,7 @@ unsigned WxBackend::popupMenu(const PopupMenuRequest& request, UserDriver* drive
   wxMenu menu;
   appendMenuItems(menu, *request.menu);
   int chosen = owner->GetPopupMenuSelectionFromUser(menu, owner->ScreenToClient(at));
-  return chosen == wxID_NONE ? 0 : static_cast<unsigned>(chosen);
+  return chosen == wxID_NONE ? 0 : commandOf(chosen);
 }
 
 bool WxBackend::printDialog(const PrintRequest& request, UserDriver* driver) {

@@ -100,7 +100,7 @@ void WxPeer::changed(const Change& change) {
   switch (change.kind) {
     case ChangeKind::Enabled: w->Enable(m_window.IsWindowEnabled()); break;
     case ChangeKind::Shown:
-      if (!w->IsTopLevel()) w->Show((m_window.GetStyle() & 0x10000000u) != 0 || m_window.IsWindowVisible());
+      if (!w->IsTopLevel()) w->Show(m_window.isShown());
       break;
     case ChangeKind::Geometry: applyGeometry(); break;
     case ChangeKind::Focus:

@@ -39,12 +39,12 @@ public:
     on(widget(), wxEVT_MENU, [this](wxCommandEvent& e) { onMenu(e); });
     on(widget(), wxEVT_MENU_OPEN, [this](wxMenuEvent& e) { onMenuOpen(e); });
     on(widget(), wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent& e) {
-      if (e.GetMenuId() > 0) frame().showPrompt(static_cast<unsigned>(e.GetMenuId()));
+      if (unsigned id = commandOf(e.GetMenuId())) frame().showPrompt(id);
     });
     on(widget(), wxEVT_MENU_CLOSE, [this](wxMenuEvent& e) { frame().SetMessageText(ids::IdleMessage); });
     on(widget(), wxEVT_TOOL_ENTER, [this](wxCommandEvent& e) {
-      if (e.GetSelection() > 0)
-        frame().showPrompt(static_cast<unsigned>(e.GetSelection()));
+      if (unsigned id = commandOf(e.GetSelection()))
+        frame().showPrompt(id);
       else
         frame().SetMessageText(ids::IdleMessage);
     });
@@ -76,8 +76,7 @@ protected:
     auto* f = static_cast<wxFrame*>(widget());
     if (c.kind == ChangeKind::Text) f->SetTitle(u8(window().GetWindowText()));
     if (c.kind == ChangeKind::Shown) {
-      bool show = (window().GetStyle() & 0x10000000u) || window().IsWindowVisible();
-      f->Show(show);
+      f->Show(window().isShown());
     }
   }
 
@@ -97,8 +96,9 @@ private:
   }
 
   void onMenu(wxCommandEvent& e) {
-    unsigned id = static_cast<unsigned>(e.GetId());
-    if (auto* tb = dynamic_cast<wxToolBar*>(e.GetEventObject())) {
+    unsigned id = commandOf(e.GetId());
+    if (!id) return;
+    if (dynamic_cast<wxToolBar*>(e.GetEventObject())) {
       if (ToolBar* bar = frame().toolBar()) {
         bar->userClick(id);
         return;
@@ -114,8 +114,8 @@ private:
     fillRecentFiles(*menu);
     for (wxMenuItem* item : menu->GetMenuItems()) {
       if (item->IsSeparator() || item->IsSubMenu()) continue;
-      unsigned id = static_cast<unsigned>(item->GetId());
-      if (id >= cmd::FileMruFirst && id <= cmd::FileMruLast) continue;
+      unsigned id = commandOf(item->GetId());
+      if (!id || (id >= cmd::FileMruFirst && id <= cmd::FileMruLast)) continue;
       CommandState state = frame().queryCommand(id);
       item->Enable(state.enabled);
       if (item->IsCheckable()) item->Check(state.checked != 0);
@@ -129,23 +129,23 @@ private:
     int at = wxNOT_FOUND;
     size_t pos = 0;
     for (wxMenuItem* item : menu.GetMenuItems()) {
-      int id = item->GetId();
-      if (id >= static_cast<int>(cmd::FileMruFirst) && id <= static_cast<int>(cmd::FileMruLast)) {
+      unsigned id = commandOf(item->GetId());
+      if (id >= cmd::FileMruFirst && id <= cmd::FileMruLast) {
         if (at == wxNOT_FOUND) at = static_cast<int>(pos);
       }
       ++pos;
     }
     if (at == wxNOT_FOUND) return;
     for (unsigned id = cmd::FileMruFirst; id <= cmd::FileMruLast; ++id)
-      if (menu.FindItem(static_cast<int>(id))) menu.Destroy(static_cast<int>(id));
+      if (menu.FindItem(wxIdOf(id))) menu.Destroy(wxIdOf(id));
     const auto& entries = app->recentFiles().entries();
     if (entries.empty()) {
-      menu.Insert(static_cast<size_t>(at), static_cast<int>(cmd::FileMruFirst), "Recent File")->Enable(false);
+      menu.Insert(static_cast<size_t>(at), wxIdOf(cmd::FileMruFirst), "Recent File")->Enable(false);
       return;
     }
     for (size_t i = 0; i < entries.size() && i <= cmd::FileMruLast - cmd::FileMruFirst; ++i) {
       wxString label = wxString::Format("&%zu %s", i + 1, u8(entries[i]));
-      menu.Insert(static_cast<size_t>(at) + i, static_cast<int>(cmd::FileMruFirst + i), label);
+      menu.Insert(static_cast<size_t>(at) + i, wxIdOf(cmd::FileMruFirst + static_cast<unsigned>(i)), label);
     }
   }
 
@@ -178,8 +178,8 @@ public:
       std::string prompt = app ? app->LoadString(id) : std::string();
       std::string tip = prompt.find('\n') != std::string::npos ? prompt.substr(prompt.find('\n') + 1) : std::string();
       std::string help = prompt.substr(0, prompt.find('\n'));
-      tb->AddTool(static_cast<int>(id), u8(tip), toolbarArt(id, size.cx, size.cy), u8(tip), wxITEM_NORMAL);
-      tb->SetToolLongHelp(static_cast<int>(id), u8(help));
+      tb->AddTool(wxIdOf(id), u8(tip), toolbarArt(id, size.cx, size.cy), u8(tip), wxITEM_NORMAL);
+      tb->SetToolLongHelp(wxIdOf(id), u8(help));
     }
     tb->Realize();
     m_built = buttons;
@@ -188,14 +188,14 @@ public:
   void updateStates(FrameWindow& frame) {
     auto* tb = static_cast<wxToolBar*>(widget());
     for (unsigned id : m_built)
-      if (id) tb->EnableTool(static_cast<int>(id), frame.queryCommand(id).enabled);
+      if (id) tb->EnableTool(wxIdOf(id), frame.queryCommand(id).enabled);
   }
   std::string shownText() const override {
     auto* tb = static_cast<wxToolBar*>(widget());
     std::string s;
     for (size_t i = 0; i < tb->GetToolsCount(); ++i) {
       const wxToolBarToolBase* tool = tb->GetToolByPos(static_cast<int>(i));
-      s += (i ? " " : "") + (tool->IsSeparator() ? std::string("|") : std::to_string(tool->GetId()));
+      s += (i ? " " : "") + (tool->IsSeparator() ? std::string("|") : std::to_string(commandOf(tool->GetId())));
     }
     return s;
   }
@@ -204,7 +204,7 @@ protected:
   void applyGeometry() override {}
   void sync(const Change& c) override {
     if (c.kind == ChangeKind::Shown) {
-      widget()->Show(window().IsWindowVisible() || (window().GetStyle() & 0x10000000u));
+      widget()->Show(window().isShown());
       m_frame->SendSizeEvent();
     }
     rebuild();
@@ -265,7 +265,7 @@ protected:
   void applyGeometry() override {}
   void sync(const Change& c) override {
     if (c.kind == ChangeKind::Shown) {
-      widget()->Show(window().IsWindowVisible() || (window().GetStyle() & 0x10000000u));
+      widget()->Show(window().isShown());
       m_frame->SendSizeEvent();
     }
     rebuild();

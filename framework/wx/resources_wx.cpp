@@ -6,6 +6,8 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 
+#include <map>
+
 #include "framework/ids.h"
 
 namespace fw::wx {
@@ -16,6 +18,31 @@ wxBitmap bitmapOf(const BitmapResource& resource) {
 }
 
 wxString menuLabel(const std::string& text) { return wxString::FromUTF8(text); }
+
+namespace {
+std::map<unsigned, int>& wxIds() {
+  static std::map<unsigned, int> map;
+  return map;
+}
+std::map<int, unsigned>& commands() {
+  static std::map<int, unsigned> map;
+  return map;
+}
+}  // namespace
+
+int wxIdOf(unsigned command) {
+  auto it = wxIds().find(command);
+  if (it != wxIds().end()) return it->second;
+  int id = 10000 + static_cast<int>(wxIds().size());
+  wxIds()[command] = id;
+  commands()[id] = command;
+  return id;
+}
+
+unsigned commandOf(int wxId) {
+  auto it = commands().find(wxId);
+  return it == commands().end() ? 0 : it->second;
+}
 
 void appendMenuItems(wxMenu& menu, const MenuItem& popup) {
   for (const MenuItem& item : popup.items) {
@@ -28,7 +55,7 @@ void appendMenuItems(wxMenu& menu, const MenuItem& popup) {
         break;
       }
       case MenuItem::Kind::Command: {
-        wxMenuItem* added = menu.Append(static_cast<int>(item.id), menuLabel(item.text));
+        wxMenuItem* added = menu.Append(wxIdOf(item.id), menuLabel(item.text));
         if (item.grayed) added->Enable(false);
         break;
       }

@@ -21,6 +21,11 @@ wxBitmap bitmapOf(const BitmapResource& resource);
 // '\t' kept so the menu shows it.
 wxString menuLabel(const std::string& text);
 
+// wxWidgets wants menu and tool ids below 0x7fff; command ids go up to 0xffff.
+// Each command gets a fixed wx id the first time it is asked for.
+int wxIdOf(unsigned command);
+unsigned commandOf(int wxId);  // 0 when the id is none of ours
+
 // Appends the items of a popup to menu (recursing into sub-popups); ids are
 // the commands' own.
 void appendMenuItems(wxMenu& menu, const MenuItem& popup);

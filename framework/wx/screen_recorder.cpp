@@ -2,6 +2,7 @@
 #include "framework/wx/screen_recorder.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 namespace fw::wx {
@@ -60,20 +62,31 @@ ScreenRecorder::ScreenRecorder() {
 }
 
 void ScreenRecorder::settle(int ms) {
+  // Painting needs an active event loop; outside one, a private loop is
+  // made active for the while.
+  static wxGUIEventLoop* spare = nullptr;
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  std::unique_ptr<wxEventLoopActivator> activator;
+  if (!loop) {
+    if (!spare) spare = new wxGUIEventLoop;
+    activator = std::make_unique<wxEventLoopActivator>(spare);
+    loop = spare;
+  }
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < end) {
-    while (wxTheApp && wxTheApp->Pending()) wxTheApp->Dispatch();
+    while (loop->Pending()) loop->Dispatch();
     if (wxTheApp) wxTheApp->ProcessIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 
-void ScreenRecorder::record(wxTopLevelWindow& window, const std::string& kind, const std::vector<std::string>& lines) {
+void ScreenRecorder::record(wxTopLevelWindow& window, const std::string& kind, const std::vector<std::string>& lines,
+                            const std::string& givenTitle, bool raise) {
   if (!enabled()) return;
-  window.Raise();
+  if (raise) window.Raise();
   window.Update();
   settle();
-  std::string title = window.GetTitle().utf8_string();
+  std::string title = givenTitle.empty() ? window.GetTitle().utf8_string() : givenTitle;
   ++m_count;
   char number[16];
   std::snprintf(number, sizeof number, "%02d", m_count);

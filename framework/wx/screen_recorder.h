@@ -20,8 +20,11 @@ public:
   void setProgram(const std::string& program) { m_program = program; }
 
   // Lets the window draw itself, takes its picture and writes its entry.
-  // lines are the indented lines describing its contents.
-  void record(wxTopLevelWindow& window, const std::string& kind, const std::vector<std::string>& lines);
+  // lines are the indented lines describing its contents. title, when
+  // given, names a window whose widget does not report its own title; raise
+  // false keeps windows above it (an open menu) in the picture.
+  void record(wxTopLevelWindow& window, const std::string& kind, const std::vector<std::string>& lines,
+              const std::string& title = "", bool raise = true);
 
   // Processes pending events for about ms milliseconds, so that windows
   // just shown are mapped and painted.

@@ -23,6 +23,7 @@
 #include "framework/wx/dialog_units.h"
 #include "framework/wx/display_check.h"
 #include "framework/wx/peers.h"
+#include "framework/wx/resources_wx.h"
 #include "framework/wx/screen_recorder.h"
 
 namespace fw::wx {
@@ -71,7 +72,7 @@ void describeMenu(FrameWindow& frame, wxMenu& menu, std::vector<std::string>& li
       lines.push_back(indent + "popup " + quoted(item->GetItemLabel().utf8_string()));
       describeMenu(frame, *item->GetSubMenu(), lines, indent + "  ");
     } else {
-      unsigned id = static_cast<unsigned>(item->GetId());
+      unsigned id = commandOf(item->GetId());
       bool enabled = frame.queryCommand(id).enabled;
       lines.push_back(indent + "item " + std::to_string(id) + " " + quoted(item->GetItemLabel().utf8_string()) +
                       (enabled ? "" : " greyed"));
@@ -86,13 +87,19 @@ bool WxBackend::initialise(int& argc, char** argv) {
   std::string problem = displayProblem(program);
   if (!problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
-    std::exit(NoDisplayExitStatus);
+    return false;  // the program ends with status 2
   }
+  // A failed check inside wxWidgets must not open a modal report window
+  // that nobody can close: it is reported on standard error.
+  wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+    std::fprintf(stderr, "wxWidgets: %s:%d: %s: %s %s\n", file.utf8_str().data(), line, func.utf8_str().data(),
+                 cond.utf8_str().data(), msg.utf8_str().data());
+  });
   wxApp::SetInstance(new WxApp);
   if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
     std::fprintf(stderr, "%s: the window system could not be started on display \"%s\"\n", program.c_str(),
                  std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
-    std::exit(NoDisplayExitStatus);
+    return false;
   }
   // No wx configuration file: the framework keeps its own settings.
   wxConfigBase::DontCreateOnDemand();
@@ -107,10 +114,18 @@ std::unique_ptr<WindowPeer> WxBackend::createPeer(Window& window) { return creat
 
 int WxBackend::run(Application& app, SessionPlan& plan) {
   if (plan.script) {
-    recordFrame(app);
-    while (plan.script->step(app)) ScreenRecorder::settle(30);
-    recordFrame(app);
-    return plan.script->exitStatus();
+    // The script runs inside the main loop, so that windows paint while
+    // they are up for their screenshots.
+    int status = 2;
+    wxTheApp->CallAfter([&] {
+      recordFrame(app);
+      while (plan.script->step(app)) ScreenRecorder::settle(30);
+      recordFrame(app);
+      status = plan.script->exitStatus();
+      wxTheApp->ExitMainLoop();
+    });
+    wxTheApp->OnRun();
+    return status;
   }
   if (plan.task) return plan.task(app);
   if (app.exitRequested()) return 0;
@@ -131,12 +146,13 @@ Size WxBackend::dialogBaseUnits(const std::string& fontName, int pointSize) cons
 void WxBackend::rememberPointer(wxPoint screen) { g_pointer = screen; }
 wxPoint WxBackend::lastPointer() { return g_pointer; }
 
-void WxBackend::recordWindow(wxTopLevelWindow& widget, const std::string& kind, const Window* neutral) {
+void WxBackend::recordWindow(wxTopLevelWindow& widget, const std::string& kind, const Window* neutral,
+                             const std::string& title, bool raise) {
   ScreenRecorder& recorder = ScreenRecorder::instance();
   if (!recorder.enabled()) return;
   std::vector<std::string> lines;
   if (neutral) describeChildren(*neutral, lines, "");
-  recorder.record(widget, kind, lines);
+  recorder.record(widget, kind, lines, title, raise);
 }
 
 void WxBackend::recordFrame(Application& app) {

@@ -41,7 +41,8 @@ public:
   // Photographs the main frame and logs its menus, bars and view.
   static void recordFrame(Application& app);
   // Photographs a top-level window and logs the neutral window's controls.
-  static void recordWindow(wxTopLevelWindow& widget, const std::string& kind, const Window* neutral);
+  static void recordWindow(wxTopLevelWindow& widget, const std::string& kind, const Window* neutral,
+                           const std::string& title = "", bool raise = true);
 
 private:
   mutable std::map<std::pair<std::string, int>, Size> m_baseUnits;
