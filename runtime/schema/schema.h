@@ -58,12 +58,14 @@ struct TypeExpr {
   bool uniqueElements = false;    // LIST/ARRAY ... OF UNIQUE
   TypeExpr* element = nullptr;
 
-  // Enumeration: every item the type admits, its own and those of the types
-  // BASED_ON it, as written in the source.
+  // Enumeration: every item the type admits, as written in the source: those
+  // of the type it is BASED_ON (transitively), its own, then those of the
+  // types BASED_ON it (transitively), each once.
   std::vector<std::string> items;
   bool extensible = false;
 
-  // Select: every named type the select admits (own and extensions). Exactly
+  // Select: every named type the select admits (base, own and extensions, in
+  // the order of the items above). Exactly
   // one of the two pointers of a member is set.
   struct Selection {
     EntityDef* entity = nullptr;
@@ -194,7 +196,7 @@ struct Schema {
   // and the names it sees them under.
   struct Interfaced {
     Schema* schema = nullptr;
-    std::vector<std::pair<std::string, std::string>> names;  // (name there, alias here); empty = all
+    std::vector<std::pair<std::string, std::string>> names;  // (name there, alias here), lower case; empty = all
     std::string schemaName;  // as written after FROM
     bool isReference = false;  // REFERENCE FROM rather than USE FROM
     SourcePos pos;
