@@ -32,7 +32,7 @@ for source in "${schemas[@]}"; do
   target="$out/$name.stp"
   echo "== $source"
   rc=0
-  (cd "$root" && "$quarrow" compile "$source" -o "$target") || rc=$?
+  (cd "$root" && "$quarrow" compile "$source" -o "$target" 2>&1) || rc=$?
   if [ "$rc" -ne 0 ]; then
     echo "main-job: quarrow compile $source ended with status $rc" >&2
     status=1
