@@ -65,8 +65,8 @@ struct TypeExpr {
   bool extensible = false;
 
   // Select: every named type the select admits (base, own and extensions, in
-  // the order of the items above). Exactly
-  // one of the two pointers of a member is set.
+  // the order of the items above). Exactly one of the two pointers of a
+  // member is set.
   struct Selection {
     EntityDef* entity = nullptr;
     DefinedType* defined = nullptr;
