@@ -18,6 +18,7 @@ struct AheadAttribute {
   std::string use;
   int line = 0;
   int column = 0;
+  SdaiInstance waitingFor = 0;  // an entity whose declaration has not ended yet
 };
 
 struct PendingRule {
@@ -26,6 +27,7 @@ struct PendingRule {
   std::vector<std::string> names;
   int line = 0;
   int column = 0;
+  SdaiInstance waitingFor = 0;
 };
 
 struct State {
@@ -65,19 +67,26 @@ std::vector<SdaiInstance> supertypesOf(SdaiInstance entity) {
   return instancesOf(supertypes);
 }
 
-// True when the entity and every entity above it have been declared, so a
-// name that none of them has will never appear.
-bool chainDeclared(const State& s, SdaiInstance entity) {
+// The first of the entity and the entities above it whose declaration has
+// not ended, or 0 when all have been declared, so that a name none of them
+// has will never appear.
+SdaiInstance undeclaredInChain(const State& s, SdaiInstance entity) {
   std::vector<SdaiInstance> open{entity};
   std::unordered_set<SdaiInstance> seen;
   while (!open.empty()) {
     const SdaiInstance e = open.back();
     open.pop_back();
     if (!seen.insert(e).second) continue;
-    if (!s.declared.count(e)) return false;
+    if (!s.declared.count(e)) return e;
     for (SdaiInstance supertype : supertypesOf(e)) open.push_back(supertype);
   }
-  return true;
+  return 0;
+}
+
+// Nothing can change for an item until the entity it waits for is declared.
+template <typename Item>
+bool stillWaiting(const State& s, const Item& item) {
+  return item.waitingFor != 0 && !s.declared.count(item.waitingFor);
 }
 
 // The entity_definition called `name`, or 0.
@@ -136,7 +145,13 @@ void replaceAttribute(const AheadAttribute& ahead, SdaiInstance inherited) {
 }
 
 // True when the item is settled (and can be forgotten).
-bool settleAhead(const State& s, const AheadAttribute& ahead) {
+bool settleAhead(const State& s, AheadAttribute& ahead) {
+  // Until its entity's declaration ends, neither its type nor the entity's
+  // supertypes are known.
+  if (!s.declared.count(ahead.entity)) {
+    ahead.waitingFor = ahead.entity;
+    return false;
+  }
   // Declared by its own entity: it has received its type.
   if (sdaiTestAttrBN(ahead.attribute, "domain")) return true;
   for (SdaiInstance supertype : supertypesOf(ahead.entity)) {
@@ -146,21 +161,25 @@ bool settleAhead(const State& s, const AheadAttribute& ahead) {
       return true;
     }
   }
-  if (!chainDeclared(s, ahead.entity)) return false;
+  ahead.waitingFor = undeclaredInChain(s, ahead.entity);
+  if (ahead.waitingFor != 0) return false;
   reportProblemAt(ahead.line, ahead.column, Severity::Warning,
                   ahead.use + " names the attribute '" + ahead.name + "', which neither '" +
                       nameOf(ahead.entity) + "' nor its supertypes declare.");
   return true;
 }
 
-bool settleRule(const State& s, const PendingRule& pending, bool final) {
+bool settleRule(const State& s, PendingRule& pending, bool final) {
   std::vector<SdaiInstance> attributes;
   for (const std::string& name : pending.names) {
     attributes.push_back(resolveRuleName(pending.entity, name));
   }
   bool complete = true;
   for (SdaiInstance attribute : attributes) complete = complete && attribute != 0;
-  if (!complete && !(final || chainDeclared(s, pending.entity))) return false;
+  if (!complete && !final) {
+    pending.waitingFor = undeclaredInChain(s, pending.entity);
+    if (pending.waitingFor != 0) return false;
+  }
   for (std::size_t i = 0; i < attributes.size(); ++i) {
     if (attributes[i] != 0) {
       addRuleAttribute(pending.rule, attributes[i]);
@@ -200,13 +219,13 @@ void entityDeclared(SdaiInstance entity) {
   s.declared.insert(entity);
   std::vector<AheadAttribute> ahead;
   ahead.swap(s.ahead);
-  for (const AheadAttribute& a : ahead) {
-    if (!settleAhead(s, a)) s.ahead.push_back(a);
+  for (AheadAttribute& a : ahead) {
+    if (stillWaiting(s, a) || !settleAhead(s, a)) s.ahead.push_back(std::move(a));
   }
   std::vector<PendingRule> rules;
   rules.swap(s.rules);
-  for (const PendingRule& r : rules) {
-    if (!settleRule(s, r, false)) s.rules.push_back(r);
+  for (PendingRule& r : rules) {
+    if (stillWaiting(s, r) || !settleRule(s, r, false)) s.rules.push_back(std::move(r));
   }
 }
 
