@@ -4,6 +4,7 @@
 // per schema, or the first error as FILE:LINE:COLUMN: error: text (exit 1).
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +20,11 @@ int runSchema(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
   std::vector<std::unique_ptr<rt::Schema>> read;
   for (const std::string& path : args) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+      err << rt::Diagnostic{path, 1, 1, "is a directory, not an EXPRESS file"}.format() << "\n";
+      return 1;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
       err << rt::Diagnostic{path, 1, 1, std::string("cannot open the file (") + std::strerror(errno) + ")"}.format()

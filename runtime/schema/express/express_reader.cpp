@@ -29,12 +29,12 @@ public:
     advance();
   }
 
-  // file = { schema_decl } .
+  // file = schema_decl { schema_decl } .
   void readFile(std::vector<std::unique_ptr<Schema>>& out) {
-    while (m_tok.kind != TokKind::End) {
+    do {
       if (!m_tok.is(Kw::Schema)) fail("expected SCHEMA");
       out.push_back(readSchema());
-    }
+    } while (m_tok.kind != TokKind::End);
   }
 
 private:

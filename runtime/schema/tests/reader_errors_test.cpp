@@ -30,6 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReaderErrorTest,
     ::testing::Values(
         ErrorCase{"no SCHEMA", "ENTITY a; END_ENTITY;", "t.exp:1:1: error: expected SCHEMA near 'ENTITY'"},
+        ErrorCase{"only remarks", "(* nothing here *)\n-- nor here\n", "t.exp:3:1: error: expected SCHEMA near end of file"},
+        ErrorCase{"text after the last schema", "SCHEMA s; END_SCHEMA; x", "t.exp:1:23: error: expected SCHEMA near 'x'"},
         ErrorCase{"missing semicolon after schema name", "SCHEMA s ENTITY a; END_ENTITY; END_SCHEMA;",
                   "t.exp:1:10: error: expected ';' near 'ENTITY'"},
         ErrorCase{"unterminated schema", kHead + "ENTITY a; END_ENTITY;\n",

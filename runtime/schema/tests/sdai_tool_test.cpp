@@ -40,6 +40,10 @@ TEST(SdaiTool, SchemaReportsErrorsWithExitOne) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.output, bad + ":3:7: error: expected a type near ';'\n");
 
+  r = runTool("schema " + std::string(SCHEMA_TEST_DATA));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.output, std::string(SCHEMA_TEST_DATA) + ":1:1: error: is a directory, not an EXPRESS file\n");
+
   r = runTool("schema " + ::testing::TempDir() + "/no_such_file.exp");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.output.find("no_such_file.exp:1:1: error: cannot open the file"), std::string::npos) << r.output;
