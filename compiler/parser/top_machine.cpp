@@ -7,6 +7,11 @@
 
 namespace {
 
+// The declaration machines' states that read nothing more: TYPE state 6 (an
+// underlying type not understood) and ENTITY state 25 (WHERE).
+constexpr SdaiInteger kTypeIgnoresRest = 6;
+constexpr SdaiInteger kEntityIgnoresRest = 25;
+
 // Where the declaration now being read began, for the end-of-source report.
 int s_declarationLine = 0;
 int s_declarationColumn = 0;
@@ -124,14 +129,12 @@ void feedCharacter() {
       topLevelMachine();
       return;
     case kTopInType:
-      // TYPE state 6 reads nothing more.
-      runDeclarationMachine(typeMachine, 6,
+      runDeclarationMachine(typeMachine, kTypeIgnoresRest,
                             "The underlying type is not understood; the rest of the source is "
                             "ignored.");
       return;
     case kTopInEntity:
-      // ENTITY state 25 (WHERE) reads nothing more.
-      runDeclarationMachine(entityMachine, 25,
+      runDeclarationMachine(entityMachine, kEntityIgnoresRest,
                             "WHERE rules are not read; the rest of the source is ignored.");
       return;
     default:  // the dead state
@@ -149,6 +152,11 @@ void reportEndOfSource() {
       return;
     case kTopInType:
     case kTopInEntity:
+      // A machine that stopped reading has said so already.
+      if ((g_topState == kTopInType && g_declState == kTypeIgnoresRest) ||
+          (g_topState == kTopInEntity && g_declState == kEntityIgnoresRest)) {
+        return;
+      }
       reportProblem(Severity::Error,
                     std::string("The source ends inside the ") +
                         (g_topState == kTopInType ? "TYPE" : "ENTITY") +
