@@ -70,6 +70,7 @@ void CMainFrame::OnUpdateOpenSession(fw::CommandUI* ui) { ui->Enable(g_session =
 // ---- "compile" ----------------------------------------------------------------
 
 void CMainFrame::OnCompile() {
+  m_lastCompile = CompileRecord{};
   bool compiled = false;
   {
     fw::FileDialog dialog(true, "", "", fw::ofn::HideReadOnly | fw::ofn::OverwritePrompt,
@@ -89,7 +90,6 @@ void CMainFrame::OnCompile() {
         sdaiAddModel(g_dictionarySchemaInstance, g_dictionaryModel);
       }
       file->Close();
-      m_lastCompile = CompileRecord{};
       m_lastCompile.ran = true;
       m_lastCompile.path = path;
       compiled = true;
@@ -100,8 +100,8 @@ void CMainFrame::OnCompile() {
   if (compiled) reportCompile();
 }
 
-// The status-bar summary, and the problem box when the compile stopped early
-// or left names unresolved.
+// The status-bar summary, and the problem box when the compile stopped early,
+// met errors or left names unresolved.
 void CMainFrame::reportCompile() {
   CompileRecord& record = m_lastCompile;
   record.stoppedEarly = g_topState == kTopDead;
