@@ -3,6 +3,9 @@
 // enumeration, select or named type. Runs while g_topState is kTopInType,
 // one character per call, with its state in g_declState and the state of
 // the select-list and enumeration machines in g_clauseState.
+#include <string>
+#include <vector>
+
 #include "compiler/parser/dictionary_ops.h"
 #include "compiler/parser/machine_support.h"
 #include "compiler/parser/machines.h"
@@ -43,11 +46,36 @@ enum SelectClause : SdaiInteger { kBeforeItem = 0, kItem = 1, kAfterItem = 2 };
 
 enum EnumerationClause : SdaiInteger {
   kAfterEnumeration = 0,
-  kExpectingEnumOf = 1,
-  kAfterEnumOf = 2,
+  kExpectingEnumOf = 1,  // OF, or BASED_ON name WITH, up to "("
   kItems = 3,
   kAfterItems = 4
 };
+
+// The words between ENUMERATION or SELECT and the "(" of its list.
+std::vector<std::string> s_wordsBeforeList;
+
+void wordBeforeList() {
+  if (!g_token.empty()) s_wordsBeforeList.push_back(g_token);
+  emptyToken();
+}
+
+// At the list's "(": true when the words before it are `expected` (OF for an
+// enumeration, nothing for a select) or «BASED_ON name WITH», whose list holds
+// only the items added to the base type.
+bool wordsBeforeListRead(const char* expected, const char* what) {
+  std::vector<std::string> words;
+  words.swap(s_wordsBeforeList);
+  if (expected == nullptr ? words.empty() : words.size() == 1 && words[0] == expected) return true;
+  if (words.size() == 3 && words[0] == "BASED_ON" && words[2] == "WITH") {
+    reportProblem(Severity::Warning, std::string(what) + " BASED_ON '" + words[1] +
+                                         "': the dictionary holds only the items listed after WITH.");
+    return true;
+  }
+  for (const std::string& word : words) g_token += (g_token.empty() ? "" : " ") + word;
+  goDead(std::string("Expected ") + (expected ? expected : "'('") + " or BASED_ON ... WITH before the " +
+         what + " list");
+  return false;
+}
 
 void finishDeclaration() {
   g_declState = 0;
@@ -121,14 +149,23 @@ void closingWordEnded(unsigned char c) {
 void underlyingWord(unsigned char c) {
   if (c == ' ') {
     if (readElementFlag()) return;
+    if (tokenIs("EXTENSIBLE") || tokenIs("GENERIC_ENTITY")) {
+      reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
+                      g_token + " is not recorded in the dictionary; the type is read without it.");
+      emptyToken();
+      g_declState = kBeforeUnderlying;
+      return;
+    }
     if (SdaiInstance aggregation = createAggregationType()) {
       attach(aggregation);
       g_declState = kAfterAggregation;
     } else if (tokenIs("ENUMERATION")) {
+      s_wordsBeforeList.clear();
       g_clauseState = kAfterEnumeration;
       g_declState = kEnumeration;
       createConstructedType("enumeration_type");
     } else if (tokenIs("SELECT")) {
+      s_wordsBeforeList.clear();
       g_declState = kAfterSelect;
       createConstructedType("select_type");
     } else {
@@ -225,15 +262,14 @@ void enumeration(unsigned char c) {
       }
       return;
     case kExpectingEnumOf:
-      if (c == ' ' || c == '(') {
-        if (tokenIs("OF")) g_clauseState = c == ' ' ? kAfterEnumOf : kItems;
-        emptyToken();
+      if (c == ' ') {
+        wordBeforeList();
+      } else if (c == '(') {
+        wordBeforeList();
+        if (wordsBeforeListRead("OF", "ENUMERATION")) g_clauseState = kItems;
       } else {
         appendToToken();
       }
-      return;
-    case kAfterEnumOf:
-      if (c == '(') g_clauseState = kItems;
       return;
     case kItems:  // a blank does not end an item
       if (c == ',' || c == ')') {
@@ -295,12 +331,16 @@ void typeMachine() {
       underlyingWord(c);
       return;
     case kAfterSelect:
-      if (c == '(') {
+      if (c == ' ') {
+        wordBeforeList();
+      } else if (c == '(') {
+        wordBeforeList();
+        if (!wordsBeforeListRead(nullptr, "SELECT")) return;
         g_selections = sdaiCreateAggrBN(g_typeCursor, "selections");
         g_clauseState = kBeforeItem;
         g_declState = kSelectList;
-      } else if (c != ' ') {
-        goDead("Expected '(' after SELECT");
+      } else {
+        appendToToken();
       }
       return;
     case kSelectList:

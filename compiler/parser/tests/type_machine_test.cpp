@@ -149,6 +149,39 @@ const TypeCase kTypeCases[] = {
      "#4 defined_type name='n' domain=#5 where_rules=() parent_schema=#1\n"
      "#5 real_type\n",
      "", false},
+    {"EXTENSIBLE and GENERIC_ENTITY are skipped; BASED_ON lists hold the added items",
+     "TYPE colour = EXTENSIBLE ENUMERATION OF (red, green);\nEND_TYPE;\n"
+     "TYPE dark = ENUMERATION BASED_ON colour WITH (black);\nEND_TYPE;\n"
+     "TYPE thing = EXTENSIBLE GENERIC_ENTITY SELECT (a);\nEND_TYPE;\n"
+     "TYPE more = SELECT BASED_ON thing WITH (b);\nEND_TYPE;",
+     "#2 defined_type name='colour' domain=#3 where_rules=() parent_schema=#1\n"
+     "#3 enumeration_type elements=('red','green')\n"
+     "#4 defined_type name='dark' domain=#5 where_rules=() parent_schema=#1\n"
+     "#5 enumeration_type elements=('black')\n"
+     "#6 defined_type name='thing' domain=#7 where_rules=() parent_schema=#1\n"
+     "#7 select_type selections=(#8)\n"
+     "#8 named_type name='a' where_rules=()\n"
+     "#9 defined_type name='more' domain=#10 where_rules=() parent_schema=#1\n"
+     "#10 select_type selections=(#11)\n"
+     "#11 named_type name='b' where_rules=()\n",
+     "2:15 warning: EXTENSIBLE is not recorded in the dictionary; the type is read without it.\n"
+     "4:46 warning: ENUMERATION BASED_ON 'colour': the dictionary holds only the items listed "
+     "after WITH.\n"
+     "6:14 warning: EXTENSIBLE is not recorded in the dictionary; the type is read without it.\n"
+     "6:25 warning: GENERIC_ENTITY is not recorded in the dictionary; the type is read without "
+     "it.\n"
+     "8:40 warning: SELECT BASED_ON 'thing': the dictionary holds only the items listed after "
+     "WITH.\n"
+     "6:48 warning: The type 'a' is referenced but never declared.\n"
+     "8:41 warning: The type 'b' is referenced but never declared.\n",
+     false},
+    {"words other than OF before the enumeration items",
+     "TYPE e = ENUMERATION FROM (a);\nEND_TYPE;",
+     "#2 defined_type name='e' domain=#3 where_rules=() parent_schema=#1\n"
+     "#3 enumeration_type elements=()\n",
+     "2:22 error: Expected OF or BASED_ON ... WITH before the ENUMERATION list, not 'FROM'; the rest "
+     "of the source is ignored.\n",
+     true},
     {"OF missing after bounds",
      "TYPE t = LIST [1:2] INTEGER; END_TYPE;\nTYPE n = REAL; END_TYPE;",
      "#2 defined_type name='t' domain=#3 where_rules=() parent_schema=#1\n"
