@@ -1,6 +1,8 @@
 // main_frame.cpp - frame creation and the compiler's three commands.
 #include "compiler/app/main_frame.h"
 
+#include <cerrno>
+#include <filesystem>
 #include <memory>
 
 #include "compiler/app/resource_ids.h"
@@ -79,7 +81,13 @@ void CMainFrame::OnCompile() {
       const std::string path = dialog.GetPathName();
       auto file = std::make_unique<CStdioFile>();
       // A file that cannot be opened gets the framework's file-error box; the
-      // command ends there, before the post-pass.
+      // command ends there, before the post-pass. A folder opens for reading
+      // but yields no bytes, so it is refused the same way.
+      std::error_code ec;
+      if (std::filesystem::is_directory(path, ec)) {
+        fw::FileError{EISDIR, path}.ReportError();
+        return;
+      }
       if (!file->Open(path, CStdioFile::modeRead | CStdioFile::typeText)) return;
       clearDiagnostics();
       g_dictionaryModel = compileSource(*file);

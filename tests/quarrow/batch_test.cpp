@@ -75,6 +75,8 @@ const BatchCase kBatchCases[] = {
      {R"(s\.exp:1:[0-9]+: error: .*)"}},
     {"MissingSourceIsAFileError", nullptr, {"compile", "none.exp"}, 2, nullptr,
      {R"(quarrow: Cannot open the file ".*/none\.exp": No such file or directory\.)"}},
+    {"FolderAsSourceIsAFileError", nullptr, {"compile", "."}, 2, nullptr,
+     {R"(quarrow: Cannot open the file ".*": Is a directory\.)"}},
     {"CompileWithoutSource", nullptr, {"compile"}, 2, nullptr,
      {R"(quarrow: compile needs a source file .*)"}},
     {"UnknownOption", "SCHEMA s;\n", {"compile", "s.exp", "--fast"}, 2, nullptr,
