@@ -44,7 +44,8 @@ public:
   const std::string& error() const { return m_error; }
 
   // Runs the next driving statement (with the answers queued before it).
-  // Returns false when the script is done or has failed.
+  // Returns false when the script is done or has failed, or the program has
+  // asked to exit; finish has then run.
   bool step(Application& app);
   // Queues the answers that stand before the next driving statement, for a
   // program that drives itself (RunOptions::task) and lets the script answer.
@@ -52,7 +53,8 @@ public:
   // Runs every remaining statement, then finish.
   void runAll(Application& app);
   // Ends the session: fails on answers never used or statements left after
-  // the program ended, and writes the verdict line.
+  // the program ended, and writes the verdict line. Runs once; later calls
+  // do nothing.
   void finish(Application& app);
   bool failed() const { return m_failed; }
   // 0 held, 1 failed, 2 unreadable.
@@ -90,6 +92,7 @@ private:
   int m_depth = 0;
   bool m_readable = true;
   bool m_failed = false;
+  bool m_finished = false;
   std::string m_error;
 };
 

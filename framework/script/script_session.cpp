@@ -281,14 +281,25 @@ void ScriptSession::note(const std::string& line) {
 // ---- driving ----
 
 bool ScriptSession::step(Application& app) {
-  if (m_failed || !m_readable) return false;
-  while (m_next < m_statements.size() && isAnswerVerb(m_statements[m_next].verb)) m_answers.push_back(m_statements[m_next++]);
-  if (m_next >= m_statements.size()) return false;
+  if (m_finished) return false;
+  if (m_failed || !m_readable || app.exitRequested()) {
+    finish(app);
+    return false;
+  }
+  queueAnswers();
+  if (m_next >= m_statements.size()) {
+    finish(app);
+    return false;
+  }
   const Statement& st = m_statements[m_next++];
   m_currentLine = st.line;
   runStatement(app, st);
   if (!m_failed) checkNoPendingAnswers();
-  return !m_failed;
+  if (m_failed) {
+    finish(app);
+    return false;
+  }
+  return true;
 }
 
 void ScriptSession::queueAnswers() {
@@ -296,13 +307,14 @@ void ScriptSession::queueAnswers() {
 }
 
 void ScriptSession::runAll(Application& app) {
-  while (!app.exitRequested() && step(app)) {
+  while (step(app)) {
   }
   finish(app);
 }
 
 void ScriptSession::finish(Application& app) {
-  if (!m_readable) return;
+  if (!m_readable || m_finished) return;
+  m_finished = true;
   if (!m_failed) {
     while (m_next < m_statements.size() && isAnswerVerb(m_statements[m_next].verb)) m_answers.push_back(m_statements[m_next++]);
     checkNoPendingAnswers();

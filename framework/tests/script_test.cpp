@@ -73,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "test.script:1: error: the message box says \"Go on?\", expected \"Stop?\""},
         FailureCase{"StatusDiffers", "expect-status Busy\n",
                     "test.script:1: error: the status bar says \"Ready\", expected \"Busy\""},
-        FailureCase{"UnknownStatement", "jump now\n", "test.script:1: error: unknown statement \"jump\""}),
+        FailureCase{"UnknownStatement", "jump now\n", "test.script:1: error: unknown statement \"jump\""},
+        FailureCase{"StatementsAfterExit", "command File/Exit\ncommand Sample/Start\n",
+                    "test.script:2: error: the program has ended; this and the following statements were not run"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(Script, UnreadableScriptsGiveExitStatusTwo) {
