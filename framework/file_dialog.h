@@ -6,10 +6,10 @@
 // given and the name has none (no '.' after the last '/'), "." and the
 // extension are appended. A save dialog with ofn::OverwritePrompt asks
 // "NAME already exists.\nDo you want to replace it?" (Yes/No, exclamation
-// icon) when the file exists; No returns to the dialog, which then counts as
-// cancelled in a scripted session unless the script answers the dialog
-// again. An open dialog does not check that the file exists unless
-// ofn::FileMustExist is given.
+// icon) when the file exists; No shows the dialog again (a script answers it
+// once more, with another name or file-cancel). An open dialog does not
+// check that the file exists unless ofn::FileMustExist is given. Both record
+// the final name (or "cancelled") with the driver's note.
 #pragma once
 
 #include <string>
