@@ -17,7 +17,9 @@
 #include <sstream>
 
 #include "contract/step_toolkit.h"
+#include "runtime/p21/lexer.h"
 #include "runtime/p21/reader.h"
+#include "runtime/p21/record.h"
 #include "runtime/p21/writer.h"
 #include "runtime/store/store.h"
 
@@ -170,6 +172,49 @@ void BM_ReadExchangeFile(benchmark::State& state) {
   state.counters["read_peak_bytes_per_instance"] = readBytes / kInstances;
 }
 BENCHMARK(BM_ReadExchangeFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The store's own cost for the same model, built through its API: the floor
+// under the reader's time.
+void BM_BuildModelThroughStore(benchmark::State& state) {
+  const rt::Schema* schema = startSession();
+  rt::Session& s = *rt::currentSession();
+  for (auto _ : state) {
+    const SdaiModel model = buildModel(s, schema, "built");
+    state.PauseTiming();
+    s.deleteModel(model);
+    state.ResumeTiming();
+  }
+  state.counters["instances"] = kInstances;
+}
+BENCHMARK(BM_BuildModelThroughStore)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Tokens and parameter trees only, no store: the reader's own share.
+void BM_ParseRecordsOnly(benchmark::State& state) {
+  const rt::Schema* schema = startSession();
+  rt::Session& s = *rt::currentSession();
+  const SdaiModel model = buildModel(s, schema, "parse_source");
+  const SdaiSchemaInstance si = s.createSchemaInstance("parse_si", schema);
+  (void)s.addModel(si, model);
+  std::string text = "DATA;\n";
+  std::string error;
+  (void)rt::p21::appendDataRecords(s, si, text, error);
+  std::size_t records = 0;
+  for (auto _ : state) {
+    rt::p21::Lexer lexer(text);
+    rt::p21::RecordParser parser(lexer);
+    rt::p21::Record record;
+    records = 0;
+    lexer.next();
+    lexer.next();
+    for (rt::p21::Token t = lexer.next(); t.kind == rt::p21::TokenKind::InstanceName; t = lexer.next()) {
+      if (!parser.parseInstance(t, record)) break;
+      ++records;
+    }
+  }
+  if (records != static_cast<std::size_t>(kInstances)) state.SkipWithError("parse failed");
+  state.SetBytesProcessed(static_cast<std::int64_t>(text.size()) * state.iterations());
+}
+BENCHMARK(BM_ParseRecordsOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -38,7 +38,7 @@ std::string byteText(unsigned char c) {
 
 }  // namespace
 
-Token Lexer::fail(std::uint32_t offset, std::string message) {
+[[gnu::noinline, gnu::cold]] Token Lexer::fail(std::uint32_t offset, std::string message) {
   if (!m_failed) {
     m_failed = true;
     m_error.offset = offset;
@@ -85,13 +85,18 @@ bool Lexer::skipSpaceAndComments() {
 }
 
 Token Lexer::scan() {
-  if (m_failed || !skipSpaceAndComments()) {
-    const auto at = static_cast<std::uint32_t>(m_error.offset);
-    return Token{TokenKind::Error, at, at};
-  }
   const std::uint32_t size = static_cast<std::uint32_t>(m_text.size());
-  if (m_pos >= size) return Token{TokenKind::End, size, size};
   const char* data = m_text.data();
+  // White space and comments are rare between the tokens of most files:
+  // test for them before calling out.
+  if (m_failed || m_pos >= size || isSpace(static_cast<unsigned char>(data[m_pos])) ||
+      data[m_pos] == '/') {
+    if (m_failed || !skipSpaceAndComments()) {
+      const auto at = static_cast<std::uint32_t>(m_error.offset);
+      return Token{TokenKind::Error, at, at};
+    }
+    if (m_pos >= size) return Token{TokenKind::End, size, size};
+  }
   const std::uint32_t start = m_pos;
   const unsigned char c = static_cast<unsigned char>(data[m_pos]);
   // One-character punctuation first: it is most of an exchange file's tokens.

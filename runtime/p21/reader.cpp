@@ -138,7 +138,7 @@ private:
                    const std::vector<const EntityDef*>& entities);
   bool fillSlot(SdaiInstance instance, const InstanceType& type, std::uint32_t slot,
                 std::uint32_t param, const EntityDef* entity);
-  bool hasForwardReference(std::uint32_t param) const;
+  bool hasForwardReference(std::uint32_t param);
   bool convert(std::uint32_t param, const TypeExpr* type, Place& place, Value& out);
   bool convertGeneric(std::uint32_t param, Place& place, Value& out);
   bool convertAggregate(std::uint32_t param, const TypeExpr* type, Place& place, Value& out);
@@ -168,7 +168,7 @@ private:
   std::vector<const EntityDef*> m_partEntities;
 };
 
-bool Reader::fail(std::uint32_t offset, std::string message) {
+[[gnu::noinline, gnu::cold]] bool Reader::fail(std::uint32_t offset, std::string message) {
   if (m_error.empty()) m_error = formatDiagnostic(m_fileName, m_text, Diagnostic{offset, std::move(message)});
   return false;
 }
@@ -379,13 +379,17 @@ bool Reader::fillComplex(SdaiInstance instance, const InstanceType& type,
   return true;
 }
 
-bool Reader::hasForwardReference(std::uint32_t param) const {
+// Resolves the references of a parameter subtree, keeping each handle in
+// its Param; true when one of them is not defined yet.
+bool Reader::hasForwardReference(std::uint32_t param) {
   const std::uint32_t end = m_record.params[param].skip;
   for (std::uint32_t i = param; i < end; ++i) {
-    const Param& p = m_record.params[i];
+    Param& p = m_record.params[i];
     if (p.kind != ParamKind::Reference) continue;
     const auto id = parseInteger(m_text.substr(p.begin + 1, p.end - p.begin - 1));
-    if (!id || m_ids.find(static_cast<std::uint64_t>(*id)) == 0) return true;
+    const SdaiInstance target = id ? m_ids.find(static_cast<std::uint64_t>(*id)) : 0;
+    if (target == 0) return true;
+    p.count = static_cast<std::uint32_t>(target);
   }
   return false;
 }
@@ -468,6 +472,19 @@ bool Reader::mismatch(const Param& p, const std::string& expected, const Place& 
 }
 
 bool Reader::convertString(const Param& p, Value& out) {
+  // Most strings hold nothing that needs decoding.
+  const std::string_view body = m_text.substr(p.begin + 1, p.end - p.begin - 2);
+  bool plain = true;
+  for (const char c : body) {
+    if (c == '\\' || c == '\'' || c == '\r' || c == '\n' || static_cast<unsigned char>(c) >= 0x80) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) {
+    out = m_session.string(body);
+    return true;
+  }
   std::string message;
   std::size_t at = 0;
   if (!decodeString(m_text.substr(p.begin + 1, p.end - p.begin - 2), m_decoded, at, message))
@@ -477,6 +494,10 @@ bool Reader::convertString(const Param& p, Value& out) {
 }
 
 bool Reader::resolveReference(const Param& p, SdaiInstance& out) {
+  if (p.count != 0) {  // resolved by hasForwardReference
+    out = static_cast<SdaiInstance>(p.count);
+    return true;
+  }
   const std::string_view digits = m_text.substr(p.begin + 1, p.end - p.begin - 1);
   const auto id = parseInteger(digits);
   out = id ? m_ids.find(static_cast<std::uint64_t>(*id)) : 0;

@@ -6,7 +6,7 @@
 
 namespace rt::p21 {
 
-bool RecordParser::fail(Token at, std::string message) {
+[[gnu::noinline, gnu::cold]] bool RecordParser::fail(Token at, std::string message) {
   if (at.kind == TokenKind::Error) {
     m_error = m_lexer.error();
   } else {
@@ -60,7 +60,7 @@ bool RecordParser::parseHeaderRecord(Token keyword, Record& out) {
 
 bool RecordParser::parseAttributeParameter(Record& out) {
   out.params.clear();
-  return parseParameter(out, 1);
+  return parseParameter(out, 1, m_lexer.next());
 }
 
 // simple_record = KEYWORD "(" [ parameter { "," parameter } ] ")"
@@ -85,18 +85,17 @@ bool RecordParser::parseList(Record& out, int depth) {
   const std::uint32_t self = static_cast<std::uint32_t>(out.params.size());
   out.params.push_back(Param{ParamKind::List, m_lexer.position() - 1, 0, 0, 0});
   std::uint32_t count = 0;
-  Token token = m_lexer.peek();
-  if (token.kind == TokenKind::RParen) {
-    m_lexer.next();
-  } else {
+  Token token = m_lexer.next();
+  if (token.kind != TokenKind::RParen) {
     for (;;) {
-      if (!parseParameter(out, depth)) return false;
+      if (!parseParameter(out, depth, token)) return false;
       ++count;
       token = m_lexer.next();
       if (token.kind == TokenKind::RParen) break;
       if (token.kind != TokenKind::Comma)
         return fail(token, "expected ',' or ')' in the parameter list, found " +
                                describeToken(m_lexer, token));
+      token = m_lexer.next();
     }
   }
   Param& list = out.params[self];
@@ -108,8 +107,7 @@ bool RecordParser::parseList(Record& out, int depth) {
 
 // parameter = "$" | "*" | INTEGER | REAL | STRING | ENUMERATION | BINARY
 //           | INSTANCE_NAME | list | KEYWORD "(" parameter ")"
-bool RecordParser::parseParameter(Record& out, int depth) {
-  const Token token = m_lexer.next();
+bool RecordParser::parseParameter(Record& out, int depth, Token token) {
   ParamKind kind;
   switch (token.kind) {
     case TokenKind::Dollar: kind = ParamKind::Unset; break;
@@ -131,7 +129,7 @@ bool RecordParser::parseParameter(Record& out, int depth) {
       Token open;
       if (!expect(TokenKind::LParen, "'(' after the type name of a typed parameter", open))
         return false;
-      if (!parseParameter(out, depth + 1)) return false;
+      if (!parseParameter(out, depth + 1, m_lexer.next())) return false;
       Token close;
       if (!expect(TokenKind::RParen, "')' closing the typed parameter", close)) return false;
       out.params[self].skip = static_cast<std::uint32_t>(out.params.size());

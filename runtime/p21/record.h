@@ -33,7 +33,7 @@ struct Param {
   ParamKind kind = ParamKind::Unset;
   std::uint32_t begin = 0;  // span in the buffer: the token, or for List '(' .. ')',
   std::uint32_t end = 0;    // for Typed the type name
-  std::uint32_t count = 0;  // List: number of direct members
+  std::uint32_t count = 0;  // List: number of direct members; Reference: free for the reader
   std::uint32_t skip = 0;   // index just past this parameter's subtree
 };
 
@@ -98,7 +98,7 @@ public:
 private:
   bool parseSimpleRecord(Token keyword, Record& out);
   bool parseList(Record& out, int depth);
-  bool parseParameter(Record& out, int depth);
+  bool parseParameter(Record& out, int depth, Token token);
   bool expect(TokenKind kind, const char* what, Token& token);
   bool fail(Token at, std::string message);
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -282,18 +283,25 @@ std::optional<double> parseReal(std::string_view text) {
 }
 
 bool appendReal(std::string& out, double value) {
+  if (!std::isfinite(value)) return false;
   char buffer[40];
   const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   if (ec != std::errc()) return false;
-  const std::string_view text(buffer, static_cast<std::size_t>(ptr - buffer));
-  if (text.find_first_of("in") != std::string_view::npos) return false;  // inf, nan
-  const std::size_t e = text.find('e');
-  const std::string_view mantissa = text.substr(0, e);
-  out += mantissa;
-  if (mantissa.find('.') == std::string_view::npos) out += '.';
-  if (e != std::string_view::npos) {
+  const char* end = ptr;
+  const char* exponent = end;
+  bool point = false;
+  for (const char* c = buffer; c < end; ++c) {
+    if (*c == '.') point = true;
+    else if (*c == 'e') {
+      exponent = c;
+      break;
+    }
+  }
+  out.append(buffer, static_cast<std::size_t>(exponent - buffer));
+  if (!point) out += '.';
+  if (exponent != end) {
     out += 'E';
-    out += text.substr(e + 1);
+    out.append(exponent + 1, static_cast<std::size_t>(end - exponent - 1));
   }
   return true;
 }

@@ -17,7 +17,10 @@ namespace {
 constexpr std::size_t kChunk = 1 << 20;
 
 void appendUpper(std::string& out, std::string_view name) {
-  for (char c : name) out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  const std::size_t at = out.size();
+  out.append(name);
+  for (std::size_t i = at; i < out.size(); ++i)
+    if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
 }
 
 // Instance handle -> file number. Handles of the models written are mostly
