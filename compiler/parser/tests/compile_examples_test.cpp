@@ -60,6 +60,32 @@ const CompileCase kCompileCases[] = {
      "#4 entity_definition name='person' supertypes=() attributes=() uniqueness_rules=() "
      "complex=F instantiable=T independent=T where_rules=() parent_schema=#1\n",
      ""},
+    {"every kind of reference follows a type declared later; select members keep their place",
+     "SCHEMA s;\n"
+     "TYPE t = u;\n"
+     "END_TYPE;\n"
+     "TYPE sel = SELECT (a, u, v);\n"
+     "END_TYPE;\n"
+     "TYPE l = LIST [1:?] OF u;\n"
+     "END_TYPE;\n"
+     "ENTITY a;\n"
+     "  x : u;\n"
+     "END_ENTITY;\n"
+     "TYPE u = INTEGER;\n"
+     "END_TYPE;\n",
+     "#1 schema_definition name='s'\n"
+     "#2 defined_type name='t' domain=#10 where_rules=() parent_schema=#1\n"
+     "#3 defined_type name='sel' domain=#4 where_rules=() parent_schema=#1\n"
+     "#4 select_type selections=(#8,#10,#5)\n"
+     "#5 named_type name='v' where_rules=()\n"
+     "#6 defined_type name='l' domain=#7 where_rules=() parent_schema=#1\n"
+     "#7 list_type lower=1 element_type=#10 unique_flag=F\n"
+     "#8 entity_definition name='a' supertypes=() attributes=(#9) uniqueness_rules=() "
+     "complex=F instantiable=T independent=T where_rules=() parent_schema=#1\n"
+     "#9 explicit_attribute name='x' domain=#10 optional_flag=F\n"
+     "#10 defined_type name='u' domain=#11 where_rules=() parent_schema=#1\n"
+     "#11 integer_type\n",
+     "4:26 warning: The type 'v' is referenced but never declared.\n"},
     {"a kind clash stops the compile where the name stands",
      "SCHEMA s;\n"
      "TYPE x = INTEGER;\n"
