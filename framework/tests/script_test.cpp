@@ -4,6 +4,9 @@
 // unreadable scripts), each at its line.
 #include <gtest/gtest.h>
 
+#include "framework/frame.h"
+#include "framework/ids.h"
+#include "framework/message_box.h"
 #include "framework/tests/test_support.h"
 
 namespace {
@@ -128,6 +131,28 @@ TEST(Script, TreeSessionHolds) {
   EXPECT_TRUE(has(run.transcript, ": Add Element | Delete Element | Edit Name\n"));
   EXPECT_TRUE(has(run.transcript, "messagebox \"The root stays\" caption \"Sample\" icon exclamation\n"));
   EXPECT_TRUE(has(run.transcript, "tree 400:\n  \"Library\" image=0/0 data=1 selected\n")) << run.transcript;
+}
+
+}  // namespace
+
+namespace {
+
+// Without a caption the box takes the application's title; an empty caption
+// stays empty; the owner does not matter to the text.
+TEST(MessageBox, CaptionDefaultsToTheTitleAndAnEmptyCaptionStaysEmpty) {
+  std::string transcript;
+  int status = sample::testing::withApp(
+      [&](sample::CSampleApp& app) {
+        EXPECT_EQ(fw::ShowMessageBox("no owner", fw::mb::Ok), fw::IdOk);
+        EXPECT_EQ(fw::ShowMessageBox(app.GetMainWnd(), "empty caption", std::string(), fw::mb::YesNoCancel | fw::mb::IconError),
+                  fw::IdNo);
+        EXPECT_EQ(app.GetMainWnd()->MessageBox("own caption", "Mine", fw::mb::OkCancel), fw::IdCancel);
+      },
+      "messagebox ok \"no owner\"\nmessagebox no\nmessagebox cancel\n", &transcript);
+  EXPECT_EQ(status, 0) << transcript;
+  EXPECT_TRUE(has(transcript, "messagebox \"no owner\" caption \"Sample\" icon none\n")) << transcript;
+  EXPECT_TRUE(has(transcript, "messagebox \"empty caption\" caption \"\" icon error\n")) << transcript;
+  EXPECT_TRUE(has(transcript, "messagebox \"own caption\" caption \"Mine\" icon none\n")) << transcript;
 }
 
 }  // namespace

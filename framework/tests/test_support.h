@@ -55,7 +55,8 @@ inline ScriptRun runScript(const std::string& script, bool keepState = false, st
 
 // Runs the sample program headless and hands the started application to
 // task; the script, if any, answers the modal points task causes.
-inline int withApp(const std::function<void(CSampleApp&)>& task, const std::string& answers = "") {
+inline int withApp(const std::function<void(CSampleApp&)>& task, const std::string& answers = "",
+                   std::string* transcript = nullptr) {
   privateSettings();
   state() = State{};
   std::istringstream in(answers);
@@ -71,7 +72,9 @@ inline int withApp(const std::function<void(CSampleApp&)>& task, const std::stri
     session.finish(app);
     return session.exitStatus();
   };
-  return fw::runApplication(app, {"sample"}, options);
+  int status = fw::runApplication(app, {"sample"}, options);
+  if (transcript) *transcript = out.str();
+  return status;
 }
 
 }  // namespace sample::testing
