@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# One screen test: plays SCRIPT with PROGRAM on a private X server, then
+# checks the windows it showed against EXPECTED and every screenshot for
+# being more than one colour. The screenshots stay in SHOTS for people to
+# look at.
+#
+#   screen-test.sh PROGRAM SCRIPT EXPECTED XSHOT SHOTS
+set -uo pipefail
+if [ $# -ne 5 ]; then
+  echo "usage: screen-test.sh PROGRAM SCRIPT EXPECTED XSHOT SHOTS" >&2
+  exit 2
+fi
+program=$1 script=$2 expected=$3 xshot=$4 shots=$5
+here=$(cd "$(dirname "$0")" && pwd)
+name=$(basename "$program")
+mkdir -p "$shots"
+rm -f "$shots/$name"-*.png "$shots/$name-windows.txt"
+
+"$here/run-on-screen.sh" --shots "$shots" --xshot "$xshot" --timeout 90 -- "$program" --script "$script"
+status=$?
+if [ "$status" -ne 0 ]; then
+  echo "screen-test: $name --script $script ended with status $status" >&2
+  exit 1
+fi
+"$here/check-screen-log.sh" "$shots/$name-windows.txt" "$expected" "$xshot" || exit 1
+echo "screen-test: $(grep -c '^window ' "$shots/$name-windows.txt") windows of $name shown as expected; screenshots in $shots"
