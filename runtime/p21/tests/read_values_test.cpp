@@ -3,6 +3,9 @@
 // of editions 1 to 3.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "contract/sdai.h"
 #include "runtime/p21/reader.h"
 #include "runtime/p21/tests/p21_test_support.h"
 
@@ -153,6 +156,26 @@ TEST_F(ReadValues, ModelNamesComeFromTheFileAndStayUnique) {
   EXPECT_EQ(session().model(first.model)->name(), "part.v2");
   EXPECT_EQ(session().model(second.model)->name(), "part.v2_2");
   EXPECT_EQ(session().model(first.model)->schema()->name, "p21_values");
+}
+
+TEST_F(ReadValues, InverseAttributesAreFilledAfterARead) {
+  // Lines refer to the point before and after its record.
+  const std::string text = wrapRecords(
+      "#1=LINE('before',#2,#2);\n#2=POINT('p',(0.));\n#3=LINE('after',#2,#4);\n#4=POINT('q',(1.));\n");
+  const ReadOutcome outcome = readExchangeFile(session(), text, "inverse.stp");
+  ASSERT_NE(outcome.model, 0) << outcome.error;
+  const std::vector<SdaiInstance>& instances = session().model(outcome.model)->instances();
+  ASSERT_EQ(instances.size(), 4u);
+  SdaiAggr starts = 0;
+  ASSERT_EQ(sdaiGetAttrBN(instances[1], "starts", sdaiAGGR, &starts), sdaiNO_ERR);
+  ASSERT_EQ(sdaiGetMemberCount(starts), 2);
+  SdaiInteger first = 0, second = 0;
+  EXPECT_EQ(sdaiGetAggrByIndex(starts, 0, sdaiINSTANCE, &first), sdaiNO_ERR);
+  EXPECT_EQ(sdaiGetAggrByIndex(starts, 1, sdaiINSTANCE, &second), sdaiNO_ERR);
+  EXPECT_EQ(std::set<SdaiInteger>({first, second}), std::set<SdaiInteger>({instances[0], instances[2]}));
+  SdaiAggr none = 0;
+  ASSERT_EQ(sdaiGetAttrBN(instances[3], "starts", sdaiAGGR, &none), sdaiNO_ERR);
+  EXPECT_EQ(sdaiGetMemberCount(none), 0);
 }
 
 TEST(ModelName, FromFileName) {
