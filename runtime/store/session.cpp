@@ -532,10 +532,7 @@ SdaiErrorCode Session::setValue(SdaiInstance instance, std::uint32_t slot, Value
   if (!r) return sdaiIN_NEXS;
   if (slot >= r->type->slots().size()) return sdaiAT_NDEF;
   if (v.kind() == ValueKind::Instance && !m.inst(v.asInstance())) return sdaiIN_NEXS;
-  if (v.kind() == ValueKind::Aggregate) {
-    AggrRec* a = m.aggr(v.asAggregate());
-    if (!a || a->attached || a->role != AggrRole::Plain) return sdaiAI_NEXS;
-  }
+  if (!m.canHold(0, v)) return v.kind() == ValueKind::Instance ? sdaiIN_NEXS : sdaiAI_NEXS;
   if (check && !m.admits(r->type->slots()[slot]->domain, v)) return sdaiVT_NVLD;
   Value old = r->cells[slot];
   r->cells[slot] = v;
@@ -738,6 +735,23 @@ void Session::Impl::killAggr(SdaiAggr h) {
   ++refVersion;
 }
 
+bool Session::Impl::canHold(SdaiAggr holder, const Value& v) {
+  Value inner = v;
+  for (int guard = 0; inner.kind() == ValueKind::Typed && guard < 16; ++guard)
+    inner = inner.asTyped().value;
+  if (inner.kind() == ValueKind::Instance) return inst(inner.asInstance()) != nullptr;
+  if (inner.kind() != ValueKind::Aggregate) return true;
+  AggrRec* child = aggr(inner.asAggregate());
+  if (!child || child->attached || child->role != AggrRole::Plain) return false;
+  // An aggregate cannot end up inside itself.
+  for (SdaiAggr up = holder; up; ) {
+    if (up == inner.asAggregate()) return false;
+    AggrRec* a = aggr(up);
+    up = a ? a->parent : 0;
+  }
+  return true;
+}
+
 // ---- Aggregates ------------------------------------------------------------------------
 
 SdaiAggr Session::Impl::newAggr(AggrKind kind, const TypeExpr* type, AggrRole role) {
@@ -825,12 +839,7 @@ SdaiErrorCode Session::Impl::insertMember(SdaiAggr h, std::size_t index, Value v
   if (a->role != AggrRole::Plain && a->role != AggrRole::Npl) return sdaiOP_NVLD;
   if (index > a->members.size()) return sdaiIX_NVLD;
   if (!v.isSet()) return sdaiVT_NVLD;
-  if (v.kind() == ValueKind::Instance && !inst(v.asInstance())) return sdaiIN_NEXS;
-  if (v.kind() == ValueKind::Aggregate) {
-    AggrRec* child = aggr(v.asAggregate());
-    if (!child || child->attached || child->role != AggrRole::Plain || v.asAggregate() == h)
-      return sdaiAI_NEXS;
-  }
+  if (!canHold(h, v)) return v.kind() == ValueKind::Instance ? sdaiIN_NEXS : sdaiAI_NEXS;
   if (check && a->type && !admits(elementType(*a), v)) return sdaiVT_NVLD;
   bool noDup = a->kind == AggrKind::Set ||
                (a->type && a->type->uniqueElements &&
@@ -847,12 +856,7 @@ SdaiErrorCode Session::Impl::replaceMember(SdaiAggr h, std::size_t index, Value 
   if (!a) return sdaiAI_NEXS;
   if (a->role != AggrRole::Plain && a->role != AggrRole::Npl) return sdaiOP_NVLD;
   if (index >= a->members.size()) return sdaiIX_NVLD;
-  if (v.kind() == ValueKind::Instance && !inst(v.asInstance())) return sdaiIN_NEXS;
-  if (v.kind() == ValueKind::Aggregate) {
-    AggrRec* child = aggr(v.asAggregate());
-    if (!child || child->attached || child->role != AggrRole::Plain || v.asAggregate() == h)
-      return sdaiAI_NEXS;
-  }
+  if (!canHold(h, v)) return v.kind() == ValueKind::Instance ? sdaiIN_NEXS : sdaiAI_NEXS;
   if (check && a->type && !admits(elementType(*a), v)) return sdaiVT_NVLD;
   bool noDup = a->kind == AggrKind::Set ||
                (a->type && a->type->uniqueElements &&

@@ -215,6 +215,10 @@ struct Session::Impl {
   // an aggregate value is deleted.
   void release(const Value& v, SdaiInstance referrer, std::uint32_t slot, SdaiAggr aggr);
   void killAggr(SdaiAggr a);
+  // True when the value may be put into `holder` (0: an instance slot):
+  // instances exist, aggregates are unattached plain ones and not the
+  // holder or one that encloses it.
+  bool canHold(SdaiAggr holder, const Value& v);
   void setOwner(SdaiAggr a, SdaiInstance owner, std::uint32_t slot);
   // The referrer and slot a back-reference stands for (0 when the
   // aggregate is not held by an instance).

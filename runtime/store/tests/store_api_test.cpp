@@ -112,6 +112,10 @@ TEST_F(StoreApiTest, NestedAggregatesAttachOnPut) {
   ASSERT_EQ(m_session->appendMember(outer, rt::Value::aggregate(inner)), sdaiNO_ERR);
   ASSERT_EQ(m_session->members(outer).size(), 1u);
   EXPECT_EQ(m_session->aggregateKind(m_session->members(outer)[0].asAggregate()), rt::AggrKind::Set);
+  // No aggregate inside itself, directly or further down.
+  EXPECT_EQ(m_session->appendMember(outer, rt::Value::aggregate(outer)), sdaiAI_NEXS);
+  EXPECT_EQ(m_session->appendMember(inner, rt::Value::aggregate(outer)), sdaiAI_NEXS);
+  EXPECT_EQ(m_session->members(inner).size(), 1u);
 }
 
 TEST_F(StoreApiTest, DeletingAModelTakesEverythingInIt) {
