@@ -153,3 +153,25 @@ TEST(Settings, FolderFollowsTheKeyAndProgramUnlessOverridden) {
 }
 
 }  // namespace
+
+namespace {
+
+// The standard File commands: Save asks for a name the first time and keeps
+// it; Open insists on an existing file and reopens the dialog when it is not.
+TEST(FileCommands, SaveAsksOnceAndOpenWantsAnExistingFile) {
+  TempDir dir;
+  std::string saved = dir.file("doc.sample");
+  std::string missing = dir.file("nothing.sample");
+  auto run = runScript("file " + saved + "\n" + "command File/Save\n" +
+                       "expect-title doc.sample - Sample\n" +
+                       "command File/Save\n" +  // no dialog the second time
+                       "file " + missing + "\n" + "messagebox ok\n" + "file-cancel\n" + "command File/Open...\n" +
+                       "file " + saved + "\n" + "command File/Open...\n" + "expect-title doc.sample - Sample\n");
+  ASSERT_EQ(run.status, 0) << run.transcript;
+  EXPECT_TRUE(fs::exists(saved));
+  EXPECT_EQ(fs::file_size(saved), 0u) << "the default document writes nothing";
+  EXPECT_TRUE(has(run.transcript, "messagebox \"" + missing + "\\nFile not found.\\nCheck the file name and try again.\""))
+      << run.transcript;
+}
+
+}  // namespace
