@@ -2,7 +2,7 @@
 // five attributes created, every attribute put and read through the
 // contract, an extent walked, an inverse of a thousand members read, and
 // random handle look-ups. Memory per instance is the heap growth
-// (mallinfo2 in-use bytes) over creating and filling the instances,
+// (mallinfo2 in-use plus mapped bytes) over creating and filling the instances,
 // divided by their number.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -47,7 +47,12 @@ World& world() {
   return w;
 }
 
-std::size_t heapInUse() { return mallinfo2().uordblks; }
+// Bytes in use from the heap proper plus large blocks the allocator maps
+// directly (vectors of a million entries land there).
+std::size_t heapInUse() {
+  struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 SdaiModel freshModel() {
   rt::Session& s = rt::startSession();
