@@ -41,6 +41,18 @@ T* findVia(const Schema& schema, const std::string& key, Visited* visited,
   return nullptr;
 }
 
+// Compares with the name as written, so attributes built without lowerName
+// (by hand, in tests) are found too.
+bool sameName(std::string_view written, std::string_view lowerKey) {
+  if (written.size() != lowerKey.size()) return false;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    char c = written[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lowerKey[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 EntityDef* Schema::findEntity(std::string_view name) const {
@@ -64,10 +76,10 @@ DefinedType* Schema::findOwnType(std::string_view name) const {
 AttrDef* EntityDef::findAttribute(std::string_view name) const {
   std::string key = lower(name);
   for (const auto& a : attributes)
-    if (a->lowerName == key) return a.get();
+    if (sameName(a->name, key)) return a.get();
   for (const EntityDef* s : ancestors)
     for (const auto& a : s->attributes)
-      if (a->lowerName == key) return a.get();
+      if (sameName(a->name, key)) return a.get();
   return nullptr;
 }
 

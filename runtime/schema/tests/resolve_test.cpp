@@ -280,6 +280,27 @@ TEST_F(ResolveTest, DeepInheritanceIsBounded) {
   EXPECT_EQ(test::load(deep, chain(5000)), "t.exp:1003:8: error: SUBTYPE OF nesting too deep");
 }
 
+// Schemas built by hand (no lower-case names, no indexes) are found by
+// name once added to a set.
+TEST(HandBuiltSchema, LookupsIgnoreCase) {
+  auto schema = std::make_unique<Schema>();
+  schema->name = "Hand";
+  auto e = std::make_unique<EntityDef>();
+  e->name = "Widget";
+  auto a = std::make_unique<AttrDef>();
+  a->name = "Size";
+  a->owner = e.get();
+  AttrDef* size = a.get();
+  e->attributes.push_back(std::move(a));
+  EntityDef* widget = e.get();
+  schema->entities.push_back(std::move(e));
+  SchemaSet set;
+  set.add(std::move(schema));
+  EXPECT_EQ(set.find("HAND")->findEntity("widget"), widget);
+  EXPECT_EQ(widget->findAttribute("SIZE"), size);
+  EXPECT_EQ(widget->findAttribute("siz"), nullptr);
+}
+
 TEST_F(ResolveTest, FailedResolutionLeavesTheSetAsItWas) {
   load("SCHEMA one; ENTITY a; END_ENTITY; END_SCHEMA;");
   EXPECT_NE(test::load(m_set, "SCHEMA two; USE FROM one; ENTITY b SUBTYPE OF (a); x : missing; END_ENTITY; END_SCHEMA;"), "");
