@@ -137,6 +137,8 @@ public:
 
   // Places bars and view in the client area (after bars appear or vanish).
   void recalcLayout();
+  // A new frame size lays bars and view out again.
+  void OnSize(unsigned type, int cx, int cy) override { recalcLayout(); }
 
 private:
   std::unique_ptr<View> m_view;

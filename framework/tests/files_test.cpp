@@ -138,7 +138,6 @@ TEST(Settings, RecentFilesRoundTripThroughTheSettingsFile) {
   EXPECT_EQ(recent.entries(), (std::vector<std::string>{"/c", "/a"}));
   EXPECT_EQ(again.GetProfileInt("Settings", "Count", 0), 7);
   EXPECT_EQ(again.GetProfileString("Settings", "Missing", "fallback"), "fallback");
-  setenv("QZ_SETTINGS_DIR", "framework_test_settings", 1);
 }
 
 TEST(Settings, FolderFollowsTheKeyAndProgramUnlessOverridden) {

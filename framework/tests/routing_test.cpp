@@ -149,8 +149,7 @@ TEST(CommandLine, AFileNameOpensItAndARunLaterFindsItInTheRecentFiles) {
   fs::path dir = fs::temp_directory_path() / ("framework_cmdline_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  std::string saved = std::getenv("QZ_SETTINGS_DIR") ? std::getenv("QZ_SETTINGS_DIR") : "";
-  setenv("QZ_SETTINGS_DIR", (dir / "settings").c_str(), 1);
+  sample::testing::settingsFolder() = (dir / "settings").string();
   std::string doc = (dir / "part.sample").string();
   std::ofstream(doc) << "anything\n";
 
@@ -166,8 +165,32 @@ TEST(CommandLine, AFileNameOpensItAndARunLaterFindsItInTheRecentFiles) {
   EXPECT_NE(failed.transcript.find("messagebox \"Cannot open the file"), std::string::npos) << failed.transcript;
   EXPECT_NE(failed.transcript.find("  -> ok\n"), std::string::npos) << "answered by the script: " << failed.transcript;
 
-  setenv("QZ_SETTINGS_DIR", saved.c_str(), 1);
+  sample::testing::settingsFolder().clear();
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The view fills the client area between the bars, after a resize of the
+// frame and after a bar is hidden; the view's own OnSize follows.
+TEST(Layout, ViewFillsTheSpaceBetweenTheBars) {
+  withApp([](CSampleApp& app) {
+    fw::FrameWindow* frame = app.GetMainWnd();
+    app.DispatchCommand(IdBuildTree);
+    frame->MoveWindow(0, 0, 640, 480);
+    fw::Rect view = frame->GetActiveView()->rectInParent();
+    EXPECT_EQ(view.left, 0);
+    EXPECT_EQ(view.Width(), 640);
+    EXPECT_EQ(view.top, frame->toolBar()->rectInParent().bottom);
+    EXPECT_EQ(view.bottom, frame->statusBar()->rectInParent().top);
+    auto* sampleView = static_cast<CSampleView*>(frame->GetActiveView());
+    EXPECT_EQ(sampleView->m_tree.GetClientRect().Height(), view.Height()) << "the tree follows the view";
+    app.DispatchCommand(fw::cmd::ViewToolbar);
+    EXPECT_EQ(frame->GetActiveView()->rectInParent().top, 0);
+    EXPECT_EQ(sampleView->m_tree.GetClientRect().Height(), frame->GetActiveView()->rectInParent().Height());
+  });
 }
 
 }  // namespace

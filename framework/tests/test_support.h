@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -20,8 +22,32 @@ struct ScriptRun {
   std::string transcript;
 };
 
+// The settings folder of the next runs; empty: a fresh folder for each run,
+// so no run sees another's recent files.
+inline std::string& settingsFolder() {
+  static std::string folder;
+  return folder;
+}
+
 inline void privateSettings() {
-  if (!std::getenv("QZ_SETTINGS_DIR")) setenv("QZ_SETTINGS_DIR", "framework_test_settings", 0);
+  struct Cleaner {
+    std::vector<std::string> folders;
+    ~Cleaner() {
+      std::error_code ec;
+      for (const std::string& f : folders) std::filesystem::remove_all(f, ec);
+    }
+  };
+  static Cleaner cleaner;
+  static int counter = 0;
+  std::string folder = settingsFolder();
+  if (folder.empty()) {
+    folder = (std::filesystem::temp_directory_path() /
+              ("framework_settings_" + std::to_string(::getpid()) + "_" + std::to_string(counter++)))
+                 .string();
+    std::filesystem::remove_all(folder);
+    cleaner.folders.push_back(folder);
+  }
+  setenv("QZ_SETTINGS_DIR", folder.c_str(), 1);
 }
 
 // Runs the sample program headless on script; the sample's State starts
