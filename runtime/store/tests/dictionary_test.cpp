@@ -22,6 +22,24 @@ TEST_F(StoreTest, SchemaListNamesEveryKnownSchemaInOrder) {
                                              "iso13584_library_schema", "test_schema"}));
 }
 
+TEST_F(StoreTest, SchemaLearntLaterJoinsTheListAndTheDictionary) {
+  SdaiAggr list = GetSchemaeList();
+  SdaiInteger before = sdaiGetMemberCount(list);
+  auto err = rt::loadExpress(m_session->schemaSet(),
+                             "SCHEMA late_schema; ENTITY Late_Thing; size : INTEGER; END_ENTITY; END_SCHEMA;",
+                             "late.exp");
+  ASSERT_FALSE(err) << err->format();
+  list = GetSchemaeList();
+  ASSERT_EQ(sdaiGetMemberCount(list), before + 1);
+  SdaiInstance last = 0;
+  ASSERT_EQ(sdaiGetAggrByIndex(list, before, sdaiINSTANCE, &last), sdaiNO_ERR);
+  EXPECT_EQ(getText(last, "name"), "late_schema");
+  SdaiModel late = sdaiCreateModelBN(m_repository, "Late", "late_schema");
+  SdaiInstance type = sdaiGetInstanceType(sdaiCreateInstanceBN(late, "late_thing"));
+  EXPECT_EQ(getText(type, "name"), "late_thing");
+  EXPECT_NE(sdaiGetAttrDefinition(type, "SIZE"), 0);
+}
+
 TEST_F(StoreTest, InstanceTypeIsAnEntityDefinitionWithTheLowerCaseName) {
   SdaiModel lib = sdaiCreateModelBN(m_repository, "L", "iso13584_library_schema");
   struct Case {
