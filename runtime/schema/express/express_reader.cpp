@@ -646,6 +646,8 @@ std::optional<Diagnostic> readExpress(std::string_view text, std::string_view fi
     return failure.diag;
   } catch (const std::bad_alloc&) {
     return Diagnostic{std::string(fileName), 0, 0, "out of memory"};
+  } catch (const std::exception& e) {
+    return Diagnostic{std::string(fileName), 0, 0, std::string("cannot read: ") + e.what()};
   }
   for (auto& s : read) out.push_back(std::move(s));
   return std::nullopt;

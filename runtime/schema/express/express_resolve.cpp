@@ -364,6 +364,8 @@ std::optional<Diagnostic> resolveSchemas(SchemaSet& set, std::vector<std::unique
     return failure.diag;
   } catch (const std::bad_alloc&) {
     return Diagnostic{"", 0, 0, "out of memory"};
+  } catch (const std::exception& e) {
+    return Diagnostic{"", 0, 0, std::string("cannot resolve: ") + e.what()};
   }
   return std::nullopt;
 }
