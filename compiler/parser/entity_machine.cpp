@@ -506,6 +506,14 @@ void attributeTypeMachine(bool derived) {
           g_clauseState = kBoundsOpened;
           return;
         }
+        case ':':  // «REAL:= ...»: the derived attribute's expression follows the type
+          if (!derived || g_token.empty()) {
+            appendToToken();
+            return;
+          }
+          typeWordEnded(true);
+          if (g_clauseState == kAfterSimple) g_clauseState = kAfterType;
+          return;
         case '(':
           if (tokenTakesWidth()) {
             attachType(createSimpleType());

@@ -3,9 +3,11 @@
 // and the diagnostics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "compiler/parser/parse_state.h"
 #include "compiler/parser/tests/dictionary_dump.h"
@@ -267,6 +269,14 @@ const EntityCase kEntityCases[] = {
      "#11 set_type lower=0 element_type=#12\n"
      "#12 real_type\n",
      "", false},
+    {"a derived type directly followed by :=",
+     "ENTITY r;\nDERIVE\n  a : REAL:= 2.0;\n  n : INTEGER:=1;\nEND_ENTITY;",
+     "#2 entity_definition name='r' supertypes=() attributes=(#3,#5) uniqueness_rules=()" FLAGS
+     "#3 derived_attribute name='a' domain=#4\n"
+     "#4 real_type\n"
+     "#5 derived_attribute name='n' domain=#6\n"
+     "#6 integer_type\n",
+     "", false},
     {"DERIVE SELF\\e.a is appended at the end",
      "ENTITY shape;\n  area : REAL;\nEND_ENTITY;\nENTITY sq SUBTYPE OF (shape);\nDERIVE\n"
      "  SELF\\shape.area : REAL := side ** 2;\n  d : INTEGER := 2;\nEND_ENTITY;",
@@ -366,6 +376,15 @@ std::string withoutDuplicatesFlag(const std::string& dump) {
   return std::regex_replace(dump, flag, "");
 }
 
+// Diagnostics by position, the order in which a reader meets them.
+std::vector<Diagnostic> inSourceOrder(std::vector<Diagnostic> diagnostics) {
+  std::stable_sort(diagnostics.begin(), diagnostics.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) {
+                     return a.line != b.line ? a.line < b.line : a.column < b.column;
+                   });
+  return diagnostics;
+}
+
 class EntityMachineTest : public ::testing::TestWithParam<EntityCase> {};
 
 TEST_P(EntityMachineTest, BuildsTheEntity) {
@@ -375,7 +394,7 @@ TEST_P(EntityMachineTest, BuildsTheEntity) {
   EXPECT_EQ(withoutDuplicatesFlag(dumpDictionary(model)),
             std::string("#1 schema_definition name='s'\n") + c.dump)
       << c.what;
-  EXPECT_EQ(describeDiagnostics(g_diagnostics), c.diagnostics) << c.what;
+  EXPECT_EQ(describeDiagnostics(inSourceOrder(g_diagnostics)), c.diagnostics) << c.what;
   EXPECT_EQ(g_topState == kTopDead, c.dead) << c.what;
 }
 

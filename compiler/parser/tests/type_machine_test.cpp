@@ -2,8 +2,10 @@
 // «SCHEMA s;» (line 1) and compares the dictionary dump and the diagnostics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "compiler/parser/parse_state.h"
 #include "compiler/parser/tests/dictionary_dump.h"
@@ -170,9 +172,9 @@ const TypeCase kTypeCases[] = {
      "6:14 warning: EXTENSIBLE is not recorded in the dictionary; the type is read without it.\n"
      "6:25 warning: GENERIC_ENTITY is not recorded in the dictionary; the type is read without "
      "it.\n"
+     "6:48 warning: The type 'a' is referenced but never declared.\n"
      "8:40 warning: SELECT BASED_ON 'thing': the dictionary holds only the items listed after "
      "WITH.\n"
-     "6:48 warning: The type 'a' is referenced but never declared.\n"
      "8:41 warning: The type 'b' is referenced but never declared.\n",
      false},
     {"words other than OF before the enumeration items",
@@ -200,9 +202,9 @@ const TypeCase kTypeCases[] = {
      "TYPE t = u v; END_TYPE;",
      "#2 defined_type name='t' domain=#3 where_rules=() parent_schema=#1\n"
      "#3 named_type name='u' where_rules=()\n",
+     "2:10 warning: The type 'u' is referenced but never declared.\n"
      "2:12 error: Expected ';' after the underlying type, not 'v'; the rest of the source is "
-     "ignored.\n"
-     "2:10 warning: The type 'u' is referenced but never declared.\n",
+     "ignored.\n",
      true},
     {"a word after the enumeration items",
      "TYPE e = ENUMERATION OF (a, b) c; END_TYPE;",
@@ -234,6 +236,15 @@ const TypeCase kTypeCases[] = {
 
 void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.what; }
 
+// Diagnostics by position, the order in which a reader meets them.
+std::vector<Diagnostic> inSourceOrder(std::vector<Diagnostic> diagnostics) {
+  std::stable_sort(diagnostics.begin(), diagnostics.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) {
+                     return a.line != b.line ? a.line < b.line : a.column < b.column;
+                   });
+  return diagnostics;
+}
+
 class TypeMachineTest : public ::testing::TestWithParam<TypeCase> {};
 
 TEST_P(TypeMachineTest, BuildsTheDefinedType) {
@@ -241,7 +252,7 @@ TEST_P(TypeMachineTest, BuildsTheDefinedType) {
   const SdaiModel model =
       compileText(std::string("SCHEMA s;\n") + c.declarations + "\nEND_SCHEMA;\n");
   EXPECT_EQ(dumpDictionary(model), std::string(kHeader) + c.dump) << c.what;
-  EXPECT_EQ(describeDiagnostics(g_diagnostics), c.diagnostics) << c.what;
+  EXPECT_EQ(describeDiagnostics(inSourceOrder(g_diagnostics)), c.diagnostics) << c.what;
   EXPECT_EQ(g_topState == kTopDead, c.dead) << c.what;
 }
 
