@@ -192,7 +192,10 @@ std::optional<std::string> WxBackend::fileDialog(const FileDialogRequest& reques
     // comes from the driver.
     auto* dialog = new wxFileDialog(parent, title, "", u8(request.initialName), wildcardOf(request.filter), style);
     dialog->Show();
-    recordWindow(*dialog, request.open ? "file-open" : "file-save", nullptr, title.utf8_string());
+    ScreenRecorder::instance().record(*dialog, request.open ? "file-open" : "file-save",
+                                      {"filter \"" + dialog->GetWildcard().utf8_string() + "\"",
+                                       "name \"" + dialog->GetFilename().utf8_string() + "\""},
+                                      title.utf8_string());
     std::optional<std::string> answer = driver->answerFileDialog(request);
     dialog->Destroy();
     if (!answer || answer->empty()) return std::nullopt;
