@@ -208,9 +208,16 @@ ScriptSession::ScriptSession(std::istream& script, std::string scriptName, std::
     st.rest = space == std::string::npos ? std::string() : trim(text.substr(space));
     std::string error;
     if (!splitWords(st.rest, st.args, error)) {
-      m_readable = false;
-      m_error = m_name + ":" + std::to_string(number) + ": error: " + error;
-      return;
+      // A text that opens with a quote must close it; a stray quote inside
+      // a text is part of the text.
+      if (!st.rest.empty() && st.rest.front() == '"') {
+        m_readable = false;
+        m_error = m_name + ":" + std::to_string(number) + ": error: " + error;
+        return;
+      }
+      st.args.clear();
+      std::istringstream words(st.rest);
+      for (std::string w; words >> w;) st.args.push_back(w);
     }
     st.rest = restText(st.rest);
     if (st.verb == "end") {

@@ -32,6 +32,13 @@ TEST(Script, CommandsRecordTheirStateAndAHeldScriptEndsWithZero) {
   EXPECT_EQ(sample::state().needsStartRuns, 1);
 }
 
+TEST(Script, AStrayQuoteInsideATextBelongsToIt) {
+  auto run = runScript("echo say \"hi\necho \"quoted \\\"text\\\"\"\n");
+  EXPECT_EQ(run.status, 0) << run.transcript;
+  EXPECT_TRUE(has(run.transcript, "say \"hi\n")) << run.transcript;
+  EXPECT_TRUE(has(run.transcript, "quoted \"text\"\n")) << run.transcript;
+}
+
 struct FailureCase {
   const char* name;
   const char* script;
