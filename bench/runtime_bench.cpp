@@ -191,8 +191,33 @@ void BM_ReadInverse(benchmark::State& state) {
   state.SetItemsProcessed(1000 * state.iterations());
 }
 
+// Removing referenced instances from a large model, as the schema compiler
+// removes its placeholders: each removal clears ten referring attributes and
+// leaves the extents. No removal scans the model; what grows with the model
+// is closing the gap in the extent and the creation order (one memmove each).
+void BM_RemoveReferenced(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  constexpr std::size_t kRemoved = 500;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SdaiModel model = freshModel();
+    sdaiGetEntityExtentBN(model, "node");  // a live extent to keep current
+    std::vector<SdaiInstance> targets;
+    for (std::size_t i = 0; i < n; ++i) {
+      SdaiInstance node = sdaiCreateInstanceBN(model, "node");
+      if (i % (n / kRemoved) == 0 && targets.size() < kRemoved) targets.push_back(node);
+      else if (!targets.empty() && i % (n / kRemoved) <= 10)
+        sdaiPutAttrBN(node, "parent", sdaiINSTANCE, targets.back());
+    }
+    state.ResumeTiming();
+    for (SdaiInstance t : targets) sdaipiRemoveInstance(t);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(kRemoved) * state.iterations());
+}
+
 }  // namespace
 
+BENCHMARK(BM_RemoveReferenced)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateInstances)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PutAttributes)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetAttributes)->Iterations(3)->Unit(benchmark::kMillisecond);
