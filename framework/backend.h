@@ -52,9 +52,9 @@ public:
   virtual std::unique_ptr<WindowPeer> createPeer(Window& window) = 0;
 
   // Runs the session after a successful start-up and returns the exit
-  // status: the script's (ScriptSession::step until false, then
-  // ScriptSession::exitStatus), the task's result, or the message loop's
-  // until Application::exitRequested().
+  // status: the script's (ScriptSession::step until it returns false, which
+  // also finishes the session; then ScriptSession::exitStatus), the task's
+  // result, or the message loop's until Application::exitRequested().
   virtual int run(Application& app, SessionPlan& plan) = 0;
 
   // Modal points. Each returns only when the window is closed.

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "framework/application.h"
 #include "framework/backend.h"
+#include "framework/frame.h"
 #include "framework/message_box.h"
 
 namespace fw {
@@ -185,13 +187,6 @@ bool Window::notifyParent(Notification& n) {
   n.control = this;
   return m_parent->OnNotify(n);
 }
-
-}  // namespace fw
-
-#include "framework/application.h"
-#include "framework/frame.h"
-
-namespace fw {
 
 bool dispatchInput(Message message) {
   Window* target = message.target;
