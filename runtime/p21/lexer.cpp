@@ -48,12 +48,21 @@ std::string byteText(unsigned char c) {
   return Token{TokenKind::Error, offset, offset};
 }
 
-Token Lexer::next() {
-  if (m_hasPeek) {
-    m_hasPeek = false;
-    return m_peek;
+[[gnu::noinline, gnu::cold]] Token Lexer::fail(std::uint32_t offset, const char* message) {
+  return fail(offset, std::string(message));
+}
+
+// A byte that cannot start a token (or stand in a string).
+[[gnu::noinline, gnu::cold]] Token Lexer::failCharacter(std::uint32_t offset, unsigned char c,
+                                                       bool inString) {
+  if (inString) {
+    if (c == 0) return fail(offset, "binary data (NUL byte) in a string");
+    return fail(offset, "unexpected control character " + byteText(c) + " in a string");
   }
-  return scan();
+  if (c == 0) return fail(offset, "binary data (NUL byte) in the file");
+  if (c < 0x20 || c == 0x7F) return fail(offset, "unexpected control character " + byteText(c));
+  if (c >= 0x80) return fail(offset, "unexpected byte " + byteText(c) + " outside a string");
+  return fail(offset, std::string("unexpected character '") + static_cast<char>(c) + "'");
 }
 
 Token Lexer::peek() {
@@ -89,8 +98,8 @@ Token Lexer::scan() {
   const char* data = m_text.data();
   // White space and comments are rare between the tokens of most files:
   // test for them before calling out.
-  if (m_failed || m_pos >= size || isSpace(static_cast<unsigned char>(data[m_pos])) ||
-      data[m_pos] == '/') {
+  // A failure moves the position to the end, so m_failed is tested there.
+  if (m_pos >= size || isSpace(static_cast<unsigned char>(data[m_pos])) || data[m_pos] == '/') {
     if (m_failed || !skipSpaceAndComments()) {
       const auto at = static_cast<std::uint32_t>(m_error.offset);
       return Token{TokenKind::Error, at, at};
@@ -149,10 +158,7 @@ Token Lexer::scan() {
   }
   if (isDigit(c)) return scanNumber(start);
   if (isWordStart(c)) return scanKeyword(start, TokenKind::Keyword);
-  if (c == 0) return fail(start, "binary data (NUL byte) in the file");
-  if (c < 0x20 || c == 0x7F) return fail(start, "unexpected control character " + byteText(c));
-  if (c >= 0x80) return fail(start, "unexpected byte " + byteText(c) + " outside a string");
-  return fail(start, std::string("unexpected character '") + static_cast<char>(c) + "'");
+  return failCharacter(start, c, false);
 }
 
 Token Lexer::scanKeyword(std::uint32_t start, TokenKind kind) {
@@ -221,10 +227,7 @@ Token Lexer::scanString(std::uint32_t start) {
       }
       continue;
     }
-    if (c < 0x20 && c != '\t' && c != '\r' && c != '\n') {
-      if (c == 0) return fail(m_pos, "binary data (NUL byte) in a string");
-      return fail(m_pos, "unexpected control character " + byteText(c) + " in a string");
-    }
+    if (c < 0x20 && c != '\t' && c != '\r' && c != '\n') return failCharacter(m_pos, c, true);
     ++m_pos;
   }
 }

@@ -46,7 +46,13 @@ public:
 
   // Moves to the next token; comments and white space are skipped. After an
   // Error token every further call yields the same Error.
-  Token next();
+  Token next() {
+    if (m_hasPeek) {
+      m_hasPeek = false;
+      return m_peek;
+    }
+    return scan();
+  }
   // The token that next() would return, without consuming it.
   Token peek();
 
@@ -66,6 +72,8 @@ public:
 private:
   Token scan();
   Token fail(std::uint32_t offset, std::string message);
+  Token fail(std::uint32_t offset, const char* message);
+  Token failCharacter(std::uint32_t offset, unsigned char c, bool inString);
   bool skipSpaceAndComments();
   Token scanNumber(std::uint32_t start);
   Token scanString(std::uint32_t start);

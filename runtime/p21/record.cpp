@@ -19,7 +19,11 @@ namespace rt::p21 {
 bool RecordParser::expect(TokenKind kind, const char* what, Token& token) {
   token = m_lexer.next();
   if (token.kind == kind) return true;
-  return fail(token, std::string("expected ") + what + ", found " + describeToken(m_lexer, token));
+  return failExpected(token, what);
+}
+
+[[gnu::noinline, gnu::cold]] bool RecordParser::failExpected(Token at, const char* what) {
+  return fail(at, std::string("expected ") + what + ", found " + describeToken(m_lexer, at));
 }
 
 bool RecordParser::parseInstance(Token name, Record& out) {
@@ -93,8 +97,7 @@ bool RecordParser::parseList(Record& out, int depth) {
       token = m_lexer.next();
       if (token.kind == TokenKind::RParen) break;
       if (token.kind != TokenKind::Comma)
-        return fail(token, "expected ',' or ')' in the parameter list, found " +
-                               describeToken(m_lexer, token));
+        return failExpected(token, "',' or ')' in the parameter list");
       token = m_lexer.next();
     }
   }
@@ -136,7 +139,7 @@ bool RecordParser::parseParameter(Record& out, int depth, Token token) {
       return true;
     }
     default:
-      return fail(token, "expected a parameter, found " + describeToken(m_lexer, token));
+      return failExpected(token, "a parameter");
   }
   const std::uint32_t index = static_cast<std::uint32_t>(out.params.size());
   out.params.push_back(Param{kind, token.begin, token.end, 0, index + 1});

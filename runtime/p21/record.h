@@ -101,6 +101,7 @@ private:
   bool parseParameter(Record& out, int depth, Token token);
   bool expect(TokenKind kind, const char* what, Token& token);
   bool fail(Token at, std::string message);
+  bool failExpected(Token at, const char* what);
 
   Lexer& m_lexer;
   Diagnostic m_error;

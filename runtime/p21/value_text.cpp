@@ -274,7 +274,63 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
   return value;
 }
 
+namespace {
+
+// Decimal reals with at most 15 significant digits and a small exponent are
+// exact as (integer) * or / (power of ten): both operands are exact doubles
+// and one IEEE operation rounds correctly. Most reals of exchange files take
+// this path; the others go to from_chars.
+bool parseShortDecimal(std::string_view text, double& out) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  bool negative = false;
+  if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int exponent = 0;
+  bool any = false;
+  for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i, any = true) {
+    if (mantissa != 0 || text[i] != '0') ++digits;
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    if (digits > 15) return false;
+  }
+  if (i < n && text[i] == '.') {
+    for (++i; i < n && text[i] >= '0' && text[i] <= '9'; ++i, any = true) {
+      if (mantissa != 0 || text[i] != '0') ++digits;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+      --exponent;
+      if (digits > 15) return false;
+    }
+  }
+  if (!any) return false;
+  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    bool negativeExponent = false;
+    if (i < n && (text[i] == '-' || text[i] == '+')) negativeExponent = text[i++] == '-';
+    int value = 0;
+    bool exponentDigits = false;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i, exponentDigits = true) {
+      value = value * 10 + (text[i] - '0');
+      if (value > 400) return false;
+    }
+    if (!exponentDigits) return false;
+    exponent += negativeExponent ? -value : value;
+  }
+  if (i != n || exponent < -22 || exponent > 22) return false;
+  double value = static_cast<double>(mantissa);
+  value = exponent < 0 ? value / kPowers[-exponent] : value * kPowers[exponent];
+  out = negative ? -value : value;
+  return true;
+}
+
+}  // namespace
+
 std::optional<double> parseReal(std::string_view text) {
+  double fast;
+  if (parseShortDecimal(text, fast)) return fast;
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
   double value = 0;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

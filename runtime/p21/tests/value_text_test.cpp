@@ -2,6 +2,7 @@
 // integers at their limits.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -151,6 +152,30 @@ TEST(FormatReal, RandomDoublesReadBackExactly) {
     ASSERT_TRUE(back.has_value()) << out;
     ASSERT_EQ(*back, value) << out;
   }
+}
+
+TEST(ParseReal, ShortDecimalsMatchTheLibraryConversion) {
+  // The fast path for short decimals must round exactly as from_chars does.
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = (random() % 2) ? "-" : "";
+    text += std::to_string(random() % 100000000);
+    text += '.';
+    text += std::to_string(random() % 10000000);
+    if (random() % 3 == 0) text += "E" + std::to_string(static_cast<int>(random() % 41) - 20);
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const auto got = parseReal(text);
+    ASSERT_TRUE(got.has_value()) << text;
+    ASSERT_EQ(*got, expected) << text;
+    ASSERT_EQ(std::signbit(*got), std::signbit(expected)) << text;
+  }
+  EXPECT_EQ(parseReal("+1.5"), 1.5);
+  EXPECT_EQ(parseReal("0.1"), 0.1);
+  EXPECT_EQ(parseReal("123456789012345678.5"), 123456789012345678.5);  // too long: library path
+  EXPECT_EQ(parseReal("1.E-300"), 1e-300);
+  EXPECT_FALSE(parseReal("1.E").has_value());
+  EXPECT_FALSE(parseReal(".").has_value());
 }
 
 TEST(FormatReal, RefusesInfinityAndNaN) {
