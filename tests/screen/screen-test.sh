@@ -19,6 +19,10 @@ trap 'rm -rf "$run_dir"' EXIT
 [ $# -gt 0 ] && cp "$@" "$run_dir"/
 name=$(basename "$program")
 mkdir -p "$shots"
+# Two builds of the tree may run the same test at once: one at a time per
+# screenshot folder.
+exec 9>"$shots/.lock"
+flock -w 300 9 || { echo "screen-test: $shots is busy" >&2; exit 1; }
 rm -f "$shots/$name"-*.png "$shots/$name-windows.txt"
 
 (cd "$run_dir" && "$here/run-on-screen.sh" --shots "$shots" --xshot "$xshot" --timeout 90 -- "$program" --script "$script")
