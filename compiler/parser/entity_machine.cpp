@@ -171,7 +171,10 @@ void putWidth() {
 void supertypeClause(unsigned char c) {
   switch (g_clauseState) {
     case kAfterAbstract:
-      if (c != ' ') {
+      if (c == ';') {  // «ENTITY e ABSTRACT;»
+        g_declState = kAttributeStart;
+        g_clauseState = 0;
+      } else if (c != ' ') {
         appendToToken();
         g_clauseState = kExpectingSupertype;
       }
@@ -185,6 +188,8 @@ void supertypeClause(unsigned char c) {
           emptyToken();
           g_clauseState = kAfterSubtype;
           g_declState = kSubtypeClause;
+        } else {
+          goDead("Expected SUPERTYPE, SUBTYPE or ';' after ABSTRACT");
         }
         return;
       }
@@ -355,6 +360,10 @@ void headerWord(unsigned char c) {
     if (tokenIs("END_ENTITY")) {
       emptyToken();
       finishEntity();
+    } else if (tokenIs("ABSTRACT")) {  // «ENTITY e ABSTRACT;»
+      sdaiPutAttrBN(g_entity, "instantiable", sdaiBOOLEAN, SdaiInteger{0});
+      emptyToken();
+      g_declState = kAttributeStart;
     } else {
       goDead("Expected ABSTRACT, SUPERTYPE, SUBTYPE or ';' after the entity name");
     }

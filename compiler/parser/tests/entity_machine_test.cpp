@@ -149,6 +149,12 @@ const EntityCase kEntityCases[] = {
      "instantiable=F independent=T where_rules=() parent_schema=#1\n"
      "#5 explicit_attribute name='x' domain=#2 optional_flag=F\n",
      "", false},
+    {"ABSTRACT alone",
+     "ENTITY a ABSTRACT;\n  x : a;\nEND_ENTITY;",
+     "#2 entity_definition name='a' supertypes=() attributes=(#3) uniqueness_rules=() complex=F "
+     "instantiable=F independent=T where_rules=() parent_schema=#1\n"
+     "#3 explicit_attribute name='x' domain=#2 optional_flag=F\n",
+     "", false},
     {"an attribute's entity declared later",
      "ENTITY pet;\n  owner : person;\nEND_ENTITY;\nENTITY person;\nEND_ENTITY;",
      "#2 entity_definition name='pet' supertypes=() attributes=(#3) uniqueness_rules=()" FLAGS
@@ -351,6 +357,13 @@ const EntityCase kEntityCases[] = {
      "ENTITY p;\n  SELF x : INTEGER;\nEND_ENTITY;",
      "#2 entity_definition name='p' supertypes=() attributes=() uniqueness_rules=()" FLAGS,
      "3:8 error: Expected '\\' after SELF, not 'x'; the rest of the source is ignored.\n",
+     true},
+    {"a word after ABSTRACT",
+     "ENTITY p ABSTRACT ONEOF (q);\nEND_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=() uniqueness_rules=() complex=F "
+     "instantiable=F independent=T where_rules=() parent_schema=#1\n",
+     "2:19 error: Expected SUPERTYPE, SUBTYPE or ';' after ABSTRACT, not 'ONEOF'; the rest of the "
+     "source is ignored.\n",
      true},
     {"an unknown header word",
      "ENTITY p FOO;\nEND_ENTITY;",
