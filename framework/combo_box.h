@@ -48,6 +48,12 @@ public:
   // EditChange. False for a drop-down list or when disabled.
   bool userType(const std::string& text);
 
+protected:
+  void afterDestroy() override {
+    m_items.clear();
+    m_sel = CbErr;
+  }
+
 private:
   struct Item {
     std::string text;

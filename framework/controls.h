@@ -85,6 +85,9 @@ public:
   // The user clicks: an automatic box flips, then the parent gets Clicked.
   bool userClick();
 
+protected:
+  void afterDestroy() override { m_check = 0; }
+
 private:
   int m_check = 0;
 };

@@ -123,6 +123,9 @@ public:
   // Conveniences for drivers: the point of an item's part (lvir:: code).
   Point pointOf(int index, unsigned code) const;
 
+protected:
+  void afterDestroy() override;
+
 private:
   struct Item {
     std::string text;

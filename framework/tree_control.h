@@ -124,6 +124,9 @@ public:
   // The visible items in order, with their depth (for hit tests and dumps).
   std::vector<std::pair<TreeItem, int>> visibleItems() const;
 
+protected:
+  void afterDestroy() override;
+
 private:
   struct Node;
   Node* node(TreeItem item) const;

@@ -175,6 +175,9 @@ public:
 protected:
   // Called after the window exists, before the peer is created.
   virtual void afterCreate() {}
+  // Called when the window has gone; controls drop their contents so that a
+  // later creation starts empty, as a new window would.
+  virtual void afterDestroy() {}
 
 private:
   void attachPeer();

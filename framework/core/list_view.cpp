@@ -262,4 +262,11 @@ bool ListView::OnMessage(Message& message) {
   return true;
 }
 
+void ListView::afterDestroy() {
+  m_items.clear();
+  m_columns.clear();
+  m_extendedStyle = 0;
+  m_selectionMark = -1;
+}
+
 }  // namespace fw

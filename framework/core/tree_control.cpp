@@ -24,6 +24,14 @@ struct TreeControl::Node {
 TreeControl::TreeControl() : Control(WindowKind::TreeView) {}
 TreeControl::~TreeControl() = default;
 
+void TreeControl::afterDestroy() {
+  m_editItem = 0;
+  if (m_edit) m_retiredEdit = std::move(m_edit);
+  m_nodes.clear();
+  m_roots.clear();
+  m_selected = 0;
+}
+
 TreeControl::Node* TreeControl::node(TreeItem item) const {
   if (item == 0 || item > m_nodes.size()) return nullptr;
   return m_nodes[item - 1].get();

@@ -60,6 +60,7 @@ void Window::DestroyWindow() {
   if (g_focus == this) g_focus = nullptr;
   m_peer.reset();
   m_created = false;
+  afterDestroy();
 }
 
 Window* Window::GetDlgItem(unsigned id) const {

@@ -496,3 +496,26 @@ TEST(DialogExchange, TypingIntoAReadOnlyEditFailsTheScript) {
 }
 
 }  // namespace
+
+namespace {
+
+// One dialog object shown twice: its bound controls start empty both times.
+TEST(DialogExchange, BoundControlsStartEmptyAtEveryShowing) {
+  const std::string answer =
+      "dialog 300\n"
+      "  expect 1008 sel=-1 text=\"\" items=\"first|second|third\"\n"
+      "  expect 1009 >[ ] one | [x] two\n"
+      "  cancel\n"
+      "end\n";
+  std::string transcript;
+  int status = sample::testing::withApp(
+      [](sample::CSampleApp&) {
+        sample::CControlsDlg dialog;
+        EXPECT_EQ(dialog.DoModal(), IdCancel);
+        EXPECT_EQ(dialog.DoModal(), IdCancel);
+      },
+      answer + answer, &transcript);
+  EXPECT_EQ(status, 0) << transcript;
+}
+
+}  // namespace
