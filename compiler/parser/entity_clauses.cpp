@@ -38,8 +38,6 @@ enum InverseClause : SdaiInteger {
   kUnboundedOf = 15       // the word after SET or BAG without bounds
 };
 
-enum RedeclarationClause : SdaiInteger { kRedeclaredName = 2 };
-
 void putInverse(const char* attribute, SdaiInteger value) {
   sdaiPutAttrBN(g_inverseAttribute, attribute, sdaiINTEGER, value);
 }
@@ -409,18 +407,17 @@ void deriveWord(unsigned char c) {
 // appended at the end of the entity's attributes.
 void derivedRedeclaration(unsigned char c) {
   if (qualifyingEntity(c)) return;
-  if (c != ':') {
-    if (c != ' ') appendToToken();
-    return;
-  }
-  const SdaiInstance target = forward::attributeOf(g_referencedEntity, g_token, "A SELF\\ qualifier");
+  std::string redeclared;
+  std::string own;
+  if (!redeclaredNames(c, redeclared, own)) return;
+  const SdaiInstance target =
+      forward::attributeOf(g_referencedEntity, redeclared, "A SELF\\ qualifier");
   g_derivedAttribute = sdaiCreateInstanceBN(g_dictionaryModel, "derived_attribute");
-  sdaiPutAttrBN(g_derivedAttribute, "name", sdaiSTRING, g_token.c_str());
+  sdaiPutAttrBN(g_derivedAttribute, "name", sdaiSTRING, own.c_str());
   sdaiPutAttrBN(g_derivedAttribute, "redeclaring", sdaiINSTANCE, target);
   SdaiAggr attributes = 0;
   sdaiGetAttrBN(g_entity, "attributes", sdaiAGGR, &attributes);
   sdaiAppend(attributes, sdaiINSTANCE, g_derivedAttribute);
-  emptyToken();
   g_clauseState = 0;
   g_declState = kDerivedType;
 }

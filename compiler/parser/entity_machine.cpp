@@ -5,6 +5,7 @@
 // kTopInEntity, with its state in g_declState and the state of its nested
 // machines in g_clauseState.
 #include <cctype>
+#include <string>
 #include <vector>
 
 #include "compiler/parser/dictionary_ops.h"
@@ -41,7 +42,17 @@ enum TypeClause : SdaiInteger {
   kAfterSimple = 15        // a simple type and a blank: "(" opens a width
 };
 
-enum RedeclarationClause : SdaiInteger { kBeforeQualifier = 0, kQualifier = 1, kRedeclaredName = 2 };
+enum RedeclarationClause : SdaiInteger {
+  kBeforeQualifier = 0,
+  kQualifier = 1,
+  kRedeclaredName = 2,
+  kAfterRedeclaredName = 3,  // RENAMED or ":"
+  kNewName = 4,              // the name after RENAMED
+  kAfterNewName = 5
+};
+
+// The redeclared attribute's name while RENAMED and the new name are read.
+std::string s_redeclaredName;
 
 enum SupertypeClause : SdaiInteger {
   kAfterAbstract = 0,
@@ -314,9 +325,12 @@ void subtypeClause(unsigned char c) {
 
 // ---- SELF\entity.attribute of an explicit attribute ------------------------------
 
-void redeclaredAttributeNamed() {
+// SELF\e.a [RENAMED b] has been read: the entity's attribute a (or b)
+// redeclares attribute a of entity e.
+void redeclaredAttributeNamed(const std::string& redeclared, const std::string& own) {
   // The attribute being redeclared, created in the qualifying entity when absent.
-  const SdaiInstance target = forward::attributeOf(g_referencedEntity, g_token, "A SELF\\ qualifier");
+  const SdaiInstance target =
+      forward::attributeOf(g_referencedEntity, redeclared, "A SELF\\ qualifier");
   // The entity's own attribute of that name (ASCII case ignored; the last wins).
   g_explicitAttribute = 0;
   SdaiAggr attributes = 0;
@@ -328,29 +342,26 @@ void redeclaredAttributeNamed() {
     sdaiGetAggrByIterator(it, sdaiINSTANCE, &member);
     SdaiString name = nullptr;
     sdaiGetAttrBN(member, "name", sdaiSTRING_POINTER, &name);
-    if (name != nullptr && equalIgnoringCase(name, g_token)) g_explicitAttribute = member;
+    if (name != nullptr && equalIgnoringCase(name, own)) g_explicitAttribute = member;
   }
   sdaiDeleteIterator(it);
   if (g_explicitAttribute == 0) {
     g_explicitAttribute = sdaiCreateInstanceBN(g_dictionaryModel, "explicit_attribute");
-    sdaiPutAttrBN(g_explicitAttribute, "name", sdaiSTRING, g_token.c_str());
+    sdaiPutAttrBN(g_explicitAttribute, "name", sdaiSTRING, own.c_str());
     sdaiPutAttrBN(g_explicitAttribute, "optional_flag", sdaiBOOLEAN, SdaiInteger{0});
   }
   sdaiPutAttrBN(g_explicitAttribute, "redeclaring", sdaiINSTANCE, target);
   insertAttribute(g_entity, g_explicitAttribute, g_attributePosition);
   g_attributePosition += 1;
-  emptyToken();
   g_clauseState = kTypeStart;
   g_declState = kAttributeType;
 }
 
 void redeclaration(unsigned char c) {
   if (qualifyingEntity(c)) return;
-  if (c == ':') {
-    redeclaredAttributeNamed();
-  } else if (c != ' ') {
-    appendToToken();
-  }
+  std::string redeclared;
+  std::string own;
+  if (redeclaredNames(c, redeclared, own)) redeclaredAttributeNamed(redeclared, own);
 }
 
 // ---- Header and explicit attributes ----------------------------------------------
@@ -476,6 +487,57 @@ bool qualifyingEntity(unsigned char c) {
         appendToToken();
       }
       return true;
+    default:
+      return false;
+  }
+}
+
+bool redeclaredNames(unsigned char c, std::string& redeclared, std::string& own) {
+  switch (g_clauseState) {
+    case kRedeclaredName:
+      if (c == ':') {
+        redeclared = own = g_token;
+        emptyToken();
+        return true;
+      }
+      if (c != ' ') {
+        appendToToken();
+      } else if (!g_token.empty()) {
+        s_redeclaredName = g_token;
+        emptyToken();
+        g_clauseState = kAfterRedeclaredName;
+      }
+      return false;
+    case kAfterRedeclaredName:
+      if (c == ':' && g_token.empty()) {
+        redeclared = own = s_redeclaredName;
+        return true;
+      }
+      if (c != ' ' && c != ':') {
+        appendToToken();
+      } else if (tokenIs("RENAMED")) {
+        emptyToken();
+        g_clauseState = kNewName;
+      } else if (!g_token.empty()) {
+        goDead("Expected RENAMED or ':' after the redeclared attribute");
+      }
+      return false;
+    case kNewName:
+    case kAfterNewName:
+      if (c == ':' && !g_token.empty()) {
+        redeclared = s_redeclaredName;
+        own = g_token;
+        emptyToken();
+        return true;
+      }
+      if (c == ' ') {
+        if (!g_token.empty()) g_clauseState = kAfterNewName;
+      } else if (g_clauseState == kNewName) {
+        appendToToken();
+      } else {
+        goDead("Expected ':' after the new name of a redeclared attribute");
+      }
+      return false;
     default:
       return false;
   }

@@ -3,6 +3,8 @@
 // its clause part (entity_clauses.cpp).
 #pragma once
 
+#include <string>
+
 #include "contract/sdai.h"
 
 namespace entity {
@@ -51,6 +53,10 @@ void attributeTypeMachine(bool derived);
 // SELF\entity.attribute, ended by "." (g_referencedEntity := that entity).
 // Returns true when the character was consumed there.
 bool qualifyingEntity(unsigned char c);
+// The clauses after it: the redeclared attribute's name, with an optional
+// RENAMED and the attribute's new name. True at the ":" that ends them, with
+// `redeclared` and `own` (the new name, or the same one) filled in.
+bool redeclaredNames(unsigned char c, std::string& redeclared, std::string& own);
 
 // The clause states (entity_clauses.cpp).
 void inverseStates(unsigned char c);

@@ -118,6 +118,21 @@ const EntityCase kEntityCases[] = {
      "#10 derived_attribute name='area' domain=#11 redeclaring=#5\n"
      "#11 real_type\n",
      "", false},
+    {"SELF\\e.a RENAMED b, in explicit and derived attributes",
+     "ENTITY c;\n  r : REAL;\n  s : REAL;\nEND_ENTITY;\nENTITY d SUBTYPE OF (c);\n"
+     "  SELF\\c.r RENAMED radius : INTEGER;\nDERIVE\n  SELF\\c.s RENAMED\n    size : REAL := r;\n"
+     "END_ENTITY;",
+     "#2 entity_definition name='c' supertypes=() attributes=(#3,#5) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='r' domain=#4 optional_flag=F\n"
+     "#4 real_type\n"
+     "#5 explicit_attribute name='s' domain=#6 optional_flag=F\n"
+     "#6 real_type\n"
+     "#7 entity_definition name='d' supertypes=(#2) attributes=(#8,#10) uniqueness_rules=()" FLAGS
+     "#8 explicit_attribute name='radius' domain=#9 optional_flag=F redeclaring=#3\n"
+     "#9 integer_type\n"
+     "#10 derived_attribute name='size' domain=#11 redeclaring=#5\n"
+     "#11 real_type\n",
+     "", false},
     {"ABSTRACT SUPERTYPE: the expression is dropped",
      "ENTITY shape ABSTRACT SUPERTYPE OF (ONEOF (circle, square));\nEND_ENTITY;",
      "#2 entity_definition name='shape' supertypes=() attributes=() uniqueness_rules=() complex=F "
@@ -364,6 +379,13 @@ const EntityCase kEntityCases[] = {
      "instantiable=F independent=T where_rules=() parent_schema=#1\n",
      "2:19 error: Expected SUPERTYPE, SUBTYPE or ';' after ABSTRACT, not 'ONEOF'; the rest of the "
      "source is ignored.\n",
+     true},
+    {"a word other than RENAMED after a redeclared attribute",
+     "ENTITY p;\n  SELF\\q.a AS b : INTEGER;\nEND_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=() uniqueness_rules=()" FLAGS
+     "#3 entity_definition name='q' supertypes=() attributes=() uniqueness_rules=()" FLAGS,
+     "3:12 error: Expected RENAMED or ':' after the redeclared attribute, not 'AS'; the rest of "
+     "the source is ignored.\n",
      true},
     {"an unknown header word",
      "ENTITY p FOO;\nEND_ENTITY;",
