@@ -3,6 +3,7 @@
 // the size (5,000 entities and 5,000 types, three type references each).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -14,11 +15,15 @@
 namespace {
 
 // `count` entities and `count` types; every declaration names three types,
-// chosen at random, so about half of the references are forward references.
-std::string generatedSchema(int count, bool declarations) {
+// chosen at random: among all (about half of the references are then forward
+// references, each a placeholder replaced later) or among those declared
+// before (none is).
+std::string generatedSchema(int count, bool declarations, bool forward = true) {
   std::mt19937 random(4711);
+  int declared = 0;
   auto pick = [&](const char* prefix) {
-    return prefix + std::to_string(random() % count);
+    const int range = forward ? count : std::max(declared, 1);
+    return prefix + std::to_string(random() % range);
   };
   const char* type = declarations ? "TYPE" : "type";
   const char* entity = declarations ? "ENTITY" : "entity";
@@ -30,12 +35,14 @@ std::string generatedSchema(int count, bool declarations) {
               ";  -- a named type\n  b : OPTIONAL " + pick("e") + ";\n  c : LIST [0:?] OF " +
               pick("t") + ";\n  d : INTEGER;\nEND_" + (declarations ? "ENTITY" : "entity") +
               ";\n";
+    declared = i + 1;
   }
   return source + "END_SCHEMA;\n";
 }
 
-void compileGenerated(benchmark::State& state, bool declarations) {
-  const std::string source = generatedSchema(static_cast<int>(state.range(0)), declarations);
+void compileGenerated(benchmark::State& state, bool declarations, bool forward = true) {
+  const std::string source =
+      generatedSchema(static_cast<int>(state.range(0)), declarations, forward);
   for (auto _ : state) {
     state.PauseTiming();
     freshDictionaryModel();
@@ -51,10 +58,13 @@ void compileGenerated(benchmark::State& state, bool declarations) {
 // TYPE and ENTITY written in lower case: the top level drops every word.
 void BM_ReaderAndTopLevel(benchmark::State& state) { compileGenerated(state, false); }
 void BM_FullCompile(benchmark::State& state) { compileGenerated(state, true); }
+// Only backward references: no placeholder is made, replaced or removed.
+void BM_FullCompileBackward(benchmark::State& state) { compileGenerated(state, true, false); }
 
 }  // namespace
 
 BENCHMARK(BM_ReaderAndTopLevel)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullCompile)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullCompileBackward)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
