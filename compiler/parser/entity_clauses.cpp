@@ -51,10 +51,19 @@ void newInverseAttribute() {
 }
 
 // The attribute named after FOR, in the domain entity (created there ahead of
-// its own declaration when the entity does not have it yet).
+// its own declaration when the entity does not have it yet). «FOR e.a» names
+// the entity that declares it.
 void inverseTarget() {
-  const SdaiInstance inverted =
-      forward::attributeOf(g_referencedEntity, g_token, "An inverse attribute's FOR");
+  SdaiInstance owner = g_referencedEntity;
+  std::string name = g_token;
+  const std::size_t dot = name.find('.');
+  if (dot != std::string::npos) {
+    g_token = name.substr(0, dot);
+    owner = declareEntity();
+    if (g_topState == kTopDead) return;
+    name = name.substr(dot + 1);
+  }
+  const SdaiInstance inverted = forward::attributeOf(owner, name, "An inverse attribute's FOR");
   emptyToken();
   sdaiPutAttrBN(g_inverseAttribute, "inverted_attr", sdaiINSTANCE, inverted);
 }

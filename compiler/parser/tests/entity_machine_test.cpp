@@ -233,6 +233,15 @@ const EntityCase kEntityCases[] = {
      "4:33 warning: An inverse attribute's FOR names the attribute 'owner', which neither 'item' "
      "nor its supertypes declare.\n",
      false},
+    {"FOR e.a names the entity that declares the attribute",
+     "ENTITY thing;\n  owner : holder;\nEND_ENTITY;\nENTITY item SUBTYPE OF (thing);\nEND_ENTITY;\n"
+     "ENTITY holder;\nINVERSE\n  items : SET [0:?] OF item FOR thing.owner;\nEND_ENTITY;",
+     "#2 entity_definition name='thing' supertypes=() attributes=(#3) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='owner' domain=#5 optional_flag=F\n"
+     "#4 entity_definition name='item' supertypes=(#2) attributes=() uniqueness_rules=()" FLAGS
+     "#5 entity_definition name='holder' supertypes=() attributes=(#6) uniqueness_rules=()" FLAGS
+     "#6 inverse_attribute name='items' domain=#4 inverted_attr=#3 min_cardinality=0\n",
+     "", false},
     {"an inverse without FOR",
      "ENTITY p;\n  a : p;\nINVERSE\n  i : SET [0:?] OF p BY a;\nEND_ENTITY;",
      "#2 entity_definition name='p' supertypes=() attributes=(#3,#4) uniqueness_rules=()" FLAGS
