@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,39 @@ struct Param {
   std::uint32_t skip = 0;   // index just past this parameter's subtree
 };
 
+// The parameters of a record. A plain growable array: push is the parser's
+// innermost operation and stays inline, and the storage is kept from record
+// to record.
+class ParamArray {
+public:
+  ParamArray() = default;
+  ParamArray(const ParamArray&) = delete;
+  ParamArray& operator=(const ParamArray&) = delete;
+
+  std::size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  void clear() { m_size = 0; }
+  Param& operator[](std::size_t i) { return m_data[i]; }
+  const Param& operator[](std::size_t i) const { return m_data[i]; }
+  void push_back(const Param& p) {
+    if (m_size == m_capacity) grow();
+    m_data[m_size++] = p;
+  }
+
+private:
+  void grow() {
+    const std::size_t capacity = m_capacity ? m_capacity * 2 : 256;
+    std::unique_ptr<Param[]> data(new Param[capacity]);
+    for (std::size_t i = 0; i < m_size; ++i) data[i] = m_data[i];
+    m_data = std::move(data);
+    m_capacity = capacity;
+  }
+
+  std::unique_ptr<Param[]> m_data;
+  std::size_t m_size = 0;
+  std::size_t m_capacity = 0;
+};
+
 // One NAME( ... ) of a record; a complex instance has several.
 struct PartialRecord {
   std::uint32_t nameBegin = 0;
@@ -50,7 +84,7 @@ struct Record {
   std::uint64_t id = 0;      // instance number; 0 for header records
   bool complex = false;      // written as #n=(A(..)B(..));
   std::vector<PartialRecord> parts;
-  std::vector<Param> params;
+  ParamArray params;
 
   void clear() {
     parts.clear();
@@ -63,7 +97,7 @@ struct Record {
 // The members of a List parameter, in order.
 class ListMembers {
 public:
-  ListMembers(const std::vector<Param>& params, std::uint32_t list)
+  ListMembers(const ParamArray& params, std::uint32_t list)
       : m_params(params), m_index(list + 1), m_left(params[list].count) {}
   bool done() const { return m_left == 0; }
   std::uint32_t index() const { return m_index; }
@@ -74,7 +108,7 @@ public:
   }
 
 private:
-  const std::vector<Param>& m_params;
+  const ParamArray& m_params;
   std::uint32_t m_index;
   std::uint32_t m_left;
 };
