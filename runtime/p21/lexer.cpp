@@ -22,6 +22,22 @@ struct CharTable {
 };
 constexpr CharTable kChars;
 
+// The kind of each one-character token, End for every other byte.
+struct PunctuationTable {
+  TokenKind kind[256] = {};
+  constexpr PunctuationTable() {
+    for (auto& k : kind) k = TokenKind::End;
+    kind['('] = TokenKind::LParen;
+    kind[')'] = TokenKind::RParen;
+    kind[','] = TokenKind::Comma;
+    kind[';'] = TokenKind::Semicolon;
+    kind['='] = TokenKind::Equals;
+    kind['$'] = TokenKind::Dollar;
+    kind['*'] = TokenKind::Star;
+  }
+};
+constexpr PunctuationTable kPunctuation;
+
 inline bool isDigit(unsigned char c) { return kChars.cls[c] & kDigit; }
 inline bool isSpace(unsigned char c) { return kChars.cls[c] & kSpace; }
 inline bool isWordStart(unsigned char c) { return (kChars.cls[c] & (kUpper | kLower)) || c == '_'; }
@@ -96,6 +112,15 @@ bool Lexer::skipSpaceAndComments() {
 Token Lexer::scan() {
   const std::uint32_t size = static_cast<std::uint32_t>(m_text.size());
   const char* data = m_text.data();
+  // One-character punctuation is most of an exchange file's tokens: one
+  // table look-up serves it.
+  if (m_pos < size) {
+    const TokenKind kind = kPunctuation.kind[static_cast<unsigned char>(data[m_pos])];
+    if (kind != TokenKind::End) {
+      ++m_pos;
+      return Token{kind, m_pos - 1, m_pos};
+    }
+  }
   // White space and comments are rare between the tokens of most files:
   // test for them before calling out.
   // A failure moves the position to the end, so m_failed is tested there.
@@ -108,7 +133,6 @@ Token Lexer::scan() {
   }
   const std::uint32_t start = m_pos;
   const unsigned char c = static_cast<unsigned char>(data[m_pos]);
-  // One-character punctuation first: it is most of an exchange file's tokens.
   switch (c) {
     case '(': ++m_pos; return Token{TokenKind::LParen, start, m_pos};
     case ')': ++m_pos; return Token{TokenKind::RParen, start, m_pos};
