@@ -66,13 +66,27 @@ const ScriptCase kScripts[] = {
        fs::create_directory(f.file("crib.stp"));
        f.write("crib.stp/kept.txt", "kept\n");
      },
-     [](const WorkFolder& f, const RunResult&) { EXPECT_EQ(f.read("crib.stp/kept.txt"), "kept\n"); }},
+     [](const WorkFolder& f, const RunResult& r) {
+       const std::string path = f.file("crib.stp").string();
+       EXPECT_NE(r.out.find("messagebox \"The dictionary could not be written to " + path +
+                            ".\\n\\n" + path + ": "),
+                 std::string::npos)
+           << r.out;
+       EXPECT_NE(r.out.find("\" caption \"Quarrow\" icon error"), std::string::npos) << r.out;
+       EXPECT_EQ(f.read("crib.stp/kept.txt"), "kept\n");
+     }},
     {"compile_problems.txt",
      [](const WorkFolder& f) {
        f.write("clash.exp",
                "SCHEMA s;\nTYPE a = INTEGER;\nEND_TYPE;\nENTITY a;\nEND_ENTITY;\nEND_SCHEMA;\n");
      },
-     {}},
+     [](const WorkFolder& f, const RunResult& r) {
+       EXPECT_NE(r.out.find("messagebox \"The compile of " + f.file("clash.exp").string() +
+                            " stopped early: the rest of the source was not read.\\n\\n"
+                            "Line 4, column 8: error: "),
+                 std::string::npos)
+           << r.out;
+     }},
     {"about_and_print.txt", {},
      [](const WorkFolder&, const RunResult& r) {
        EXPECT_NE(r.out.find("dialog 100 \"About Quarrow\""), std::string::npos) << r.out;
