@@ -87,6 +87,9 @@ void inverseWord(unsigned char c) {
       } else if (tokenIs("WHERE")) {
         emptyToken();
         g_declState = kWhere;
+      } else if (tokenIs("SELF")) {  // «SELF \ e.a»
+        emptyToken();
+        g_declState = kAfterInverseSelf;
       } else {
         newInverseAttribute();
         g_declState = kAfterInverseName;
@@ -95,6 +98,16 @@ void inverseWord(unsigned char c) {
     case ':':
       newInverseAttribute();
       g_declState = kInverseAfterColon;
+      return;
+    case '\\':
+      if (tokenIs("SELF")) {
+        emptyToken();
+        g_clauseState = 0;
+        g_declState = kInverseRedeclaration;
+      } else {
+        goDead("Expected SELF before '\\'");
+        emptyToken();
+      }
       return;
     case ';':
       if (tokenIs("END_ENTITY")) {
@@ -412,6 +425,22 @@ void deriveWord(unsigned char c) {
   }
 }
 
+// SELF\entity.attribute [RENAMED name] in INVERSE: an inverse attribute that
+// redeclares it, at the next position.
+void inverseRedeclaration(unsigned char c) {
+  if (qualifyingEntity(c)) return;
+  std::string redeclared;
+  std::string own;
+  if (!redeclaredNames(c, redeclared, own)) return;
+  const SdaiInstance target =
+      forward::attributeOf(g_referencedEntity, redeclared, "A SELF\\ qualifier");
+  g_token = own;
+  newInverseAttribute();
+  sdaiPutAttrBN(g_inverseAttribute, "redeclaring", sdaiINSTANCE, target);
+  g_clauseState = 0;
+  g_declState = kInverseAfterColon;
+}
+
 // SELF\entity.attribute in DERIVE: a derived attribute that redeclares it,
 // appended at the end of the entity's attributes.
 void derivedRedeclaration(unsigned char c) {
@@ -462,6 +491,9 @@ void inverseStates(unsigned char c) {
       return;
     case kInverseRest:
       inverseRest(c);
+      return;
+    case kInverseRedeclaration:
+      inverseRedeclaration(c);
       return;
     default:
       return;

@@ -786,9 +786,12 @@ void entityMachine() {
       return;
     case kAfterSelf:
     case kAfterDerivedSelf:
+    case kAfterInverseSelf:
       if (c == '\\') {
         g_clauseState = 0;
-        g_declState = g_declState == kAfterSelf ? kRedeclaration : kDerivedRedeclaration;
+        g_declState = g_declState == kAfterSelf          ? kRedeclaration
+                      : g_declState == kAfterDerivedSelf ? kDerivedRedeclaration
+                                                         : kInverseRedeclaration;
       } else if (c != ' ') {
         goDead("Expected '\\' after SELF");
       }
@@ -806,6 +809,7 @@ void entityMachine() {
     case kInverseAfterColon:
     case kInverseKind:
     case kInverseRest:
+    case kInverseRedeclaration:
       inverseStates(c);
       return;
     case kUniqueStart:

@@ -39,7 +39,9 @@ enum EntityState : SdaiInteger {
   kDerivedType = 30,     // the derived type machine (g_clauseState)
   kWhere = 31,           // a WHERE clause, skipped up to END_ENTITY
   kAfterSelf = 32,       // SELF and a blank in the explicit attributes: "\" follows
-  kAfterDerivedSelf = 33 // the same in DERIVE
+  kAfterDerivedSelf = 33, // the same in DERIVE
+  kInverseRedeclaration = 34,  // SELF\entity.attribute of an inverse attribute
+  kAfterInverseSelf = 35       // SELF and a blank in INVERSE
 };
 
 // Ends the declaration and hands control back to the top-level machine.

@@ -242,6 +242,21 @@ const EntityCase kEntityCases[] = {
      "#5 entity_definition name='holder' supertypes=() attributes=(#6) uniqueness_rules=()" FLAGS
      "#6 inverse_attribute name='items' domain=#4 inverted_attr=#3 min_cardinality=0\n",
      "", false},
+    {"SELF\\e.a in INVERSE redeclares an inverse attribute",
+     "ENTITY thing;\n  owner : holder;\nEND_ENTITY;\nENTITY holder;\nINVERSE\n"
+     "  items : SET [0:?] OF thing FOR owner;\nEND_ENTITY;\nENTITY box SUBTYPE OF (holder);\n"
+     "INVERSE\n  SELF\\holder.items : SET [0:3] OF thing FOR owner;\n"
+     "  SELF \\ holder.items RENAMED few : SET [0:1] OF thing FOR owner;\nEND_ENTITY;",
+     "#2 entity_definition name='thing' supertypes=() attributes=(#3) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='owner' domain=#4 optional_flag=F\n"
+     "#4 entity_definition name='holder' supertypes=() attributes=(#5) uniqueness_rules=()" FLAGS
+     "#5 inverse_attribute name='items' domain=#2 inverted_attr=#3 min_cardinality=0\n"
+     "#6 entity_definition name='box' supertypes=(#4) attributes=(#7,#8) uniqueness_rules=()" FLAGS
+     "#7 inverse_attribute name='items' domain=#2 inverted_attr=#3 min_cardinality=0 "
+     "max_cardinality=3 redeclaring=#5\n"
+     "#8 inverse_attribute name='few' domain=#2 inverted_attr=#3 min_cardinality=0 "
+     "max_cardinality=1 redeclaring=#5\n",
+     "", false},
     {"an inverse without FOR",
      "ENTITY p;\n  a : p;\nINVERSE\n  i : SET [0:?] OF p BY a;\nEND_ENTITY;",
      "#2 entity_definition name='p' supertypes=() attributes=(#3,#4) uniqueness_rules=()" FLAGS
