@@ -23,6 +23,7 @@
 #include "framework/message_box.h"
 #include "framework/resources.h"
 #include "framework/view.h"
+#include "framework/wx/menu_card.h"
 #include "framework/wx/peers.h"
 #include "framework/wx/resources_wx.h"
 #include "framework/wx/screen_recorder.h"
@@ -115,32 +116,6 @@ public:
 private:
   int m_cancel;
   int m_result = 0;
-};
-
-// ---- context menu shown for a screenshot ----
-
-// What an open popup menu shows, as a window that stays up while it is
-// photographed (a real popup menu grabs the pointer until it is dismissed).
-class MenuCard : public wxPopupWindow {
-public:
-  MenuCard(wxWindow* parent, const MenuItem& popup) : wxPopupWindow(parent, wxBORDER_SIMPLE) {
-    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);
-    panel->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_MENU));
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    for (const MenuItem& item : popup.items) {
-      if (item.kind == MenuItem::Kind::Separator) {
-        sizer->Add(new wxStaticLine(panel), 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
-        continue;
-      }
-      auto* text = new wxStaticText(panel, wxID_ANY, u8(menuItemLabel(item.text)));
-      if (item.grayed) text->Enable(false);
-      sizer->Add(text, 0, wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, 6);
-    }
-    panel->SetSizerAndFit(sizer);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizerAndFit(outer);
-  }
 };
 
 // ---- print preview ----

@@ -22,6 +22,7 @@
 #include "framework/view.h"
 #include "framework/wx/dialog_units.h"
 #include "framework/wx/display_check.h"
+#include "framework/wx/menu_card.h"
 #include "framework/wx/peers.h"
 #include "framework/wx/resources_wx.h"
 #include "framework/wx/screen_recorder.h"
@@ -170,6 +171,31 @@ void WxBackend::recordFrame(Application& app) {
     }
   describeChildren(*frame, lines, "");
   recorder.record(*widget, "frame", lines);
+  // Each menu of the menu bar once, as it opens under its title, with the
+  // update handlers' states.
+  static bool menusShown = false;
+  if (menusShown) return;
+  menusShown = true;
+  int x = 8;
+  for (const MenuItem& popup : frame->menuBar().popups) {
+    auto* card = new MenuCard(widget, popup, [frame](const MenuItem& item) {
+      return item.kind != MenuItem::Kind::Command || frame->queryCommand(item.id).enabled;
+    });
+    wxRect bar = widget->GetMenuBar() ? widget->GetMenuBar()->GetScreenRect() : widget->GetScreenRect();
+    card->Position(wxPoint(bar.x + x - 8, bar.y + bar.height), wxSize(0, 0));
+    card->Show();
+    std::vector<std::string> items;
+    for (const MenuItem& item : popup.items) {
+      if (item.kind == MenuItem::Kind::Separator)
+        items.push_back("separator");
+      else
+        items.push_back("item " + std::to_string(item.id) + " " + quoted(menuItemLabel(item.text)) +
+                        (item.kind == MenuItem::Kind::Command && !frame->queryCommand(item.id).enabled ? " greyed" : ""));
+    }
+    recorder.record(*widget, "menu " + quoted(menuItemLabel(popup.text)), items, "", false);
+    card->Destroy();
+    x += widget->GetTextExtent(wxString::FromUTF8(menuItemLabel(popup.text))).GetWidth() + 17;
+  }
 }
 
 void WxBackend::runModalDialog(Dialog& dialog, UserDriver* driver) {
