@@ -139,6 +139,8 @@ SdaiModel XFImage::ReadXF() {
     return 0;
   }
   // The whole file in one buffer: the reader works on offsets into it.
+  // From the first byte, so that reading an image again reads the file again.
+  m_file->SeekToBegin();
   std::string text;
   if (const std::size_t hint = m_file->SizeHint()) text.reserve(hint + 1);
   constexpr std::size_t kBlock = 1 << 20;

@@ -119,6 +119,20 @@ TEST_F(ToolkitTest, ReadingTheSameFileTwiceGivesTwoModels) {
   EXPECT_STREQ(STEPLastError(), "");
 }
 
+TEST_F(ToolkitTest, ReadingAnImageAgainReadsTheFileAgain) {
+  startSessionIn("values");
+  const std::string path = put("again.stp", wrapRecords("#1=POINT('p',(0.));\n"));
+  auto* file = new FileSource;
+  ASSERT_TRUE(file->open(path));
+  XFImage image(file, nullptr, 0);
+  image.SetRepository(currentSession()->repository());
+  const SdaiModel first = image.ReadXF();
+  const SdaiModel second = image.ReadXF();
+  ASSERT_NE(first, 0) << STEPLastError();
+  ASSERT_NE(second, 0) << STEPLastError();
+  EXPECT_EQ(currentSession()->model(second)->instances().size(), 1u);
+}
+
 TEST_F(ToolkitTest, ReadWithoutRepositoryFailsWithMessage) {
   startSessionIn("values");
   const std::string path = put("p.stp", wrapRecords("#1=POINT('p',(0.));\n"));
