@@ -42,15 +42,20 @@ for source in "${schemas[@]}"; do
   fi
 done
 
+sdai_tool="$build/runtime/sdai-tool"
 if [ "$status" -eq 0 ]; then
-  echo "== dictionaries written:"
+  echo "== dictionaries written (instances as the toolkit reads them back):"
   for source in "${schemas[@]}"; do
     target="$out/$(basename "$source" .exp).stp"
-    echo "   $target ($(grep -c '^#[0-9]' "$target") instances)"
+    if [ -x "$sdai_tool" ]; then
+      count=$("$sdai_tool" read "$target" | sed -n 's/^instances //p') || status=1
+    else
+      count=$(grep -c '^#[0-9]' "$target")
+    fi
+    echo "   $target ($count instances)"
   done
 fi
 # The runtime's built-in schemas, as its own EXPRESS reader finds them.
-sdai_tool="$build/runtime/sdai-tool"
 if [ -x "$sdai_tool" ]; then
   echo "== built-in schemas (name, entities, types):"
   (cd "$root" && "$sdai_tool" schema runtime/schemas/*.exp) || status=1
