@@ -171,10 +171,11 @@ void WxBackend::recordFrame(Application& app) {
     }
   describeChildren(*frame, lines, "");
   recorder.record(*widget, "frame", lines);
-  // Each menu of the menu bar once, as it opens under its title, with the
-  // update handlers' states.
+  // With QZ_SCREENSHOT_MENUS=1, each menu of the menu bar once, as it opens
+  // under its title, with the update handlers' states.
   static bool menusShown = false;
-  if (menusShown) return;
+  const char* menus = std::getenv("QZ_SCREENSHOT_MENUS");
+  if (menusShown || !menus || std::string(menus) != "1") return;
   menusShown = true;
   int x = 8;
   for (const MenuItem& popup : frame->menuBar().popups) {
