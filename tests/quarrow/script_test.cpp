@@ -87,6 +87,15 @@ const ScriptCase kScripts[] = {
                  std::string::npos)
            << r.out;
      }},
+    {"recent_files.txt", {},
+     [](const WorkFolder& f, const RunResult&) {
+       const std::string settings = f.read("settings/settings.ini");
+       EXPECT_NE(settings.find("File1=" + f.file("doc8.qrw").string() + "\n"), std::string::npos)
+           << settings;
+       EXPECT_NE(settings.find("File7=" + f.file("doc2.qrw").string() + "\n"), std::string::npos)
+           << settings;
+       EXPECT_EQ(settings.find("File8="), std::string::npos) << settings;
+     }},
     {"about_and_print.txt", {},
      [](const WorkFolder&, const RunResult& r) {
        EXPECT_NE(r.out.find("dialog 100 \"About Quarrow\""), std::string::npos) << r.out;
