@@ -87,6 +87,14 @@ const ScriptCase kScripts[] = {
                  std::string::npos)
            << r.out;
      }},
+    {"accelerators_and_toolbar.txt", {},
+     [](const WorkFolder&, const RunResult& r) {
+       const std::size_t open = r.out.find("filedialog open");
+       const std::size_t save = r.out.find("filedialog save");
+       EXPECT_NE(open, std::string::npos) << r.out;
+       EXPECT_NE(save, std::string::npos) << r.out;
+       EXPECT_LT(open, save) << r.out;
+     }},
     {"recent_files.txt", {},
      [](const WorkFolder& f, const RunResult&) {
        const std::string settings = f.read("settings/settings.ini");
