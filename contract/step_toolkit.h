@@ -16,7 +16,8 @@ SdaiSession STEPStart();
 // failure; STEPLastError() then says why.
 bool STEPGenXF(const char* path, SdaiSchemaInstance schemaInstance);
 
-// The schema name of a model that ReadXF created ("" for any other handle).
+// The schema name of a model (one that ReadXF created, or any other), as the
+// runtime knows it; "" for a handle that is not a model.
 const char* STEPGetModelSchemaName(SdaiModel model);
 
 // The last problem the toolkit met (configuration, read or write), as
