@@ -104,6 +104,7 @@ const ScriptCase kScripts[] = {
            << settings;
        EXPECT_EQ(settings.find("File8="), std::string::npos) << settings;
      }},
+    {"warnings_without_box.txt", [](const WorkFolder& f) { f.write("empty.exp", ""); }, {}},
     {"about_and_print.txt", {},
      [](const WorkFolder&, const RunResult& r) {
        EXPECT_NE(r.out.find("dialog 100 \"About Quarrow\""), std::string::npos) << r.out;
