@@ -76,7 +76,7 @@ const CompileCase kCompileCases[] = {
      "#1 schema_definition name='s'\n"
      "#2 defined_type name='t' domain=#10 where_rules=() parent_schema=#1\n"
      "#3 defined_type name='sel' domain=#4 where_rules=() parent_schema=#1\n"
-     "#4 select_type selections=(#8,#10,#5)\n"
+     "#4 select_type elements=() selections=(#8,#10,#5)\n"
      "#5 named_type name='v' where_rules=()\n"
      "#6 defined_type name='l' domain=#7 where_rules=() parent_schema=#1\n"
      "#7 list_type lower=1 element_type=#10 unique_flag=F\n"

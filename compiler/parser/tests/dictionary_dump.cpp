@@ -63,7 +63,7 @@ const std::vector<EntityLayout>& layouts() {
         {"inverted_attr", Kind::Instance},
         {"min_cardinality", Kind::Integer},
         {"max_cardinality", Kind::Integer},
-        {"dupplicates", Kind::Boolean},
+        {"duplicates", Kind::Boolean},
         {"redeclaring", Kind::Instance}}},
       {"integer_type", {}},
       {"real_type", {{"precision", Kind::Integer}}},
@@ -90,7 +90,7 @@ const std::vector<EntityLayout>& layouts() {
       {"bag_type",
        {{"lower", Kind::Integer}, {"upper", Kind::Integer}, {"element_type", Kind::Instance}}},
       {"enumeration_type", {{"elements", Kind::Texts}}},
-      {"select_type", {{"elements", Kind::Instances}, {"selections", Kind::Instances}}},
+      {"select_type", {{"elements", Kind::Texts}, {"selections", Kind::Instances}}},
       {"uniqueness_rule", {{"label", Kind::Text}, {"attributes", Kind::Instances}}},
   };
   return table;

@@ -108,7 +108,7 @@ const TypeCase kTypeCases[] = {
     {"select items become placeholders until declared",
      "TYPE thing = SELECT (person, place); END_TYPE;",
      "#2 defined_type name='thing' domain=#3 where_rules=() parent_schema=#1\n"
-     "#3 select_type selections=(#4,#5)\n"
+     "#3 select_type elements=() selections=(#4,#5)\n"
      "#4 named_type name='person' where_rules=()\n"
      "#5 named_type name='place' where_rules=()\n",
      "2:22 warning: The type 'person' is referenced but never declared.\n"
@@ -117,7 +117,7 @@ const TypeCase kTypeCases[] = {
     {"a select list right after SELECT, blanks before , and )",
      "TYPE thing = SELECT(person , place ); END_TYPE;",
      "#2 defined_type name='thing' domain=#3 where_rules=() parent_schema=#1\n"
-     "#3 select_type selections=(#4,#5)\n"
+     "#3 select_type elements=() selections=(#4,#5)\n"
      "#4 named_type name='person' where_rules=()\n"
      "#5 named_type name='place' where_rules=()\n",
      "2:21 warning: The type 'person' is referenced but never declared.\n"
@@ -126,7 +126,7 @@ const TypeCase kTypeCases[] = {
     {"a select item declared later is replaced in place",
      "TYPE thing = SELECT (person, place); END_TYPE;\nENTITY place; END_ENTITY;",
      "#2 defined_type name='thing' domain=#3 where_rules=() parent_schema=#1\n"
-     "#3 select_type selections=(#4,#5)\n"
+     "#3 select_type elements=() selections=(#4,#5)\n"
      "#4 named_type name='person' where_rules=()\n"
      "#5 entity_definition name='place' supertypes=() attributes=() uniqueness_rules=() "
      "complex=F instantiable=T independent=T where_rules=() parent_schema=#1\n",
@@ -161,10 +161,10 @@ const TypeCase kTypeCases[] = {
      "#4 defined_type name='dark' domain=#5 where_rules=() parent_schema=#1\n"
      "#5 enumeration_type elements=('black')\n"
      "#6 defined_type name='thing' domain=#7 where_rules=() parent_schema=#1\n"
-     "#7 select_type selections=(#8)\n"
+     "#7 select_type elements=() selections=(#8)\n"
      "#8 named_type name='a' where_rules=()\n"
      "#9 defined_type name='more' domain=#10 where_rules=() parent_schema=#1\n"
-     "#10 select_type selections=(#11)\n"
+     "#10 select_type elements=() selections=(#11)\n"
      "#11 named_type name='b' where_rules=()\n",
      "2:15 warning: EXTENSIBLE is not recorded in the dictionary; the type is read without it.\n"
      "4:46 warning: ENUMERATION BASED_ON 'colour': the dictionary holds only the items listed "
