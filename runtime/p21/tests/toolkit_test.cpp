@@ -247,6 +247,12 @@ TEST_F(ToolkitTest, ToolReportsErrorsWithPosition) {
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.output, bad + ":5:14: error: unknown schema 'P21_VALUES'\n");
   EXPECT_EQ(runTool("read").status, 2);
+
+  const std::string good = put("good.stp", wrapRecords("#1=POINT('p',(0.));\n"));
+  const std::string nowhere = (m_dir / "no" / "out.stp").string();
+  const ToolRun copy = runTool("copy " + good + " " + nowhere + " --schema " + dataDir("values") + "/p21_values.exp");
+  EXPECT_EQ(copy.status, 1);
+  EXPECT_EQ(copy.output.rfind(nowhere + ": error: cannot create a temporary file beside", 0), 0u) << copy.output;
 }
 
 }  // namespace
