@@ -15,6 +15,8 @@ struct ArgumentCase {
   std::string errorPart;  // a piece of the usage error, "" when none is expected
 };
 
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
+
 class ArgumentTest : public testing::TestWithParam<ArgumentCase> {};
 
 TEST_P(ArgumentTest, ParsesAsExpected) {
