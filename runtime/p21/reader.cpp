@@ -84,7 +84,12 @@ struct Deferred {
 struct Place {
   const EntityDef* entity = nullptr;
   const AttrDef* attr = nullptr;
-  std::vector<std::uint32_t> members;  // 1-based member positions, outermost first
+  // 1-based member positions, outermost first; the parser bounds the depth.
+  std::uint32_t members[kMaxNesting + 2];
+  int depth = 0;
+  void enter() { members[depth++] = 0; }
+  void at(std::uint32_t position) { members[depth - 1] = position; }
+  void leave() { --depth; }
 };
 
 const TypeExpr* underlyingType(const TypeExpr* type, const DefinedType** named) {
@@ -409,7 +414,9 @@ bool Reader::fillSlot(SdaiInstance instance, const InstanceType& type, std::uint
     m_deferred.push_back(Deferred{instance, slot, p.begin, entity});
     return true;
   }
-  Place place{entity, attr, {}};
+  Place place;
+  place.entity = entity;
+  place.attr = attr;
   Value value;
   if (!convert(param, attr->domain, place, value)) return false;
   if (m_session.setValue(instance, slot, value, false) != sdaiNO_ERR)
@@ -423,7 +430,9 @@ bool Reader::resolveDeferred() {
     if (!m_parser.parseAttributeParameter(m_record)) return failParser();
     const InstanceType* type = m_session.instanceType(d.instance);
     const AttrDef* attr = type->slots()[d.slot];
-    Place place{d.entity, attr, {}};
+    Place place;
+    place.entity = d.entity;
+    place.attr = attr;
     Value value;
     if (!convert(0, attr->domain, place, value)) return false;
     if (m_session.setValue(d.instance, d.slot, value, false) != sdaiNO_ERR)
@@ -435,8 +444,8 @@ bool Reader::resolveDeferred() {
 
 std::string Reader::describePlace(const Place& place) const {
   std::string out;
-  for (auto it = place.members.rbegin(); it != place.members.rend(); ++it)
-    out += "member " + std::to_string(*it) + " of ";
+  for (int i = place.depth - 1; i >= 0; --i)
+    out += "member " + std::to_string(place.members[i]) + " of ";
   out += "attribute '" + (place.attr ? place.attr->name : std::string("?")) + "' of '" +
          (place.entity ? upper(place.entity->name) : std::string("?")) + "'";
   return out;
@@ -656,9 +665,9 @@ bool Reader::convertAggregate(std::uint32_t param, const TypeExpr* type, Place& 
   // not checked here: real files often hold an empty SET [1:?].
   const SdaiAggr aggregate = m_session.createAggregate(type->aggr, type);
   std::uint32_t position = 1;
-  place.members.push_back(0);
+  place.enter();
   for (ListMembers m(m_record.params, param); !m.done(); m.advance(), ++position) {
-    place.members.back() = position;
+    place.at(position);
     const Param& member = m.current();
     Value value;
     if (member.kind == ParamKind::Unset) {
@@ -677,7 +686,7 @@ bool Reader::convertAggregate(std::uint32_t param, const TypeExpr* type, Place& 
                                     (type->aggr == AggrKind::Set ? "set" : "unique list"));
     if (code != sdaiNO_ERR) return fail(member.begin, "the value does not fit " + describePlace(place));
   }
-  place.members.pop_back();
+  place.leave();
   out = Value::aggregate(aggregate);
   return true;
 }
@@ -719,15 +728,15 @@ bool Reader::convertGeneric(std::uint32_t param, Place& place, Value& out) {
     case ParamKind::List: {
       const SdaiAggr aggregate = m_session.createAggregate(AggrKind::List, nullptr);
       std::uint32_t position = 1;
-      place.members.push_back(0);
+      place.enter();
       for (ListMembers m(m_record.params, param); !m.done(); m.advance(), ++position) {
-        place.members.back() = position;
+        place.at(position);
         Value value;
         if (m.current().kind != ParamKind::Unset && !convertGeneric(m.index(), place, value)) return false;
         if (m_session.appendMember(aggregate, value, false) != sdaiNO_ERR)
           return fail(m.current().begin, "the value does not fit " + describePlace(place));
       }
-      place.members.pop_back();
+      place.leave();
       out = Value::aggregate(aggregate);
       return true;
     }
