@@ -62,6 +62,7 @@ public:
   Token skipSectionBody();
 
   std::uint32_t position() const { return m_pos; }
+  bool hasPeek() const { return m_hasPeek; }
   void seek(std::uint32_t offset) { m_pos = offset; m_hasPeek = false; }
   std::string_view text() const { return m_text; }
   std::string_view spelling(Token token) const {

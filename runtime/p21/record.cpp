@@ -32,6 +32,20 @@ bool RecordParser::parseInstance(Token name, Record& out) {
   const auto id = parseInteger(m_lexer.spelling(name).substr(1));
   if (!id || *id <= 0) return fail(name, "instance number " + describeToken(m_lexer, name) + " is out of range");
   out.id = static_cast<std::uint64_t>(*id);
+  if (m_fastPath && !m_lexer.hasPeek()) {
+    const std::uint32_t after = m_lexer.position();
+    m_data = m_lexer.text().data();
+    m_size = static_cast<std::uint32_t>(m_lexer.text().size());
+    m_pos = after;
+    if (fastInstanceBody(out)) {
+      m_lexer.seek(m_pos);
+      return true;
+    }
+    out.parts.clear();
+    out.params.clear();
+    out.complex = false;
+    m_lexer.seek(after);
+  }
   Token token;
   if (!expect(TokenKind::Equals, "'=' after the instance name", token)) return false;
   token = m_lexer.next();
@@ -65,6 +79,209 @@ bool RecordParser::parseHeaderRecord(Token keyword, Record& out) {
 bool RecordParser::parseAttributeParameter(Record& out) {
   out.params.clear();
   return parseParameter(out, 1, m_lexer.next());
+}
+
+// ---- Fast path -------------------------------------------------------------------
+// The same grammar read straight from the bytes, one dispatch per parameter
+// instead of one per token and one per parameter. It builds exactly the tree
+// the token path builds, and leaves every irregular input (comments, errors,
+// user-defined names, deep nesting) to the token path.
+
+namespace {
+inline bool fastIsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool fastIsWordStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+inline bool fastIsWord(char c) { return fastIsWordStart(c) || fastIsDigit(c); }
+inline bool fastIsHex(char c) { return fastIsDigit(c) || (c >= 'A' && c <= 'F'); }
+}  // namespace
+
+void RecordParser::fastSpace() {
+  while (m_pos < m_size) {
+    const char c = m_data[m_pos];
+    if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
+    ++m_pos;
+  }
+}
+
+bool RecordParser::fastKeyword(std::uint32_t& begin, std::uint32_t& end) {
+  begin = m_pos;
+  if (m_pos >= m_size || !fastIsWordStart(m_data[m_pos])) return false;
+  while (m_pos < m_size && fastIsWord(m_data[m_pos])) ++m_pos;
+  if (m_pos < m_size && m_data[m_pos] == '-') return false;  // the token path knows hyphened words
+  end = m_pos;
+  return true;
+}
+
+bool RecordParser::fastInstanceBody(Record& out) {
+  fastSpace();
+  if (m_pos >= m_size || m_data[m_pos] != '=') return false;
+  ++m_pos;
+  fastSpace();
+  if (m_pos >= m_size) return false;
+  auto part = [&]() {
+    PartialRecord p;
+    if (!fastKeyword(p.nameBegin, p.nameEnd)) return false;
+    fastSpace();
+    if (m_pos >= m_size || m_data[m_pos] != '(') return false;
+    ++m_pos;
+    p.list = static_cast<std::uint32_t>(out.params.size());
+    if (!fastList(out, 1)) return false;
+    out.parts.push_back(p);
+    return true;
+  };
+  if (m_data[m_pos] == '(') {
+    ++m_pos;
+    out.complex = true;
+    for (;;) {
+      fastSpace();
+      if (m_pos >= m_size) return false;
+      if (m_data[m_pos] == ')') {
+        ++m_pos;
+        break;
+      }
+      if (!part()) return false;
+    }
+    if (out.parts.empty()) return false;
+  } else if (!part()) {
+    return false;
+  }
+  fastSpace();
+  if (m_pos >= m_size || m_data[m_pos] != ';') return false;
+  ++m_pos;
+  return true;
+}
+
+// '(' consumed.
+bool RecordParser::fastList(Record& out, int depth) {
+  if (depth > kMaxNesting) return false;
+  const std::uint32_t self = static_cast<std::uint32_t>(out.params.size());
+  out.params.push_back(Param{ParamKind::List, m_pos - 1, 0, 0, 0});
+  std::uint32_t count = 0;
+  fastSpace();
+  if (m_pos >= m_size) return false;
+  if (m_data[m_pos] != ')') {
+    for (;;) {
+      if (!fastParameter(out, depth)) return false;
+      ++count;
+      fastSpace();
+      if (m_pos >= m_size) return false;
+      const char c = m_data[m_pos];
+      if (c == ')') break;
+      if (c != ',') return false;
+      ++m_pos;
+      fastSpace();
+    }
+  }
+  ++m_pos;  // ')'
+  Param& list = out.params[self];
+  list.end = m_pos;
+  list.count = count;
+  list.skip = static_cast<std::uint32_t>(out.params.size());
+  return true;
+}
+
+bool RecordParser::fastParameter(Record& out, int depth) {
+  if (m_pos >= m_size) return false;
+  const std::uint32_t start = m_pos;
+  const char c = m_data[m_pos];
+  ParamKind kind;
+  switch (c) {
+    case '$': kind = ParamKind::Unset; ++m_pos; break;
+    case '*': kind = ParamKind::Derived; ++m_pos; break;
+    case '#':
+      ++m_pos;
+      if (m_pos >= m_size || !fastIsDigit(m_data[m_pos])) return false;
+      while (m_pos < m_size && fastIsDigit(m_data[m_pos])) ++m_pos;
+      kind = ParamKind::Reference;
+      break;
+    case '\'': {
+      ++m_pos;
+      for (;;) {
+        if (m_pos >= m_size) return false;
+        const unsigned char b = static_cast<unsigned char>(m_data[m_pos]);
+        if (b == '\'') {
+          if (m_pos + 1 < m_size && m_data[m_pos + 1] == '\'') {
+            m_pos += 2;
+            continue;
+          }
+          ++m_pos;
+          break;
+        }
+        if (b == '\\') {
+          if (m_pos + 1 < m_size && m_data[m_pos + 1] == '\\') m_pos += 2;
+          else if (m_pos + 3 < m_size && m_data[m_pos + 1] == 'S' && m_data[m_pos + 2] == '\\') m_pos += 4;
+          else ++m_pos;
+          continue;
+        }
+        if (b < 0x20 && b != '\t' && b != '\r' && b != '\n') return false;
+        ++m_pos;
+      }
+      kind = ParamKind::String;
+      break;
+    }
+    case '.':
+      ++m_pos;
+      if (m_pos >= m_size || !fastIsWordStart(m_data[m_pos])) return false;
+      while (m_pos < m_size && fastIsWord(m_data[m_pos])) ++m_pos;
+      if (m_pos >= m_size || m_data[m_pos] != '.') return false;
+      ++m_pos;
+      kind = ParamKind::Enumeration;
+      break;
+    case '"':
+      ++m_pos;
+      if (m_pos >= m_size || m_data[m_pos] < '0' || m_data[m_pos] > '3') return false;
+      ++m_pos;
+      while (m_pos < m_size && fastIsHex(m_data[m_pos])) ++m_pos;
+      if (m_pos >= m_size || m_data[m_pos] != '"') return false;
+      ++m_pos;
+      kind = ParamKind::Binary;
+      break;
+    case '(':
+      ++m_pos;
+      return fastList(out, depth + 1);
+    default:
+      if (fastIsDigit(c) || c == '-' || c == '+') {
+        if (c == '-' || c == '+') ++m_pos;
+        if (m_pos >= m_size || !fastIsDigit(m_data[m_pos])) return false;
+        while (m_pos < m_size && fastIsDigit(m_data[m_pos])) ++m_pos;
+        kind = ParamKind::Integer;
+        if (m_pos < m_size && m_data[m_pos] == '.') {
+          kind = ParamKind::Real;
+          ++m_pos;
+          while (m_pos < m_size && fastIsDigit(m_data[m_pos])) ++m_pos;
+          if (m_pos < m_size && (m_data[m_pos] == 'E' || m_data[m_pos] == 'e')) {
+            ++m_pos;
+            if (m_pos < m_size && (m_data[m_pos] == '+' || m_data[m_pos] == '-')) ++m_pos;
+            if (m_pos >= m_size || !fastIsDigit(m_data[m_pos])) return false;
+            while (m_pos < m_size && fastIsDigit(m_data[m_pos])) ++m_pos;
+          }
+        }
+        if (m_pos < m_size && (fastIsWord(m_data[m_pos]) || m_data[m_pos] == '.')) return false;
+        break;
+      }
+      if (fastIsWordStart(c)) {  // typed parameter
+        if (depth + 1 > kMaxNesting) return false;
+        std::uint32_t begin, end;
+        if (!fastKeyword(begin, end)) return false;
+        const std::uint32_t self = static_cast<std::uint32_t>(out.params.size());
+        out.params.push_back(Param{ParamKind::Typed, begin, end, 1, 0});
+        fastSpace();
+        if (m_pos >= m_size || m_data[m_pos] != '(') return false;
+        ++m_pos;
+        fastSpace();
+        if (!fastParameter(out, depth + 1)) return false;
+        fastSpace();
+        if (m_pos >= m_size || m_data[m_pos] != ')') return false;
+        ++m_pos;
+        out.params[self].skip = static_cast<std::uint32_t>(out.params.size());
+        return true;
+      }
+      return false;
+  }
+  const std::uint32_t index = static_cast<std::uint32_t>(out.params.size());
+  out.params.push_back(Param{kind, start, m_pos, 0, index + 1});
+  return true;
 }
 
 // simple_record = KEYWORD "(" [ parameter { "," parameter } ] ")"

@@ -129,8 +129,18 @@ public:
 
   const Diagnostic& error() const { return m_error; }
 
+  // Off, every record goes through the token path (tests compare the two).
+  void useFastPath(bool on) { m_fastPath = on; }
+
 private:
   bool parseSimpleRecord(Token keyword, Record& out);
+  // The fast path for well-formed records; gives up (false) on anything
+  // unusual, and the token path then reads the record and reports.
+  bool fastInstanceBody(Record& out);
+  bool fastList(Record& out, int depth);
+  bool fastParameter(Record& out, int depth);
+  bool fastKeyword(std::uint32_t& begin, std::uint32_t& end);
+  void fastSpace();
   bool parseList(Record& out, int depth);
   bool parseParameter(Record& out, int depth, Token token);
   bool expect(TokenKind kind, const char* what, Token& token);
@@ -139,6 +149,10 @@ private:
 
   Lexer& m_lexer;
   Diagnostic m_error;
+  const char* m_data = nullptr;  // fast path: the buffer, its size and the position
+  std::uint32_t m_size = 0;
+  std::uint32_t m_pos = 0;
+  bool m_fastPath = true;
 };
 
 }  // namespace rt::p21

@@ -2,6 +2,9 @@
 // nesting bound on both sides.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <string>
 
 #include "runtime/p21/record.h"
@@ -130,6 +133,106 @@ TEST(RecordParse, HeaderRecord) {
   ASSERT_TRUE(parser.parseHeaderRecord(lexer.next(), record));
   ASSERT_EQ(record.parts.size(), 1u);
   EXPECT_EQ(render(lexer, record, record.parts[0].list), "[[s'A' s'B']]");
+}
+
+}  // namespace
+}  // namespace rt::p21
+
+namespace rt::p21 {
+namespace {
+
+// Every record of `text` (a DATA section's body) parsed by the fast path and
+// by the token path: both must accept the same records and build the same
+// trees, or refuse at the same place with the same message.
+std::string compareParsers(std::string_view text) {
+  Lexer fastLexer(text), slowLexer(text);
+  RecordParser fast(fastLexer), slow(slowLexer);
+  slow.useFastPath(false);
+  Record a, b;
+  std::size_t records = 0;
+  for (;;) {
+    const Token fa = fastLexer.next();
+    const Token sb = slowLexer.next();
+    if (fa.kind != sb.kind || fa.begin != sb.begin) return "tokens differ at " + std::to_string(fa.begin);
+    if (fa.kind != TokenKind::InstanceName) return "ok " + std::to_string(records);
+    const bool okA = fast.parseInstance(fa, a);
+    const bool okB = slow.parseInstance(sb, b);
+    if (okA != okB) return "acceptance differs at " + std::to_string(fa.begin);
+    if (!okA) {
+      if (fast.error().offset != slow.error().offset || fast.error().message != slow.error().message)
+        return "errors differ at " + std::to_string(fa.begin);
+      return "error " + slow.error().message;
+    }
+    if (a.complex != b.complex || a.parts.size() != b.parts.size() || a.params.size() != b.params.size())
+      return "shape differs at " + std::to_string(fa.begin);
+    for (std::size_t i = 0; i < a.parts.size(); ++i)
+      if (a.parts[i].nameBegin != b.parts[i].nameBegin || a.parts[i].nameEnd != b.parts[i].nameEnd ||
+          a.parts[i].list != b.parts[i].list || a.parts[i].userDefined != b.parts[i].userDefined)
+        return "parts differ at " + std::to_string(fa.begin);
+    for (std::size_t i = 0; i < a.params.size(); ++i) {
+      const Param& x = a.params[i];
+      const Param& y = b.params[i];
+      if (x.kind != y.kind || x.begin != y.begin || x.end != y.end || x.count != y.count || x.skip != y.skip)
+        return "parameter " + std::to_string(i) + " differs at " + std::to_string(fa.begin);
+    }
+    ++records;
+  }
+}
+
+TEST(FastPath, BuildsTheSameTreesAsTheTokenPath) {
+  const std::string text =
+      "#1=A();\n#2 = B ( 1 , -2.5E-3 , 'it''s \\S\\' x' , .T. , \"3F\" , $ , * , #12 ) ;\n"
+      "#3=C((1,(2,())),LABEL('x'),M(N((#1))),label ( 'y' ));\r\n"
+      "#4=(A(1)B()C('c'));\n#5=( A ( 1 ) B ( ) );\n#6=!USER(1);\n#7=A(/* c */1);\n"
+      "#8=A('\\X2\\00E9\\X0\\',+7,.enum_1.);\n";
+  EXPECT_EQ(compareParsers(text), "ok 8");
+}
+
+TEST(FastPath, RefusesLikeTheTokenPath) {
+  const char* cases[] = {"#1=A(1 2);", "#1=A(1,);", "#1=A;", "#1=();", "#1=A('x);", "#1=A(12B);",
+                         "#1=A(#1B);", "#1=A(1.5E);", "#1=A(.T);", "#1=A(\"4\");", "#1=A(L(1,2));",
+                         "#1=A(L 1);", "#1 A();", "#1=A()", "#1=A('\x01');"};
+  for (const char* text : cases) EXPECT_EQ(compareParsers(text).rfind("error ", 0), 0u) << text;
+  std::string deep = "#1=A(";
+  for (int i = 0; i < 70; ++i) deep += '(';
+  EXPECT_EQ(compareParsers(deep), "error aggregates are nested more than 64 levels deep");
+}
+
+TEST(FastPath, AgreesOnRandomMutations) {
+  const std::string base =
+      "#1=POINT('p\\X2\\00E9\\X0\\',(0.,1.5E-3));\n#2=LINE('l',#1,#3);\n"
+      "#3=(CIRCLE(2.5)COLOURED(.RED.)SHAPE('s'));\n#4=S(LM(1.5),((1,2),()),\"3F\",$,*);\n";
+  std::mt19937 random(99);
+  const char kInteresting[] = "()'\\#$*.,;=/\"!E-+ \n0aZ";
+  for (int round = 0; round < 5000; ++round) {
+    std::string text = base;
+    for (int e = 0; e < 3; ++e) {
+      const std::size_t at = random() % text.size();
+      if (random() % 2) text[at] = kInteresting[random() % (sizeof kInteresting - 1)];
+      else text.erase(at, 1);
+    }
+    const std::string result = compareParsers(text);
+    ASSERT_TRUE(result.rfind("ok", 0) == 0 || result.rfind("error", 0) == 0) << result << "\n" << text;
+  }
+}
+
+}  // namespace
+}  // namespace rt::p21
+
+namespace rt::p21 {
+namespace {
+
+TEST(FastPath, AgreesOnRealFiles) {
+  for (const char* name : {"as1-oc-214.stp", "dm1-id-214.stp", "FOOT.stp", "MAINBODY_BACK.stp"}) {
+    std::ifstream in(std::string(P21_TEST_DATA) + "/ap214/" + name, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    const std::size_t data = text.find("\nDATA;");
+    ASSERT_NE(data, std::string::npos) << name;
+    const std::string body = text.substr(data + 6, text.find("ENDSEC;", data) - data - 6);
+    EXPECT_EQ(compareParsers(body).rfind("ok ", 0), 0u) << name << ": " << compareParsers(body);
+  }
 }
 
 }  // namespace
