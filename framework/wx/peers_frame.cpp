@@ -21,6 +21,10 @@ namespace {
 
 wxString u8(const std::string& s) { return wxString::FromUTF8(s); }
 
+// X keyboards seldom keep a Scroll Lock state of their own: the frame counts
+// the key's presses.
+bool g_scrollLocked = false;
+
 // The frame widget: status prompts come from the neutral frame, not from
 // wxWidgets' own help texts.
 class FrameWidget : public wxFrame {
@@ -49,6 +53,7 @@ public:
         frame().SetMessageText(ids::IdleMessage);
     });
     on(widget(), wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+      if (e.GetKeyCode() == WXK_SCROLL) g_scrollLocked = !g_scrollLocked;
       Window* target = Window::GetFocus();
       if (!target) target = frame().GetActiveView();
       if (!preTranslateKey(target ? target : &frame(), e)) e.Skip();
@@ -250,7 +255,7 @@ public:
     switch (id) {
       case ids::IndicatorCaps: return wxGetKeyState(WXK_CAPITAL);
       case ids::IndicatorNum: return wxGetKeyState(WXK_NUMLOCK);
-      case ids::IndicatorScrl: return wxGetKeyState(WXK_SCROLL);
+      case ids::IndicatorScrl: return g_scrollLocked;
       default: return true;
     }
   }

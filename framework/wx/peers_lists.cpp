@@ -8,6 +8,7 @@
 #include <wx/listctrl.h>
 #include <wx/renderer.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/treectrl.h>
 
 #include <map>
@@ -147,10 +148,11 @@ private:
     if (kind == MessageKind::RightButtonDown) WxBackend::rememberPointer(from->ClientToScreen(e.GetPosition()));
     Message m;
     m.kind = kind;
+    m.target = &list();
     m.point = neutralPoint(p);
     widget()->SetFocus();
     list().SetFocus();
-    list().SendMessage(m);
+    dispatchInput(m);
     refill();
   }
 
@@ -186,6 +188,7 @@ public:
       : WxPeer(w, new wxTreeCtrl(parent, wxID_ANY, ListPeer::pos(w), ListPeer::size(w), styleOf(w))) {
     m_root = ctrl()->AddRoot("");
     rebuild();
+    m_resync.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { onResync(); });
     on(widget(), wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
       if (m_syncing) return;
       TreeItem item = neutralItem(e.GetItem());
@@ -194,19 +197,24 @@ public:
     on(widget(), wxEVT_TREE_ITEM_EXPANDED, [this](wxTreeEvent& e) { userExpand(e.GetItem(), true); });
     on(widget(), wxEVT_TREE_ITEM_COLLAPSED, [this](wxTreeEvent& e) { userExpand(e.GetItem(), false); });
     on(widget(), wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) { rightDown(e); });
+    on(widget(), wxEVT_RIGHT_UP, [this](wxMouseEvent& e) { rightUp(e); });
     on(widget(), wxEVT_TREE_BEGIN_LABEL_EDIT, [this](wxTreeEvent& e) {
       if (m_syncing) return;
       TreeItem item = neutralItem(e.GetItem());
       if (!item || !tree().EditLabel(item)) e.Veto();
     });
     on(widget(), wxEVT_TREE_END_LABEL_EDIT, [this](wxTreeEvent& e) {
-      e.Veto();  // the label changes only through the neutral tree
+      // The widget takes the typed text (a veto would keep its editor
+      // open); the labels are then put back as the neutral tree has them.
+      CallAfterSync();
       if (m_syncing) return;
       if (EditControl* edit = tree().GetEditControl()) {
         if (!e.IsEditCancelled()) edit->SetWindowText(e.GetLabel().utf8_string());
+        // The widget is finishing its own editor: nothing may touch its
+        // items or its editor until it is done.
+        SyncScope widgetBusy(m_widgetEnding);
         tree().EndEditLabelNow(e.IsEditCancelled());
       }
-      CallAfterSync();
     });
   }
   static long styleOf(const Window& w) {
@@ -234,8 +242,8 @@ protected:
       }
       case ChangeKind::LabelEditBegun: beginEdit(); break;
       case ChangeKind::LabelEditEnded:
-        if (ctrl()->GetEditControl()) ctrl()->EndEditLabel(ctrl()->GetFocusedItem(), true);
-        rebuild();
+        if (!m_widgetEnding && ctrl()->GetEditControl()) ctrl()->EndEditLabel(ctrl()->GetFocusedItem(), true);
+        CallAfterSync();
         break;
       case ChangeKind::Selection: showSelection(); break;
       default: rebuild(); break;
@@ -246,11 +254,18 @@ private:
   TreeControl& tree() const { return static_cast<TreeControl&>(window()); }
   wxTreeCtrl* ctrl() const { return static_cast<wxTreeCtrl*>(widget()); }
 
+  // Rebuilds once the widget's own label editor has gone (a timer, so that
+  // it also runs inside nested event loops).
   void CallAfterSync() {
-    std::weak_ptr<int> none;
-    widget()->CallAfter([w = wxWeakRef<wxWindow>(widget()), this] {
-      if (w) rebuild();
-    });
+    m_resyncTries = 50;
+    if (!m_resync.IsRunning()) m_resync.StartOnce(5);
+  }
+  void onResync() {
+    if (ctrl()->GetEditControl() && --m_resyncTries > 0) {
+      m_resync.StartOnce(10);
+      return;
+    }
+    rebuild();
   }
 
   TreeItem neutralItem(const wxTreeItemId& id) const {
@@ -274,7 +289,8 @@ private:
   // expansion and selection.
   void rebuild() {
     SyncScope scope(m_syncing);
-    if (ctrl()->GetEditControl()) return;  // never pull the items from under an open edit
+    // Never pull the items from under an open editor, ours or the widget's.
+    if (m_widgetEnding || tree().GetEditControl() || ctrl()->GetEditControl()) return;
     ctrl()->DeleteChildren(m_root);
     m_items.clear();
     addChildren(0, m_root);
@@ -315,10 +331,22 @@ private:
     } else {
       p = Point{1, static_cast<int>(tree().visibleItems().size()) * TreeControl::ItemHeight + 4};
     }
+    m_rightPoint = p;
     Message m;
     m.kind = MessageKind::RightButtonDown;
+    m.target = &tree();
     m.point = p;
-    tree().SendMessage(m);
+    dispatchInput(m);
+  }
+
+  // The context menu comes when the button is released, over the item it
+  // went down on.
+  void rightUp(wxMouseEvent&) {
+    Message m;
+    m.kind = MessageKind::RightButtonUp;
+    m.target = &tree();
+    m.point = m_rightPoint;
+    dispatchInput(m);
   }
 
   void beginEdit() {
@@ -353,6 +381,10 @@ private:
 
   wxTreeItemId m_root;
   std::map<TreeItem, wxTreeItemId> m_items;
+  Point m_rightPoint;
+  bool m_widgetEnding = false;
+  wxTimer m_resync;
+  int m_resyncTries = 0;
 };
 
 }  // namespace

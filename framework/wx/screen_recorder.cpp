@@ -75,7 +75,7 @@ void ScreenRecorder::settle(int ms) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < end) {
     while (loop->Pending()) loop->Dispatch();
-    if (wxTheApp) wxTheApp->ProcessIdle();
+    loop->ProcessIdle();  // queued calls, then idle handlers and deferred deletions
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }

@@ -6,13 +6,25 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/font.h>
+#include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/statusbr.h>
+#include <wx/timer.h>
+#include <wx/toolbar.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <functional>
 #include <string>
 
+#include "editor/res/class_tree.xpm"
 #include "framework/application.h"
+#include "framework/document.h"
+#include "framework/frame.h"
+#include "framework/image_list.h"
+#include "framework/menu.h"
+#include "framework/tree_control.h"
+#include "framework/view.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "framework/ids.h"
@@ -21,11 +33,16 @@
 #include "framework/styles.h"
 #include "framework/wx/dialog_units.h"
 #include "framework/wx/peers.h"
+#include "framework/wx/resources_wx.h"
 #include "framework/wx/screen_recorder.h"
 
 using namespace fw;
 
 namespace {
+
+constexpr unsigned IdCount = 32790;
+constexpr unsigned IdAddChild = 32798;
+constexpr unsigned IdRename = 32802;
 
 ControlTemplate ctl(ControlKind kind, unsigned id, std::string text, int x, int y, int cx, int cy, unsigned style = 0) {
   ControlTemplate c;
@@ -62,13 +79,101 @@ Resources testResources() {
                 ctl(ControlKind::DefPushButton, IdOk, "OK", 135, 80, 50, 14),
                 ctl(ControlKind::PushButton, IdCancel, "Cancel", 135, 100, 50, 14)};
   r.dialogs[146] = v;
-  r.strings[ids::AppTitle] = "BackendTest";
+  r.strings = {{128, "BackendTest\n\nBackendTest\n\n\nBackendTest.Document\nBackendTest Document"},
+               {ids::AppTitle, "BackendTest"},
+               {ids::IdleMessage, "Ready"}};
+  addStandardStrings(r.strings);
+  r.menus[128].popups = {menuPopup("&File", {menuCommand(cmd::FileNew, "&New\tCtrl+N"), menuCommand(cmd::AppExit, "E&xit")}),
+                         menuPopup("Tools", {menuCommand(IdCount, "Count\tCtrl+K")})};
+  r.menus[139].popups = {menuPopup("", {menuCommand(IdAddChild, "Add Element"), menuCommand(IdRename, "Edit Name")})};
+  r.accelerators[128] = {{accel::Control, 'K', IdCount}};
+  r.toolbars[128].buttons = {IdCount, 0, cmd::FileNew};
+  r.bitmaps[135] = BitmapResource{92, 21, 16, class_tree_xpm};
   return r;
 }
+
+// The view holds a class tree; its context menu adds a child or renames.
+class TestView : public View {
+public:
+  void OnInitialUpdate() override {
+    if (m_tree.HasWindow()) return;
+    m_tree.Create(ws::Visible | ws::Child | tvs::HasButtons | tvs::HasLines | tvs::EditLabels, GetClientRect(), this, 400);
+    m_images.Create(135, 23, 0, rgb(255, 255, 255));
+    m_tree.SetImageList(&m_images, tvsil::Normal);
+    TreeItem root = m_tree.InsertItem("Library", 0, 0, 1);
+    m_tree.InsertItem("Wheel", 1, 2, 2, root);
+    m_tree.EnsureVisible(m_tree.GetChildItem(root));
+  }
+  void OnSize(unsigned, int cx, int cy) override {
+    if (m_tree.HasWindow()) m_tree.MoveWindow(0, 0, cx, cy);
+  }
+  void OnContextMenu(Window*, Point screen) override {
+    Point p = screen;
+    ScreenToClient(p);
+    TreeItem item = m_tree.HitTest(p);
+    if (!item) return;
+    m_tree.SelectItem(item);
+    Menu menu;
+    menu.LoadMenu(139);
+    menu.GetSubMenu(0)->TrackPopupMenu(tpm::RightButton, screen.x, screen.y, this);
+  }
+  void OnAddChild() { m_tree.InsertItem("Rim", 1, 2, 3, m_tree.GetSelectedItem()); }
+  void OnRename() { m_tree.EditLabel(m_tree.GetSelectedItem()); }
+  void OnEndLabelEdit(Notification& n) {
+    m_typed = n.textValid ? n.text : "(cancelled)";
+    n.result = m_acceptLabels ? 1 : 0;
+    n.handled = true;
+  }
+  const CommandTable& commandTable() const override {
+    static const CommandTable table(&View::commandTable(), {
+        onCommand(IdAddChild, &TestView::OnAddChild),
+        onCommand(IdRename, &TestView::OnRename),
+        onNotify(400, NotifyCode::EndLabelEdit, &TestView::OnEndLabelEdit),
+    });
+    return table;
+  }
+  TreeControl m_tree;
+  ImageList m_images;
+  std::string m_typed;
+  bool m_acceptLabels = false;
+};
+
+class TestFrame : public FrameWindow {
+public:
+  int OnCreate() override {
+    if (!m_toolBar.CreateEx(this, bar::Flat, ws::Child | ws::Visible | bar::AlignTop) || !m_toolBar.LoadToolBar(128)) return -1;
+    static const unsigned indicators[] = {ids::Separator, ids::IndicatorCaps, ids::IndicatorNum, ids::IndicatorScrl};
+    if (!m_statusBar.Create(this) || !m_statusBar.SetIndicators(indicators, 4)) return -1;
+    return 0;
+  }
+  void OnCount() { ++m_count; }
+  void OnUpdateCount(CommandUI* ui) { ui->Enable(m_countEnabled); }
+  const CommandTable& commandTable() const override {
+    static const CommandTable table(&FrameWindow::commandTable(), {
+        onCommand(IdCount, &TestFrame::OnCount),
+        onUpdate(IdCount, &TestFrame::OnUpdateCount),
+    });
+    return table;
+  }
+  ToolBar m_toolBar;
+  StatusBar m_statusBar;
+  int m_count = 0;
+  bool m_countEnabled = true;
+};
+
+class TestDoc : public Document {};
 
 class TestApp : public Application {
 public:
   TestApp() : Application(m_resources) {}
+  bool InitInstance() override {
+    SetRegistryKey("Local AppWizard-Generated Applications");
+    AddDocTemplate(makeSingleDocTemplate<TestDoc, TestFrame, TestView>(128));
+    CommandLineInfo info;
+    if (!ProcessShellCommand(info)) return false;
+    GetMainWnd()->ShowWindow(sw::ShowNormal);
+    return true;
+  }
 
 private:
   Resources m_resources = testResources();
@@ -197,6 +302,142 @@ TEST(OnScreen, CheckBoxesOfAListAndAPushLikeBoxFollowClicks) {
   EXPECT_EQ(result, IdOk);
   EXPECT_EQ(dialog.m_checks, "001");
   EXPECT_EQ(dialog.m_pressed, 1);
+}
+
+TestFrame& mainFrame() { return static_cast<TestFrame&>(*theApp()->GetMainWnd()); }
+TestView& mainView() { return static_cast<TestView&>(*mainFrame().GetActiveView()); }
+wxFrame& frameWidget() { return static_cast<wxFrame&>(*widgetOf(&mainFrame())); }
+
+// Puts the pointer over the frame's view, so that keys go to the frame.
+void pointAtFrame(wxUIActionSimulator& user) {
+  frameWidget().Raise();
+  user.MouseMove(widgetOf(&mainView())->GetScreenRect().GetPosition() + wxPoint(300, 300));
+  wx::ScreenRecorder::settle(200);
+}
+
+TEST(OnScreen, AcceleratorKeysRunTheirCommandWhenEnabled) {
+  wxUIActionSimulator user;
+  pointAtFrame(user);
+  struct Case {
+    bool enabled;
+    int counted;
+  } cases[] = {{true, 1}, {false, 0}};
+  for (const Case& c : cases) {
+    mainFrame().m_countEnabled = c.enabled;
+    mainFrame().m_count = 0;
+    user.Char('K', wxMOD_CONTROL);
+    wx::ScreenRecorder::settle(200);
+    EXPECT_EQ(mainFrame().m_count, c.counted) << (c.enabled ? "enabled" : "greyed");
+  }
+  mainFrame().m_countEnabled = true;
+}
+
+TEST(OnScreen, ToolbarButtonsFollowTheUpdateHandlers) {
+  auto* toolbar = frameWidget().GetToolBar();
+  ASSERT_NE(toolbar, nullptr);
+  for (bool enabled : {false, true}) {
+    mainFrame().m_countEnabled = enabled;
+    wx::ScreenRecorder::settle(200);
+    EXPECT_EQ(toolbar->GetToolEnabled(wx::wxIdOf(IdCount)), enabled);
+  }
+}
+
+TEST(OnScreen, LockIndicatorsFollowTheKeys) {
+  wxUIActionSimulator user;
+  pointAtFrame(user);
+  wxStatusBar* bar = frameWidget().GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  struct Case {
+    int key;
+    int pane;
+    const char* text;
+  } cases[] = {{WXK_CAPITAL, 1, "CAP"}, {WXK_NUMLOCK, 2, "NUM"}, {WXK_SCROLL, 3, "SCRL"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(bar->GetStatusText(c.pane), "") << c.text << " before";
+    user.Char(c.key);
+    wx::ScreenRecorder::settle(300);
+    EXPECT_EQ(bar->GetStatusText(c.pane), c.text) << c.text << " locked";
+    user.Char(c.key);
+    wx::ScreenRecorder::settle(300);
+    EXPECT_EQ(bar->GetStatusText(c.pane), "") << c.text << " released";
+  }
+}
+
+// Right-clicks the tree item with this text and, once the popup menu is up,
+// presses keys in it.
+void rightClickThenKeys(const std::string& label, std::vector<int> keys) {
+  auto* tree = dynamic_cast<wxTreeCtrl*>(widgetOf(&mainView().m_tree));
+  ASSERT_NE(tree, nullptr);
+  wxTreeItemId found;
+  wxTreeItemIdValue cookie;
+  std::function<void(wxTreeItemId)> search = [&](wxTreeItemId id) {
+    for (wxTreeItemId c = tree->GetFirstChild(id, cookie); c.IsOk(); c = tree->GetNextChild(id, cookie)) {
+      if (tree->GetItemText(c) == label) found = c;
+      wxTreeItemIdValue saved = cookie;
+      search(c);
+      cookie = saved;
+    }
+  };
+  search(tree->GetRootItem());
+  ASSERT_TRUE(found.IsOk()) << label;
+  wxRect r;
+  tree->GetBoundingRect(found, r, true);
+  wxUIActionSimulator user;
+  pointAtFrame(user);
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [keys](wxTimerEvent&) {
+    wxUIActionSimulator u;
+    for (int k : keys) {
+      u.Char(k);
+      wx::ScreenRecorder::settle(100);
+    }
+  });
+  timer.StartOnce(700);
+  user.MouseMove(tree->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
+  wx::ScreenRecorder::settle(100);
+  user.MouseClick(wxMOUSE_BTN_RIGHT);
+  wx::ScreenRecorder::settle(1500);
+}
+
+TEST(OnScreen, TheTreesContextMenuActsOnTheItemClicked) {
+  rightClickThenKeys("Wheel", {WXK_DOWN, WXK_RETURN});
+  TreeControl& tree = mainView().m_tree;
+  EXPECT_TRUE(tree.findByPath("Library/Wheel/Rim")) << tree.pathOf(tree.GetSelectedItem());
+  EXPECT_EQ(tree.pathOf(tree.GetSelectedItem()), "Library/Wheel");
+}
+
+TEST(OnScreen, LabelEditsEndWithTheOwnersAnswer) {
+  struct Case {
+    const char* name;
+    bool accept;
+    int endKey;
+    const char* typed;
+    const char* label;
+  } cases[] = {
+      {"typed text discarded", false, WXK_RETURN, "Hub", "Wheel"},
+      {"typed text accepted", true, WXK_RETURN, "Hub", "Hub"},
+      {"escape cancels", true, WXK_ESCAPE, "(cancelled)", "Hub"},
+  };
+  TreeControl& tree = mainView().m_tree;
+  for (const Case& c : cases) {
+    mainView().m_acceptLabels = c.accept;
+    mainView().m_typed.clear();
+    TreeItem item = tree.GetChildItem(tree.GetRootItem());
+    std::string before = tree.GetItemText(item);
+    rightClickThenKeys(before, {WXK_DOWN, WXK_DOWN, WXK_RETURN});
+    wxUIActionSimulator user;
+    user.Char('A', wxMOD_CONTROL);
+    user.Text("Hub");
+    wx::ScreenRecorder::settle(200);
+    user.Char(c.endKey);
+    wx::ScreenRecorder::settle(500);
+    EXPECT_EQ(mainView().m_typed, c.typed) << c.name;
+    EXPECT_EQ(tree.GetItemText(item), c.label) << c.name;
+    auto* ctrl = dynamic_cast<wxTreeCtrl*>(widgetOf(&tree));
+    wxTreeItemIdValue cookie;
+    wxTreeItemId shown = ctrl->GetFirstChild(ctrl->GetFirstChild(ctrl->GetRootItem(), cookie), cookie);
+    EXPECT_EQ(ctrl->GetItemText(shown).utf8_string(), c.label) << c.name << " (on screen)";
+  }
 }
 
 TEST(DialogUnits, ConvertWithTheFontsAverageWidthAndHeight) {
