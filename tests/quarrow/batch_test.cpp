@@ -140,6 +140,20 @@ TEST(QuarrowBatch, ExportedDictionaryReadsBackWithTheSameCounts) {
   EXPECT_EQ(back.unresolvedNames, 0);
 }
 
+// What was built before the parse stopped is still written; the status says
+// the compile had errors.
+TEST(QuarrowBatch, CompileWithErrorsStillExports) {
+  WorkFolder folder;
+  folder.write("clash.exp",
+               "SCHEMA s;\nTYPE a = INTEGER;\nEND_TYPE;\nENTITY a;\nEND_ENTITY;\nEND_SCHEMA;\n");
+  const RunResult result = folder.run({"compile", "clash.exp", "-o", "clash.stp"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_NE(result.out.find("\ndictionary: " + folder.file("clash.stp").string() + "\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(readBack(folder.file("clash.stp")).types, 1);
+}
+
 TEST(QuarrowBatch, OutputWithoutExtensionGetsStp) {
   WorkFolder folder;
   folder.copyExample("tool_crib.exp");
