@@ -217,7 +217,7 @@ void BM_RemoveReferenced(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RemoveReferenced)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveReferenced)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateInstances)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PutAttributes)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetAttributes)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -637,10 +637,7 @@ SdaiErrorCode RemoveItemFromAggregate(SdaiInteger, SdaiAggr aggregate, SdaiPrimi
 
 SdaiIterator sdaiCreateIterator(SdaiAggr aggregate) {
   Session::Impl* m = impl();
-  if (!m || !m->aggr(aggregate)) return 0;
-  if (m->iters.size() > static_cast<std::size_t>(kIndexMask)) return 0;
-  m->iters.push_back(IterRec{true, aggregate, -1, false});
-  return makeHandle(HandleKind::Iterator, m->iters.size() - 1);
+  return m ? m->newIterator(aggregate) : 0;
 }
 
 SdaiErrorCode sdaiBeginning(SdaiIterator iterator) {
@@ -691,21 +688,15 @@ SdaiErrorCode sdaiRemove(SdaiIterator iterator) {
   SdaiErrorCode err = sdaiNO_ERR;
   IterRec* r = onMember(*m, iterator, err);
   if (!r) return err;
-  SdaiErrorCode e = m->eraseMember(r->aggr, static_cast<std::size_t>(r->pos));
-  if (e != sdaiNO_ERR) return e;
-  // The next sdaiNext reaches the member that followed the removed one.
-  --r->pos;
-  r->onMember = false;
-  return sdaiNO_ERR;
+  // The erase sets every iterator on the member (this one too) between its
+  // neighbours: the next sdaiNext reaches the member that followed it.
+  return m->eraseMember(r->aggr, static_cast<std::size_t>(r->pos));
 }
 
 SdaiErrorCode sdaiDeleteIterator(SdaiIterator iterator) {
   Session::Impl* m = impl();
   if (!m) return sdaiSS_NOPN;
-  IterRec* r = m->iter(iterator);
-  if (!r) return sdaiIR_NEXS;
-  r->alive = false;
-  return sdaiNO_ERR;
+  return m->deleteIterator(iterator) ? sdaiNO_ERR : sdaiIR_NEXS;
 }
 
 // ============================================================================

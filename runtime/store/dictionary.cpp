@@ -41,6 +41,7 @@ void Session::Impl::buildDictionary(Session& s) {
     rec.model.m_handle = makeHandle(HandleKind::Model, models.size() - 1);
     rec.model.m_name = "sdai_dictionary";
     rec.model.m_schema = dict;
+    rec.model.m_session = &s;
     dictModel = rec.model.m_handle;
   }
   auto entity = [&](std::string_view name) { return s.findEntity(dict, name); };

@@ -365,8 +365,21 @@ SdaiModel Session::createModel(std::string_view name, const Schema* schema) {
   rec.model.m_handle = makeHandle(HandleKind::Model, m.models.size() - 1);
   rec.model.m_name = std::string(name);
   rec.model.m_schema = schema;
+  rec.model.m_session = this;
   m.modelByName.emplace(std::string(name), rec.model.m_handle);
   return rec.model.m_handle;
+}
+
+const std::vector<SdaiInstance>& Model::instances() const {
+  if (m_removed && m_session) m_session->impl().compactOrder(*this);
+  return m_instances;
+}
+
+void Session::Impl::compactOrder(const Model& model) {
+  auto& order = model.m_instances;
+  order.erase(std::remove_if(order.begin(), order.end(), [&](SdaiInstance i) { return !inst(i); }),
+              order.end());
+  model.m_removed = 0;
 }
 
 const Model* Session::model(SdaiModel h) const {
@@ -546,6 +559,7 @@ SdaiErrorCode Session::removeInstance(SdaiInstance h) {
   InstRec* r = m.inst(h);
   if (!r) return sdaiIN_NEXS;
   ModelRec* rec = m.modelRec(r->model);
+  const InstanceType* type = r->type;
 
   // References to it: referring slots read unset, aggregates lose it.
   for (const BackRef& ref : m.takeRefs(h)) {
@@ -562,13 +576,17 @@ SdaiErrorCode Session::removeInstance(SdaiInstance h) {
     auto& mem = a->members;
     for (std::size_t i = mem.size(); i-- > 0;) {
       if (mem[i].kind() != ValueKind::Instance || mem[i].asInstance() != h) continue;
-      if (a->kind == AggrKind::Array) mem[i] = Value();  // arrays keep their positions
-      else mem.erase(mem.begin() + static_cast<std::ptrdiff_t>(i));
+      if (a->kind == AggrKind::Array) {
+        mem[i] = Value();  // arrays keep their positions
+      } else {
+        mem.erase(mem.begin() + static_cast<std::ptrdiff_t>(i));
+        m.memberErased(ref.from, i);
+      }
       break;  // one back-reference per member
     }
   }
   // Its own references and aggregates.
-  std::size_t n = r->type->slots().size();
+  std::size_t n = type->slots().size();
   for (std::size_t s = 0; s < n; ++s) {
     Value old = r->cells[s];
     r->cells[s] = Value();
@@ -579,23 +597,21 @@ SdaiErrorCode Session::removeInstance(SdaiInstance h) {
     m.killAggr(it->second);
     it = m.inverses.erase(it);
   }
-  // Extents and the model's creation order (both sorted by handle).
-  if (rec) {
-    auto byHandle = [](const Value& a, SdaiInstance b) { return a.asInstance() < b; };
-    for (const EntityDef* e : r->type->entities()) {
-      auto ex = rec->extents.find(e);
-      if (ex == rec->extents.end()) continue;
-      auto& mem = m.aggr(ex->second)->members;
-      auto pos = std::lower_bound(mem.begin(), mem.end(), h, byHandle);
-      if (pos != mem.end() && pos->asInstance() == h) mem.erase(pos);
-    }
-    auto& order = rec->model.m_instances;
-    auto pos = std::lower_bound(order.begin(), order.end(), h);
-    if (pos != order.end() && *pos == h) order.erase(pos);
-  }
   r->type = nullptr;
   r->cells = nullptr;
   ++m.refVersion;
+  // The extents and the model's creation order keep the handle until their
+  // next read; dropping it now would move every later member.
+  if (rec) {
+    for (const EntityDef* e : type->entities()) {
+      auto ex = rec->extents.find(e);
+      if (ex == rec->extents.end()) continue;
+      AggrRec* a = m.aggr(ex->second);
+      if (a && ++a->removed * 2 > a->members.size()) m.compactExtent(ex->second, *a);
+    }
+    const Model& model = rec->model;
+    if (++model.m_removed * 2 > model.m_instances.size()) m.compactOrder(model);
+  }
   return sdaiNO_ERR;
 }
 
@@ -791,7 +807,68 @@ std::vector<Value>* Session::Impl::liveMembers(SdaiAggr h) {
   AggrRec* a = aggr(h);
   if (!a) return nullptr;
   if (a->role == AggrRole::Inverse && a->version != refVersion) refreshInverse(*a);
+  if (a->role == AggrRole::Extent && a->removed) compactExtent(h, *a);
   return &a->members;
+}
+
+void Session::Impl::compactExtent(SdaiAggr h, AggrRec& rec) {
+  // The iterators over the extent in the order of their positions, those
+  // before the first member left out.
+  std::vector<IterRec*> walking;
+  if (rec.walkers)
+    for (std::uint32_t i : liveIters)
+      if (iters[i].aggr == h && iters[i].pos >= 0) walking.push_back(&iters[i]);
+  std::sort(walking.begin(), walking.end(),
+            [](const IterRec* a, const IterRec* b) { return a->pos < b->pos; });
+  auto& mem = rec.members;
+  std::size_t kept = 0, next = 0;
+  for (std::size_t i = 0; i < mem.size(); ++i) {
+    bool live = inst(mem[i].asInstance()) != nullptr;
+    // An iterator on a member that goes rests before the one that follows,
+    // as after sdaiRemove.
+    for (; next < walking.size() && walking[next]->pos == static_cast<std::int64_t>(i); ++next) {
+      walking[next]->pos = static_cast<std::int64_t>(kept) - (live ? 0 : 1);
+      if (!live) walking[next]->onMember = false;
+    }
+    if (live) mem[kept++] = mem[i];
+  }
+  for (; next < walking.size(); ++next)  // past the end
+    walking[next]->pos = static_cast<std::int64_t>(kept);
+  mem.resize(kept);
+  rec.removed = 0;
+}
+
+void Session::Impl::memberErased(SdaiAggr h, std::size_t index) {
+  AggrRec* a = aggr(h);
+  if (!a || !a->walkers) return;
+  const auto at = static_cast<std::int64_t>(index);
+  for (std::uint32_t i : liveIters) {
+    IterRec& r = iters[i];
+    if (r.aggr != h || r.pos < at) continue;
+    if (r.pos == at) r.onMember = false;
+    --r.pos;
+  }
+}
+
+SdaiIterator Session::Impl::newIterator(SdaiAggr h) {
+  AggrRec* a = aggr(h);
+  if (!a || iters.size() > static_cast<std::size_t>(kIndexMask)) return 0;
+  iters.push_back(IterRec{true, h, -1, false, static_cast<std::uint32_t>(liveIters.size())});
+  liveIters.push_back(static_cast<std::uint32_t>(iters.size() - 1));
+  ++a->walkers;
+  return makeHandle(HandleKind::Iterator, iters.size() - 1);
+}
+
+bool Session::Impl::deleteIterator(SdaiIterator h) {
+  IterRec* r = iter(h);
+  if (!r) return false;
+  r->alive = false;
+  std::uint32_t last = liveIters.back();
+  liveIters[r->live] = last;
+  iters[last].live = r->live;
+  liveIters.pop_back();
+  if (AggrRec* a = aggr(r->aggr)) --a->walkers;
+  return true;
 }
 
 void Session::Impl::refreshInverse(AggrRec& rec) {
@@ -878,6 +955,7 @@ SdaiErrorCode Session::Impl::eraseMember(SdaiAggr h, std::size_t index) {
   if (index >= a->members.size()) return sdaiIX_NVLD;
   Value old = a->members[index];
   a->members.erase(a->members.begin() + static_cast<std::ptrdiff_t>(index));
+  memberErased(h, index);
   release(old, 0, 0, h);
   return sdaiNO_ERR;
 }

@@ -145,20 +145,27 @@ private:
   std::shared_ptr<Lookup> m_lookup;  // name -> attribute
 };
 
+class Session;
+
 class Model {
 public:
   SdaiModel handle() const { return m_handle; }
   const std::string& name() const { return m_name; }
   const Schema* schema() const { return m_schema; }
-  // Live instances in creation order (increasing handles).
-  const std::vector<SdaiInstance>& instances() const { return m_instances; }
+  // Live instances in creation order (increasing handles). Valid until the
+  // next call that creates or removes instances.
+  const std::vector<SdaiInstance>& instances() const;
 
 private:
   friend class Session;
   SdaiModel m_handle = 0;
   std::string m_name;
   const Schema* m_schema = nullptr;
-  std::vector<SdaiInstance> m_instances;
+  Session* m_session = nullptr;  // tells removed instances from live ones
+  // Creation order. A removal leaves its handle here and counts it; the
+  // removed handles are dropped on the next read, or once they are half.
+  mutable std::vector<SdaiInstance> m_instances;
+  mutable std::size_t m_removed = 0;
 };
 
 class SchemaInstance {

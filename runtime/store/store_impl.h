@@ -108,6 +108,9 @@ struct AggrRec {
   bool alive = true;
   AggrRole role = AggrRole::Plain;
   AggrKind kind = AggrKind::List;
+  // Extent: removed instances still among the members (dropped on the next
+  // read, or once they are half of them).
+  std::uint32_t removed = 0;
   const TypeExpr* type = nullptr;  // the aggregate's TypeExpr; null = members unchecked
   // Where the aggregate is held: the root instance and slot (0 when
   // unattached or not owned by an instance) and the enclosing aggregate.
@@ -118,6 +121,7 @@ struct AggrRec {
   std::vector<Value> members;
   // Inverse: the instance and the inverse attribute; version of the last refresh.
   SdaiInstance invTarget = 0;
+  std::uint32_t walkers = 0;  // live iterators over the aggregate
   const AttrDef* invAttr = nullptr;
   std::uint64_t version = ~std::uint64_t(0);
 };
@@ -127,6 +131,7 @@ struct IterRec {
   SdaiAggr aggr = 0;
   std::int64_t pos = -1;  // index of the current member; -1 before the first
   bool onMember = false;
+  std::uint32_t live = 0;  // its place in Impl::liveIters
 };
 
 struct SchemaView {
@@ -148,6 +153,7 @@ struct Session::Impl {
   std::deque<InstRec> instances = std::deque<InstRec>(1);
   std::deque<AggrRec> aggrs = std::deque<AggrRec>(1);
   std::deque<IterRec> iters = std::deque<IterRec>(1);
+  std::vector<std::uint32_t> liveIters;  // indices into iters of those not deleted
   std::unordered_map<SdaiInstance, std::vector<BackRef>> backrefs;  // overflow lists
   std::map<std::pair<SdaiInstance, const AttrDef*>, SdaiAggr> inverses;
   std::uint64_t refVersion = 0;  // bumped on every change of a reference
@@ -224,9 +230,21 @@ struct Session::Impl {
   // aggregate is not held by an instance).
   std::pair<SdaiInstance, std::uint32_t> referrerOf(const BackRef& r);
 
-  // Members of an aggregate brought up to date (extents are kept current;
-  // inverses and the schema list are recomputed when stale).
+  // Members of an aggregate brought up to date (removed instances leave
+  // extents here; inverses and the schema list are recomputed when stale).
   std::vector<Value>* liveMembers(SdaiAggr a);
+  // Drops removed instances from an extent; iterators over it keep their
+  // place among the members that stay.
+  void compactExtent(SdaiAggr h, AggrRec& rec);
+  // Drops removed instances from a model's creation order.
+  void compactOrder(const Model& model);
+  // Iterators over an aggregate after the member at `index` left it: those
+  // past it step back, one on it goes between its neighbours.
+  void memberErased(SdaiAggr h, std::size_t index);
+  // Iterators: a new one over an aggregate (0 when it is stale), and the
+  // deletion of one (false when it is stale).
+  SdaiIterator newIterator(SdaiAggr h);
+  bool deleteIterator(SdaiIterator it);
   void refreshInverse(AggrRec& rec);
   SdaiAggr inverseAggr(SdaiInstance target, const AttrDef* inv);
   // The live extent of an entity in a model (made on first request).
