@@ -231,11 +231,22 @@ void appendEncodedString(std::string& out, std::string_view utf8) {
   const std::size_t n = utf8.size();
   std::size_t i = 0;
   while (i < n) {
+    // A run of printable characters that need no escaping goes in one piece.
+    std::size_t run = i;
+    while (run < n) {
+      const unsigned char r = static_cast<unsigned char>(utf8[run]);
+      if (r < 0x20 || r > 0x7E || r == '\'' || r == '\\') break;
+      ++run;
+    }
+    if (run > i) {
+      out.append(utf8.data() + i, run - i);
+      i = run;
+      if (i >= n) break;
+    }
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
     if (c >= 0x20 && c <= 0x7E) {
       if (c == '\'') out += "''";
-      else if (c == '\\') out += "\\\\";
-      else out += static_cast<char>(c);
+      else out += "\\\\";
       ++i;
       continue;
     }
@@ -351,8 +362,46 @@ std::optional<double> parseReal(std::string_view text) {
   return value;
 }
 
+namespace {
+
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                   1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+
+// Values from 0.001 up to 2^53 that are (integer) / 10^k for a small k are
+// written as that integer with the decimal point k digits from its end,
+// using the smallest such k: the division reads back exactly, and this is
+// much cheaper than the general shortest-form search.
+bool appendShortDecimal(std::string& out, double value) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-3 && magnitude < 9007199254740992.0)) return false;
+  for (int k = 0; k < 18; ++k) {
+    const double scaled = magnitude * kExactPowers[k];
+    if (scaled >= 9007199254740992.0) return false;
+    if (scaled != std::floor(scaled) || scaled / kExactPowers[k] != magnitude) continue;
+    char digits[24];
+    int n = 0;
+    for (auto m = static_cast<std::uint64_t>(scaled); m != 0 || n == 0; m /= 10)
+      digits[n++] = static_cast<char>('0' + m % 10);
+    if (value < 0) out += '-';
+    if (n <= k) {
+      out += "0.";
+      out.append(static_cast<std::size_t>(k - n), '0');
+      while (n > 0) out += digits[--n];
+    } else {
+      while (n > k) out += digits[--n];
+      out += '.';
+      while (n > 0) out += digits[--n];
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool appendReal(std::string& out, double value) {
   if (!std::isfinite(value)) return false;
+  if (appendShortDecimal(out, value)) return true;
   char buffer[40];
   const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   if (ec != std::errc()) return false;

@@ -136,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{1e20, "1.E+20"}, RealCase{1.5e-7, "1.5E-07"},
                       RealCase{123456789012.0, "123456789012."},
                       RealCase{std::numeric_limits<double>::max(), "1.7976931348623157E+308"},
+                      RealCase{0.001, "0.001"}, RealCase{-0.0625, "-0.0625"},
+                      RealCase{100000.0, "100000."}, RealCase{0.3, "0.3"},
+                      RealCase{1.0 / 3.0, "0.3333333333333333"},
                       RealCase{std::numeric_limits<double>::denorm_min(), "5.E-324"}));
 
 TEST(FormatReal, RandomDoublesReadBackExactly) {
@@ -176,6 +179,21 @@ TEST(ParseReal, ShortDecimalsMatchTheLibraryConversion) {
   EXPECT_EQ(parseReal("1.E-300"), 1e-300);
   EXPECT_FALSE(parseReal("1.E").has_value());
   EXPECT_FALSE(parseReal(".").has_value());
+}
+
+TEST(FormatReal, DecimalsReadBackExactly) {
+  // Values of the form integer / 10^k, the common case in real files.
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 200000; ++i) {
+    const double value = static_cast<double>(static_cast<std::int64_t>(random() % 2000000000) - 1000000000) /
+                         std::pow(10.0, static_cast<int>(random() % 12));
+    std::string out;
+    ASSERT_TRUE(appendReal(out, value));
+    ASSERT_NE(out.find('.'), std::string::npos) << out;
+    const auto back = parseReal(out);
+    ASSERT_TRUE(back.has_value()) << out;
+    ASSERT_EQ(*back, value) << out;
+  }
 }
 
 TEST(FormatReal, RefusesInfinityAndNaN) {
