@@ -382,16 +382,20 @@ bool appendShortDecimal(std::string& out, double value) {
     int n = 0;
     for (auto m = static_cast<std::uint64_t>(scaled); m != 0 || n == 0; m /= 10)
       digits[n++] = static_cast<char>('0' + m % 10);
-    if (value < 0) out += '-';
+    char text[48];
+    int length = 0;
+    if (value < 0) text[length++] = '-';
     if (n <= k) {
-      out += "0.";
-      out.append(static_cast<std::size_t>(k - n), '0');
-      while (n > 0) out += digits[--n];
+      text[length++] = '0';
+      text[length++] = '.';
+      for (int z = n; z < k; ++z) text[length++] = '0';
+      while (n > 0) text[length++] = digits[--n];
     } else {
-      while (n > k) out += digits[--n];
-      out += '.';
-      while (n > 0) out += digits[--n];
+      while (n > k) text[length++] = digits[--n];
+      text[length++] = '.';
+      while (n > 0) text[length++] = digits[--n];
     }
+    out.append(text, static_cast<std::size_t>(length));
     return true;
   }
   return false;
