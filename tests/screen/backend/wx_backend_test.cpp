@@ -8,6 +8,7 @@
 #include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
@@ -83,7 +84,8 @@ Resources testResources() {
                {ids::AppTitle, "BackendTest"},
                {ids::IdleMessage, "Ready"}};
   addStandardStrings(r.strings);
-  r.menus[128].popups = {menuPopup("&File", {menuCommand(cmd::FileNew, "&New\tCtrl+N"), menuCommand(cmd::AppExit, "E&xit")}),
+  r.menus[128].popups = {menuPopup("&File", {menuCommand(cmd::FileNew, "&New\tCtrl+N"), menuCommand(cmd::FileMruFirst, "Recent File"),
+                                              menuCommand(cmd::AppExit, "E&xit")}),
                          menuPopup("Tools", {menuCommand(IdCount, "Count\tCtrl+K")})};
   r.menus[139].popups = {menuPopup("", {menuCommand(IdAddChild, "Add Element"), menuCommand(IdRename, "Edit Name")})};
   r.accelerators[128] = {{accel::Control, 'K', IdCount}};
@@ -437,6 +439,40 @@ TEST(OnScreen, LabelEditsEndWithTheOwnersAnswer) {
     wxTreeItemIdValue cookie;
     wxTreeItemId shown = ctrl->GetFirstChild(ctrl->GetFirstChild(ctrl->GetRootItem(), cookie), cookie);
     EXPECT_EQ(ctrl->GetItemText(shown).utf8_string(), c.label) << c.name << " (on screen)";
+  }
+}
+
+TEST(OnScreen, TheRecentFileListFillsItsPlaceInTheFileMenu) {
+  wxMenuBar* bar = frameWidget().GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  wxMenu* file = bar->GetMenu(0);
+  auto labels = [file] {
+    std::string s;
+    for (wxMenuItem* item : file->GetMenuItems())
+      s += (s.empty() ? "" : "|") + (item->IsSeparator() ? std::string("-") : item->GetItemLabel().utf8_string()) +
+           (item->IsEnabled() || item->IsSeparator() ? "" : "(grey)");
+    return s;
+  };
+  auto open = [&] {
+    wxMenuEvent event(wxEVT_MENU_OPEN, 0, file);
+    event.SetEventObject(&frameWidget());
+    frameWidget().GetEventHandler()->ProcessEvent(event);
+  };
+  RecentFileList& recent = theApp()->recentFiles();
+  // New has no handler in this program, so it is greyed.
+  struct Case {
+    std::vector<std::string> files;
+    const char* menu;
+  } cases[] = {
+      {{}, "&New\tCtrl+N(grey)|Recent File(grey)|E&xit"},
+      {{"/tmp/b.exp", "/tmp/a.exp"}, "&New\tCtrl+N(grey)|&1 /tmp/a.exp|&2 /tmp/b.exp|E&xit"},
+      {{}, "&New\tCtrl+N(grey)|Recent File(grey)|E&xit"},
+  };
+  for (const Case& c : cases) {
+    while (!recent.entries().empty()) recent.remove(0);
+    for (const std::string& f : c.files) recent.add(f);
+    open();
+    EXPECT_EQ(labels(), c.menu);
   }
 }
 
