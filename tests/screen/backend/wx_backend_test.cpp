@@ -69,7 +69,10 @@ Resources testResources() {
                 ctl(ControlKind::DefPushButton, IdOk, "OK", 196, 15, 50, 14),
                 ctl(ControlKind::PushButton, IdCancel, "Cancel", 196, 37, 50, 14),
                 ctl(ControlKind::Static, IdStatic, "Enter new class' name:", 14, 18, 72, 8),
-                ctl(ControlKind::Static, IdStatic, "Enter version's number:", 14, 39, 72, 8)};
+                ctl(ControlKind::Static, IdStatic, "Enter version's number:", 14, 39, 72, 8),
+                ctl(ControlKind::ComboBox, 1011, "", 14, 50, 75, 50, cbs::DropDownList)};
+  d.controls.back().items = {"Ascending", "Descending", "None"};
+  d.cy = 75;
   r.dialogs[141] = d;
   DialogTemplate v;
   v.caption = "Dialog";
@@ -185,12 +188,20 @@ private:
 class NewElementDlg : public Dialog {
 public:
   NewElementDlg() : Dialog(141) {}
+  bool OnInitDialog() override {
+    Dialog::OnInitDialog();
+    control<EditControl>(1001)->SetReadOnly(m_nameReadOnly);
+    return true;
+  }
   void DoDataExchange(DataExchange& dx) override {
     dx.Text(1001, m_strName);
     dx.Text(1002, m_strVersion);
+    dx.ComboIndex(1011, m_sort);
   }
   std::string m_strName;
   std::string m_strVersion = "r00";
+  int m_sort = -1;
+  bool m_nameReadOnly = false;
 };
 
 class ViewsDlg : public Dialog {
@@ -249,17 +260,20 @@ void clickOn(wxUIActionSimulator& user, wxWindow* widget, wxPoint offset = wxDef
 TEST(OnScreen, KeysTypedIntoADialogReachItsMembersOnOkOnly) {
   struct Case {
     const char* name;
+    bool readOnly;
     const char* typed;
     int closingKey;
     int result;
     const char* name_after;
   } cases[] = {
-      {"Enter presses the default button", "Ratchet", WXK_RETURN, IdOk, "Ratchet"},
-      {"Escape cancels and keeps the members", "Ratchet", WXK_ESCAPE, IdCancel, "Spanner"},
+      {"Enter presses the default button", false, "Ratchet", WXK_RETURN, IdOk, "Ratchet"},
+      {"Escape cancels and keeps the members", false, "Ratchet", WXK_ESCAPE, IdCancel, "Spanner"},
+      {"a read-only edit keeps its text", true, "Ratchet", WXK_RETURN, IdOk, "Spanner"},
   };
   for (const Case& c : cases) {
     NewElementDlg dialog;
     dialog.m_strName = "Spanner";
+    dialog.m_nameReadOnly = c.readOnly;
     int result = runWithUser(dialog, [&c](Dialog&, wxUIActionSimulator& user) {
       user.Char('A', wxMOD_CONTROL);  // select the edit's text, typing replaces it
       wx::ScreenRecorder::settle(50);
@@ -271,6 +285,19 @@ TEST(OnScreen, KeysTypedIntoADialogReachItsMembersOnOkOnly) {
     EXPECT_EQ(dialog.m_strName, c.name_after) << c.name;
     EXPECT_EQ(dialog.m_strVersion, "r00") << c.name;
   }
+}
+
+TEST(OnScreen, AComboEntryPickedWithTheKeyboardIsTheSelection) {
+  NewElementDlg dialog;
+  int result = runWithUser(dialog, [](Dialog& d, wxUIActionSimulator& user) {
+    widgetOf(d.GetDlgItem(1011))->SetFocus();
+    wx::ScreenRecorder::settle(100);
+    user.Select("Descending");
+    wx::ScreenRecorder::settle(200);
+    clickOn(user, widgetOf(d.GetDlgItem(IdOk)));
+  });
+  EXPECT_EQ(result, IdOk);
+  EXPECT_EQ(dialog.m_sort, 1);
 }
 
 TEST(OnScreen, MouseClicksOnButtonsEndTheDialog) {
