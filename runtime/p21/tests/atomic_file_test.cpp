@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "runtime/p21/atomic_file.h"
 
 namespace rt::p21 {
@@ -17,8 +19,8 @@ class AtomicFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
     m_dir = fs::temp_directory_path() /
-            ("p21_atomic_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            ("p21_atomic_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }
