@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <map>
 
+#include <unistd.h>
+
 #include "runtime/p21/file_source.h"
 #include "runtime/p21/tests/p21_test_support.h"
 

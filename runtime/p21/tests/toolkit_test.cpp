@@ -9,6 +9,9 @@
 #include <limits>
 #include <regex>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "runtime/p21/file_source.h"
 #include "runtime/p21/tests/p21_test_support.h"
 
