@@ -101,7 +101,13 @@ void ScreenRecorder::record(wxTopLevelWindow& window, const std::string& kind, c
       args.push_back(title);
     }
     args.push_back(m_folder + "/" + file);
+    // A window the X server has not painted yet comes out as one colour: on
+    // a busy machine it is given more time.
     int status = runTool(args);
+    for (int retry = 0; status == 0 && retry < 8 && runTool({m_tool, "check", m_folder + "/" + file}) == 1; ++retry) {
+      settle(250);
+      status = runTool(args);
+    }
     if (status == 0)
       shotField = " shot=" + file;
     else if (status == 1)
