@@ -193,15 +193,17 @@ void BM_ReadInverse(benchmark::State& state) {
 
 // Removing referenced instances from a large model, as the schema compiler
 // removes its placeholders: each removal clears ten referring attributes and
-// leaves the extents. No removal scans the model; what grows with the model
-// is closing the gap in the extent and the creation order (one memmove each).
+// leaves the extents. No removal scans the model. With a second argument of
+// 1 the extent's member count and the creation order are read once after
+// the removals, which drops the removed handles from both (one pass each).
 void BM_RemoveReferenced(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
+  const bool readAfter = state.range(1) != 0;
   constexpr std::size_t kRemoved = 500;
   for (auto _ : state) {
     state.PauseTiming();
     SdaiModel model = freshModel();
-    sdaiGetEntityExtentBN(model, "node");  // a live extent to keep current
+    SdaiAggr extent = sdaiGetEntityExtentBN(model, "node");  // a live extent to keep current
     std::vector<SdaiInstance> targets;
     for (std::size_t i = 0; i < n; ++i) {
       SdaiInstance node = sdaiCreateInstanceBN(model, "node");
@@ -211,13 +213,19 @@ void BM_RemoveReferenced(benchmark::State& state) {
     }
     state.ResumeTiming();
     for (SdaiInstance t : targets) sdaipiRemoveInstance(t);
+    if (readAfter) {
+      benchmark::DoNotOptimize(sdaiGetMemberCount(extent));
+      benchmark::DoNotOptimize(rt::currentSession()->model(model)->instances().size());
+    }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(kRemoved) * state.iterations());
 }
 
 }  // namespace
 
-BENCHMARK(BM_RemoveReferenced)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveReferenced)
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
+    ->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateInstances)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PutAttributes)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetAttributes)->Iterations(3)->Unit(benchmark::kMillisecond);
