@@ -105,6 +105,7 @@ export QZ_BACKEND=wx
 export QZ_SCREENSHOT_DIR="$shots"
 [ -n "$xshot" ] && export QZ_XSHOT="$xshot"
 export NO_AT_BRIDGE=1
+export GSETTINGS_BACKEND=memory  # no desktop settings service to write to
 export GDK_BACKEND=x11
 unset WAYLAND_DISPLAY
 
