@@ -6,13 +6,13 @@
 set -uo pipefail
 program=$1
 failed=0
-# case: DISPLAY value | message expected on standard error
-while IFS='|' read -r display message; do
-  if [ -z "$display" ]; then
-    out=$(env -u DISPLAY QZ_BACKEND=wx timeout 20 "$program" 2>&1)
-  else
-    out=$(DISPLAY="$display" QZ_BACKEND=wx timeout 20 "$program" 2>&1)
-  fi
+# case: DISPLAY value (empty: unset) | QZ_BACKEND (empty: unset, so the
+# program picks the on-screen backend itself) | message on standard error
+while IFS='|' read -r display backend message; do
+  vars=(-u DISPLAY -u QZ_BACKEND)
+  [ -n "$display" ] && vars+=("DISPLAY=$display")
+  [ -n "$backend" ] && vars+=("QZ_BACKEND=$backend")
+  out=$(env "${vars[@]}" timeout 20 "$program" 2>&1)
   status=$?
   if [ "$status" -ne 2 ] || ! grep -qF "$message" <<<"$out"; then
     echo "no-display-test: DISPLAY=\"$display\": status $status, output: $out" >&2
@@ -20,7 +20,8 @@ while IFS='|' read -r display message; do
     failed=1
   fi
 done <<'CASES'
-|cannot open a window: no display is set (DISPLAY is empty)
-:987|cannot open the display ":987" (no X server there, or access refused)
+||cannot open a window: no display is set (DISPLAY is empty)
+|wx|cannot open a window: no display is set (DISPLAY is empty)
+:987||cannot open the display ":987" (no X server there, or access refused)
 CASES
 exit $failed
