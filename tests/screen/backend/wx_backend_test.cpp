@@ -70,9 +70,11 @@ Resources testResources() {
                 ctl(ControlKind::PushButton, IdCancel, "Cancel", 196, 37, 50, 14),
                 ctl(ControlKind::Static, IdStatic, "Enter new class' name:", 14, 18, 72, 8),
                 ctl(ControlKind::Static, IdStatic, "Enter version's number:", 14, 39, 72, 8),
-                ctl(ControlKind::ComboBox, 1011, "", 14, 50, 75, 50, cbs::DropDownList)};
-  d.controls.back().items = {"Ascending", "Descending", "None"};
-  d.cy = 75;
+                ctl(ControlKind::ComboBox, 1011, "", 14, 50, 75, 50, cbs::DropDownList),
+                ctl(ControlKind::Edit, 1004, "", 14, 70, 175, 30,
+                    es::MultiLine | es::WantReturn | es::AutoVScroll | ws::VScroll | ws::Border)};
+  d.controls[6].items = {"Ascending", "Descending", "None"};
+  d.cy = 105;
   r.dialogs[141] = d;
   DialogTemplate v;
   v.caption = "Dialog";
@@ -83,7 +85,8 @@ Resources testResources() {
                 ctl(ControlKind::DefPushButton, IdOk, "OK", 135, 80, 50, 14),
                 ctl(ControlKind::PushButton, IdCancel, "Cancel", 135, 100, 50, 14)};
   r.dialogs[146] = v;
-  r.strings = {{128, "BackendTest\n\nBackendTest\n\n\nBackendTest.Document\nBackendTest Document"},
+  r.strings = {{IdCount, "Counts the presses\nCount"},
+               {128, "BackendTest\n\nBackendTest\n\n\nBackendTest.Document\nBackendTest Document"},
                {ids::AppTitle, "BackendTest"},
                {ids::IdleMessage, "Ready"}};
   addStandardStrings(r.strings);
@@ -197,7 +200,9 @@ public:
     dx.Text(1001, m_strName);
     dx.Text(1002, m_strVersion);
     dx.ComboIndex(1011, m_sort);
+    dx.Text(1004, m_strDescription);
   }
+  std::string m_strDescription;
   std::string m_strName;
   std::string m_strVersion = "r00";
   int m_sort = -1;
@@ -298,6 +303,20 @@ TEST(OnScreen, AComboEntryPickedWithTheKeyboardIsTheSelection) {
   });
   EXPECT_EQ(result, IdOk);
   EXPECT_EQ(dialog.m_sort, 1);
+}
+
+TEST(OnScreen, EnterInAMultiLineEditStartsANewLine) {
+  NewElementDlg dialog;
+  int result = runWithUser(dialog, [](Dialog& d, wxUIActionSimulator& user) {
+    clickOn(user, widgetOf(d.GetDlgItem(1004)));
+    user.Text("front");
+    user.Char(WXK_RETURN);
+    user.Text("rear");
+    wx::ScreenRecorder::settle(100);
+    clickOn(user, widgetOf(d.GetDlgItem(IdOk)));
+  });
+  EXPECT_EQ(result, IdOk);
+  EXPECT_EQ(dialog.m_strDescription, "front\nrear");
 }
 
 TEST(OnScreen, MouseClicksOnButtonsEndTheDialog) {
@@ -466,6 +485,32 @@ TEST(OnScreen, LabelEditsEndWithTheOwnersAnswer) {
     wxTreeItemIdValue cookie;
     wxTreeItemId shown = ctrl->GetFirstChild(ctrl->GetFirstChild(ctrl->GetRootItem(), cookie), cookie);
     EXPECT_EQ(ctrl->GetItemText(shown).utf8_string(), c.label) << c.name << " (on screen)";
+  }
+}
+
+TEST(OnScreen, TheMessagePaneShowsPromptsWhileAMenuItemIsHighlighted) {
+  wxStatusBar* bar = frameWidget().GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  auto send = [](wxEventType type, int id) {
+    wxMenuEvent event(type, id, nullptr);
+    event.SetEventObject(&frameWidget());
+    frameWidget().GetEventHandler()->ProcessEvent(event);
+    wx::ScreenRecorder::settle(50);
+  };
+  send(wxEVT_MENU_HIGHLIGHT, wx::wxIdOf(IdCount));
+  EXPECT_EQ(bar->GetStatusText(0), "Counts the presses");
+  send(wxEVT_MENU_CLOSE, 0);
+  EXPECT_EQ(bar->GetStatusText(0), "Ready");
+}
+
+TEST(OnScreen, TheToolbarToggleHidesAndShowsTheBar) {
+  wxToolBar* toolbar = frameWidget().GetToolBar();
+  ASSERT_NE(toolbar, nullptr);
+  for (bool shown : {false, true}) {
+    EXPECT_TRUE(mainFrame().runCommand(cmd::ViewToolbar));
+    wx::ScreenRecorder::settle(100);
+    EXPECT_EQ(toolbar->IsShown(), shown);
+    EXPECT_EQ(mainFrame().queryCommand(cmd::ViewToolbar).checked, shown ? 1 : 0);
   }
 }
 
