@@ -200,8 +200,16 @@ public:
     on(widget(), wxEVT_RIGHT_UP, [this](wxMouseEvent& e) { rightUp(e); });
     on(widget(), wxEVT_TREE_BEGIN_LABEL_EDIT, [this](wxTreeEvent& e) {
       if (m_syncing) return;
-      TreeItem item = neutralItem(e.GetItem());
-      if (!item || !tree().EditLabel(item)) e.Veto();
+      // The user starts the edit on the widget: the widget's own start is
+      // refused and the neutral tree opens the edit just after, the same
+      // way as when the program asks for it.
+      e.Veto();
+      m_userEditItem = neutralItem(e.GetItem());
+      if (m_userEditItem) m_startEdit.StartOnce(1);
+    });
+    m_startEdit.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (m_userEditItem && tree().isItem(m_userEditItem)) tree().EditLabel(m_userEditItem);
+      m_userEditItem = 0;
     });
     on(widget(), wxEVT_TREE_END_LABEL_EDIT, [this](wxTreeEvent& e) {
       // The widget takes the typed text (a veto would keep its editor
@@ -246,7 +254,12 @@ protected:
         CallAfterSync();
         break;
       case ChangeKind::Selection: showSelection(); break;
-      default: rebuild(); break;
+      case ChangeKind::ItemsReset:
+      case ChangeKind::ItemInserted:
+      case ChangeKind::ItemDeleted:
+      case ChangeKind::ItemChanged:
+      case ChangeKind::Expanded: rebuild(); break;
+      default: break;  // focus, geometry and the like leave the items alone
     }
   }
 
@@ -357,6 +370,12 @@ private:
       SyncScope scope(m_syncing);
       ctrl()->EditLabel(it->second);
     }
+    bindEditor();
+  }
+
+  // What the user types into the widget's editor is the neutral editor's
+  // text, so that the neutral tree ends the edit with it.
+  void bindEditor() {
     if (wxTextCtrl* text = ctrl()->GetEditControl())
       on(text, wxEVT_TEXT, [this, text](wxCommandEvent& e) {
         e.Skip();
@@ -383,6 +402,8 @@ private:
   std::map<TreeItem, wxTreeItemId> m_items;
   Point m_rightPoint;
   bool m_widgetEnding = false;
+  TreeItem m_userEditItem = 0;
+  wxTimer m_startEdit;
   wxTimer m_resync;
   int m_resyncTries = 0;
 };

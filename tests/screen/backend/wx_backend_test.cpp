@@ -488,6 +488,35 @@ TEST(OnScreen, LabelEditsEndWithTheOwnersAnswer) {
   }
 }
 
+TEST(OnScreen, ALabelEditStartedOnTheWidgetEndsThroughTheOwnerToo) {
+  TreeControl& tree = mainView().m_tree;
+  auto* ctrl = dynamic_cast<wxTreeCtrl*>(widgetOf(&tree));
+  ASSERT_NE(ctrl, nullptr);
+  mainView().m_acceptLabels = false;
+  mainView().m_typed.clear();
+  wxTreeItemIdValue cookie;
+  wxTreeItemId library = ctrl->GetFirstChild(ctrl->GetRootItem(), cookie);
+  wxRect r;
+  ctrl->GetBoundingRect(library, r, true);
+  wxUIActionSimulator user;
+  pointAtFrame(user);
+  clickOn(user, ctrl, wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+  EXPECT_EQ(tree.pathOf(tree.GetSelectedItem()), "Library");
+  // A second, slow click on the selected label opens the editor.
+  wx::ScreenRecorder::settle(800);
+  clickOn(user, ctrl, wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+  wx::ScreenRecorder::settle(1200);
+  EXPECT_NE(tree.GetEditControl(), nullptr) << "the neutral tree knows of the edit";
+  user.Char('A', wxMOD_CONTROL);
+  user.Text("Catalogue");
+  user.Char(WXK_RETURN);
+  wx::ScreenRecorder::settle(400);
+  EXPECT_EQ(mainView().m_typed, "Catalogue");
+  EXPECT_EQ(tree.GetItemText(tree.GetRootItem()), "Library");
+  // The widget's items are rebuilt after an edit: look the root up afresh.
+  EXPECT_EQ(ctrl->GetItemText(ctrl->GetFirstChild(ctrl->GetRootItem(), cookie)).utf8_string(), "Library");
+}
+
 TEST(OnScreen, TheMessagePaneShowsPromptsWhileAMenuItemIsHighlighted) {
   wxStatusBar* bar = frameWidget().GetStatusBar();
   ASSERT_NE(bar, nullptr);
