@@ -319,6 +319,22 @@ TEST(OnScreen, EnterInAMultiLineEditStartsANewLine) {
   EXPECT_EQ(dialog.m_strDescription, "front\nrear");
 }
 
+TEST(OnScreen, TabMovesThroughTheControlsInTemplateOrder) {
+  NewElementDlg dialog;
+  int result = runWithUser(dialog, [](Dialog&, wxUIActionSimulator& user) {
+    user.Text("Spoke");
+    user.Char(WXK_TAB);
+    wx::ScreenRecorder::settle(100);
+    user.Char('A', wxMOD_CONTROL);
+    user.Text("r07");
+    wx::ScreenRecorder::settle(100);
+    user.Char(WXK_RETURN);
+  });
+  EXPECT_EQ(result, IdOk);
+  EXPECT_EQ(dialog.m_strName, "Spoke");
+  EXPECT_EQ(dialog.m_strVersion, "r07");
+}
+
 TEST(OnScreen, MouseClicksOnButtonsEndTheDialog) {
   struct Case {
     unsigned button;
