@@ -66,6 +66,7 @@ public:
       onIdle();
       e.Skip();
     });
+    if (w.isShown()) widget()->Show();
   }
 
   static wxSize sizeOf(const Window& w) {
