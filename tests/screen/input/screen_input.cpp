@@ -21,29 +21,29 @@
 
 namespace {
 
-bool parseKey(std::string spec, int& code, int& modifiers) {
+bool parseKey(std::string keyName, int& code, int& modifiers) {
   modifiers = wxMOD_NONE;
   for (;;) {
-    auto plus = spec.find('+');
-    if (plus == std::string::npos || plus + 1 == spec.size()) break;
-    std::string mod = spec.substr(0, plus);
+    auto plus = keyName.find('+');
+    if (plus == std::string::npos || plus + 1 == keyName.size()) break;
+    std::string mod = keyName.substr(0, plus);
     if (mod == "Alt") modifiers |= wxMOD_ALT;
     else if (mod == "Ctrl") modifiers |= wxMOD_CONTROL;
     else if (mod == "Shift") modifiers |= wxMOD_SHIFT;
     else return false;
-    spec = spec.substr(plus + 1);
+    keyName = keyName.substr(plus + 1);
   }
   static const std::map<std::string, int> named = {
       {"Return", WXK_RETURN}, {"Escape", WXK_ESCAPE}, {"Tab", WXK_TAB},   {"Space", WXK_SPACE},
       {"Down", WXK_DOWN},     {"Up", WXK_UP},         {"Left", WXK_LEFT}, {"Right", WXK_RIGHT},
       {"F1", WXK_F1},         {"F2", WXK_F2},         {"F6", WXK_F6},     {"F10", WXK_F10},
   };
-  if (auto it = named.find(spec); it != named.end()) {
+  if (auto it = named.find(keyName); it != named.end()) {
     code = it->second;
     return true;
   }
-  if (spec.size() == 1) {
-    code = static_cast<unsigned char>(spec[0]);
+  if (keyName.size() == 1) {
+    code = static_cast<unsigned char>(keyName[0]);
     return true;
   }
   return false;
