@@ -9,6 +9,7 @@ packages=(
   libwxgtk3.2-dev
   libx11-dev libpng-dev
   xvfb xauth
+  fonts-liberation
 )
 
 missing=()
