@@ -171,6 +171,7 @@ private:
   std::vector<Deferred> m_deferred;
   std::unordered_map<std::string_view, const EntityDef*> m_entityCache;  // spelling -> entity
   std::vector<const EntityDef*> m_partEntities;
+  std::vector<std::vector<Value>> m_members;  // aggregate members per nesting depth
 };
 
 [[gnu::noinline, gnu::cold]] bool Reader::fail(std::uint32_t offset, std::string message) {
@@ -663,7 +664,12 @@ bool Reader::convert(std::uint32_t param, const TypeExpr* domain, Place& place, 
 bool Reader::convertAggregate(std::uint32_t param, const TypeExpr* type, Place& place, Value& out) {
   // Aggregate bounds are a rule of the population, like WHERE rules, and
   // not checked here: real files often hold an empty SET [1:?].
-  const SdaiAggr aggregate = m_session.createAggregate(type->aggr, type);
+  // The members are gathered first and appended at once (one buffer per
+  // nesting depth, reused from record to record).
+  const int depth = place.depth;
+  if (m_members.size() <= static_cast<std::size_t>(depth)) m_members.resize(depth + 1);
+  m_members[depth].clear();
+  const bool unsetAllowed = type->optionalElements && type->aggr == AggrKind::Array;
   std::uint32_t position = 1;
   place.enter();
   for (ListMembers m(m_record.params, param); !m.done(); m.advance(), ++position) {
@@ -671,20 +677,28 @@ bool Reader::convertAggregate(std::uint32_t param, const TypeExpr* type, Place& 
     const Param& member = m.current();
     Value value;
     if (member.kind == ParamKind::Unset) {
-      if (!type->optionalElements)
+      if (!unsetAllowed)
         return fail(member.begin, describePlace(place) + " cannot be unset ('$')");
-      return fail(member.begin, describePlace(place) +
-                                    ": unset members of an ARRAY OF OPTIONAL are not supported");
     } else if (member.kind == ParamKind::Derived) {
       return fail(member.begin, describePlace(place) + " cannot be '*'");
     } else if (!convert(m.index(), type->element, place, value)) {
       return false;
     }
-    const SdaiErrorCode code = m_session.appendMember(aggregate, value, false);
+    m_members[depth].push_back(value);
+  }
+  const SdaiAggr aggregate = m_session.createAggregate(type->aggr, type);
+  std::size_t refused = 0;
+  const SdaiErrorCode code = m_session.appendMembers(aggregate, m_members[depth], false, &refused);
+  if (code != sdaiNO_ERR) {
+    // Point at the refused member.
+    ListMembers m(m_record.params, param);
+    for (std::size_t i = 0; i < refused && !m.done(); ++i) m.advance();
+    place.at(static_cast<std::uint32_t>(refused + 1));
+    const std::uint32_t at = m.done() ? m_record.params[param].begin : m.current().begin;
     if (code == sdaiVA_NVLD)
-      return fail(member.begin, describePlace(place) + " repeats a member of a " +
-                                    (type->aggr == AggrKind::Set ? "set" : "unique list"));
-    if (code != sdaiNO_ERR) return fail(member.begin, "the value does not fit " + describePlace(place));
+      return fail(at, describePlace(place) + " repeats a member of a " +
+                          (type->aggr == AggrKind::Set ? "set" : "unique list"));
+    return fail(at, "the value does not fit " + describePlace(place));
   }
   place.leave();
   out = Value::aggregate(aggregate);

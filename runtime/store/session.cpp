@@ -449,17 +449,39 @@ SdaiInstance Session::createComplexInstance(SdaiModel model,
   Impl& m = *m_impl;
   ModelRec* rec = m.modelRec(model);
   if (!rec || entities.empty()) return 0;
-  const SchemaView& view = m.view(rec->model.m_schema);
   const InstanceType* type = nullptr;
   if (entities.size() == 1) {  // the common case, without building a key
     const EntityDef* e = entities[0];
-    if (!e || e->isAbstract || !view.reach.count(e->schema)) return 0;
-    auto found = m.simpleTypes.find(e);
-    if (found != m.simpleTypes.end()) type = found->second;
-    else type = m.simpleTypes[e] = m.instanceType({e});
+    auto known = rec->typeOf.find(e);
+    if (known != rec->typeOf.end()) {
+      type = known->second;
+    } else {
+      const SchemaView& view = m.view(rec->model.m_schema);
+      if (!e || e->isAbstract || !view.reach.count(e->schema)) return 0;
+      auto found = m.simpleTypes.find(e);
+      if (found != m.simpleTypes.end()) type = found->second;
+      else type = m.simpleTypes[e] = m.instanceType({e});
+      rec->typeOf.emplace(e, type);
+    }
   } else {
-    type = m.combinedType(view, entities);
-    if (!type) return 0;
+    // Combined types are kept by the model's schema and the set of entities
+    // given, so a file's repeated complex records build each type once.
+    auto& key = m.complexKey;
+    key.assign(1, rec->model.m_schema);
+    for (const EntityDef* e : entities) {
+      if (!e) return 0;
+      key.push_back(e);
+    }
+    std::sort(key.begin() + 1, key.end());
+    key.erase(std::unique(key.begin() + 1, key.end()), key.end());
+    auto known = m.complexTypes.find(key);
+    if (known != m.complexTypes.end()) {
+      type = known->second;
+    } else {
+      type = m.combinedType(m.view(rec->model.m_schema), entities);
+      if (!type) return 0;
+      m.complexTypes.emplace(key, type);
+    }
   }
   return m.place(*rec, type);
 }
@@ -508,6 +530,7 @@ SdaiInstance Session::Impl::place(ModelRec& model, const InstanceType* type) {
   m.instances.push_back(InstRec{type, cells, rec->model.m_handle});
   SdaiInstance h = makeHandle(HandleKind::Instance, m.instances.size() - 1);
   rec->model.m_instances.push_back(h);
+  if (rec->extents.empty()) return h;
   for (const EntityDef* e : type->entities()) {
     auto ex = rec->extents.find(e);
     if (ex != rec->extents.end()) m.aggr(ex->second)->members.push_back(Value::instance(h));
@@ -544,11 +567,27 @@ SdaiErrorCode Session::setValue(SdaiInstance instance, std::uint32_t slot, Value
   InstRec* r = m.inst(instance);
   if (!r) return sdaiIN_NEXS;
   if (slot >= r->type->slots().size()) return sdaiAT_NDEF;
-  if (v.kind() == ValueKind::Instance && !m.inst(v.asInstance())) return sdaiIN_NEXS;
-  if (!m.canHold(0, v)) return v.kind() == ValueKind::Instance ? sdaiIN_NEXS : sdaiAI_NEXS;
+  Value& cell = r->cells[slot];
+  // Scalars into a slot holding nothing that refers: no bookkeeping.
+  if (isScalar(v.kind()) && isScalar(cell.kind())) {
+    if (check && !m.admits(r->type->slots()[slot]->domain, v)) return sdaiVT_NVLD;
+    cell = v;
+    return sdaiNO_ERR;
+  }
+  if (v.kind() == ValueKind::Instance) {
+    InstRec* target = m.inst(v.asInstance());
+    if (!target) return sdaiIN_NEXS;
+    if (check && !m.admits(r->type->slots()[slot]->domain, v)) return sdaiVT_NVLD;
+    Value old = cell;
+    cell = v;
+    if (!isScalar(old.kind())) m.release(old, instance, slot, 0);
+    m.addRef(target, v.asInstance(), BackRef{instance, slot});
+    return sdaiNO_ERR;
+  }
+  if (!m.canHold(0, v)) return sdaiAI_NEXS;
   if (check && !m.admits(r->type->slots()[slot]->domain, v)) return sdaiVT_NVLD;
-  Value old = r->cells[slot];
-  r->cells[slot] = v;
+  Value old = cell;
+  cell = v;
   m.release(old, instance, slot, 0);
   m.adopt(v, instance, slot, 0);
   return sdaiNO_ERR;
@@ -618,20 +657,41 @@ SdaiErrorCode Session::removeInstance(SdaiInstance h) {
 // ---- References ------------------------------------------------------------------------
 
 void Session::Impl::addRef(SdaiInstance target, const BackRef& ref) {
+  if (InstRec* t = inst(target)) addRef(t, target, ref);
+  else ++refVersion;
+}
+
+void Session::Impl::addRef(InstRec* t, SdaiInstance, const BackRef& ref) {
   ++refVersion;
-  InstRec* t = inst(target);
-  if (!t) return;
-  if (!t->overflow && t->firstRef.from == 0) {
-    t->firstRef = ref;
+  if (!t->overflow) {
+    if (t->firstRef.from == 0) {
+      t->firstRef = ref;
+      return;
+    }
+    const std::uint32_t list = newRefList();
+    refLists[list].push_back(t->firstRef);
+    refLists[list].push_back(ref);
+    t->firstRef = BackRef{0, list};
+    t->overflow = true;
     return;
   }
-  auto& list = backrefs[target];
-  if (!t->overflow) {
-    list.push_back(t->firstRef);
-    t->firstRef = BackRef{};
-    t->overflow = true;
+  refLists[t->firstRef.slot].push_back(ref);
+}
+
+std::uint32_t Session::Impl::newRefList() {
+  if (!freeRefLists.empty()) {
+    const std::uint32_t list = freeRefLists.back();
+    freeRefLists.pop_back();
+    return list;
   }
-  list.push_back(ref);
+  refLists.emplace_back().reserve(4);
+  return static_cast<std::uint32_t>(refLists.size() - 1);
+}
+
+void Session::Impl::freeRefList(std::uint32_t list) {
+  refLists[list].clear();
+  if (refLists[list].capacity() > 64) refLists[list].shrink_to_fit();
+  freeRefLists.push_back(list);
 }
 
 void Session::Impl::dropRef(SdaiInstance target, SdaiInstance referrer, std::uint32_t slot,
@@ -646,9 +706,8 @@ void Session::Impl::dropRef(SdaiInstance target, SdaiInstance referrer, std::uin
     if (t->firstRef.from != 0 && matches(t->firstRef)) t->firstRef = BackRef{};
     return;
   }
-  auto it = backrefs.find(target);
-  if (it == backrefs.end()) return;
-  auto& refs = it->second;
+  const std::uint32_t list = t->firstRef.slot;
+  auto& refs = refLists[list];
   for (std::size_t i = refs.size(); i-- > 0;) {  // newest first: usually the one
     if (matches(refs[i])) {
       refs.erase(refs.begin() + static_cast<std::ptrdiff_t>(i));
@@ -658,17 +717,14 @@ void Session::Impl::dropRef(SdaiInstance target, SdaiInstance referrer, std::uin
   if (refs.size() <= 1) {  // back to the inline slot
     t->firstRef = refs.empty() ? BackRef{} : refs.front();
     t->overflow = false;
-    backrefs.erase(it);
+    freeRefList(list);
   }
 }
 
 std::span<const BackRef> Session::Impl::refsOf(SdaiInstance target) {
   InstRec* t = inst(target);
   if (!t) return {};
-  if (t->overflow) {
-    auto it = backrefs.find(target);
-    return it == backrefs.end() ? std::span<const BackRef>() : std::span<const BackRef>(it->second);
-  }
+  if (t->overflow) return refLists[t->firstRef.slot];
   return t->firstRef.from ? std::span<const BackRef>(&t->firstRef, 1) : std::span<const BackRef>();
 }
 
@@ -677,7 +733,7 @@ std::vector<BackRef> Session::Impl::takeRefs(SdaiInstance target) {
   std::vector<BackRef> out(refs.begin(), refs.end());
   InstRec* t = inst(target);
   if (t) {
-    if (t->overflow) backrefs.erase(target);
+    if (t->overflow) freeRefList(t->firstRef.slot);
     t->overflow = false;
     t->firstRef = BackRef{};
   }
@@ -803,6 +859,118 @@ SdaiErrorCode Session::appendMember(SdaiAggr aggr, Value v, bool check) {
   return m_impl->insertMember(aggr, a->members.size(), v, check, false);
 }
 
+namespace {
+
+// Agrees with Value::operator==: equal values hash alike.
+std::size_t hashValue(const Value& v, int depth = 0) {
+  const std::size_t kind = static_cast<std::size_t>(v.kind());
+  switch (v.kind()) {
+    case ValueKind::Real: {
+      double r = v.asReal();
+      if (r == 0) r = 0;  // -0.0 == 0.0
+      std::uint64_t bits;
+      std::memcpy(&bits, &r, sizeof bits);
+      return std::hash<std::uint64_t>{}(bits) * 31 + kind;
+    }
+    case ValueKind::String:
+    case ValueKind::Binary:
+    case ValueKind::Enumeration: return std::hash<std::string_view>{}(v.textView()) * 31 + kind;
+    case ValueKind::Typed:
+      return std::hash<const void*>{}(v.asTyped().type) * 31 +
+             (depth < 16 ? hashValue(v.asTyped().value, depth + 1) : 0);
+    default: return std::hash<std::int64_t>{}(v.asInteger()) * 31 + kind;
+  }
+}
+
+// The first of `added` (as an index into it) that equals an earlier member
+// of `held` followed by `added`; unset members are never duplicates.
+std::size_t firstDuplicate(const std::vector<Value>& held, std::span<const Value> added) {
+  const std::size_t base = held.size();
+  auto at = [&](std::size_t i) -> const Value& { return i < base ? held[i] : added[i - base]; };
+  const std::size_t total = base + added.size();
+  if (total <= 16) {
+    for (std::size_t i = base; i < total; ++i) {
+      if (!at(i).isSet()) continue;
+      for (std::size_t j = 0; j < i; ++j)
+        if (at(j) == at(i)) return i - base;
+    }
+    return added.size();
+  }
+  // By hash, so long sets cost n log n rather than n squared.
+  std::vector<std::pair<std::size_t, std::size_t>> keyed;
+  keyed.reserve(total);
+  for (std::size_t i = 0; i < total; ++i)
+    if (at(i).isSet()) keyed.emplace_back(hashValue(at(i)), i);
+  std::sort(keyed.begin(), keyed.end());
+  std::size_t first = added.size();
+  for (std::size_t r = 0; r < keyed.size();) {
+    std::size_t end = r + 1;
+    while (end < keyed.size() && keyed[end].first == keyed[r].first) ++end;
+    for (std::size_t i = r + 1; i < end; ++i) {
+      const std::size_t later = keyed[i].second;
+      if (later < base || later - base >= first) continue;
+      for (std::size_t j = r; j < i; ++j)
+        if (at(keyed[j].second) == at(later)) {
+          first = later - base;
+          break;
+        }
+    }
+    r = end;
+  }
+  return first;
+}
+
+}  // namespace
+
+bool Session::Impl::noDuplicates(const AggrRec& a) {
+  return a.kind == AggrKind::Set ||
+         (a.type && a.type->uniqueElements && (a.kind == AggrKind::List || a.kind == AggrKind::Array));
+}
+
+SdaiErrorCode Session::appendMembers(SdaiAggr h, std::span<const Value> values, bool check,
+                                     std::size_t* failedAt) {
+  Impl& m = *m_impl;
+  auto refuse = [&](std::size_t i, SdaiErrorCode code) {
+    if (failedAt) *failedAt = i;
+    return code;
+  };
+  AggrRec* a = m.aggr(h);
+  if (!a) return refuse(0, sdaiAI_NEXS);
+  if (a->role != AggrRole::Plain && a->role != AggrRole::Npl) return refuse(0, sdaiOP_NVLD);
+  const TypeExpr* element = check && a->type ? m.elementType(*a) : nullptr;
+  const bool unsetAllowed = Impl::admitsUnset(*a);
+  std::vector<SdaiAggr> nested;  // aggregate values: each may be held once
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const Value& v = values[i];
+    if (!v.isSet()) {
+      if (!unsetAllowed) return refuse(i, sdaiVT_NVLD);
+      continue;
+    }
+    if (!isScalar(v.kind())) {
+      if (!m.canHold(h, v)) return refuse(i, v.kind() == ValueKind::Instance ? sdaiIN_NEXS : sdaiAI_NEXS);
+      Value inner = v;
+      for (int guard = 0; inner.kind() == ValueKind::Typed && guard < 16; ++guard)
+        inner = inner.asTyped().value;
+      if (inner.kind() == ValueKind::Aggregate) {
+        if (std::find(nested.begin(), nested.end(), inner.asAggregate()) != nested.end())
+          return refuse(i, sdaiAI_NEXS);
+        nested.push_back(inner.asAggregate());
+      }
+    }
+    if (element && !m.admits(element, v)) return refuse(i, sdaiVT_NVLD);
+  }
+  if (Impl::noDuplicates(*a)) {
+    const std::size_t dup = firstDuplicate(a->members, values);
+    if (dup < values.size()) return refuse(dup, sdaiVA_NVLD);
+  }
+  a->members.reserve(a->members.size() + values.size());
+  for (const Value& v : values) {
+    a->members.push_back(v);
+    if (!isScalar(v.kind())) m.adopt(v, 0, 0, h);
+  }
+  return sdaiNO_ERR;
+}
+
 std::vector<Value>* Session::Impl::liveMembers(SdaiAggr h) {
   AggrRec* a = aggr(h);
   if (!a) return nullptr;
@@ -915,16 +1083,16 @@ SdaiErrorCode Session::Impl::insertMember(SdaiAggr h, std::size_t index, Value v
   if (!a) return sdaiAI_NEXS;
   if (a->role != AggrRole::Plain && a->role != AggrRole::Npl) return sdaiOP_NVLD;
   if (index > a->members.size()) return sdaiIX_NVLD;
-  if (!v.isSet()) return sdaiVT_NVLD;
-  if (!canHold(h, v)) return v.kind() == ValueKind::Instance ? sdaiIN_NEXS : sdaiAI_NEXS;
+  if (!v.isSet() && !admitsUnset(*a)) return sdaiVT_NVLD;
+  if (!isScalar(v.kind()) && !canHold(h, v))
+    return v.kind() == ValueKind::Instance ? sdaiIN_NEXS : sdaiAI_NEXS;
   if (check && a->type && !admits(elementType(*a), v)) return sdaiVT_NVLD;
-  bool noDup = a->kind == AggrKind::Set ||
-               (a->type && a->type->uniqueElements &&
-                (a->kind == AggrKind::List || a->kind == AggrKind::Array));
-  if (noDup && std::find(a->members.begin(), a->members.end(), v) != a->members.end())
+  if (v.isSet() && noDuplicates(*a) &&
+      std::find(a->members.begin(), a->members.end(), v) != a->members.end())
     return (a->kind == AggrKind::Set && setIgnoresDup) ? sdaiNO_ERR : sdaiVA_NVLD;
-  a->members.insert(a->members.begin() + static_cast<std::ptrdiff_t>(index), v);
-  adopt(v, 0, 0, h);
+  if (index == a->members.size()) a->members.push_back(v);
+  else a->members.insert(a->members.begin() + static_cast<std::ptrdiff_t>(index), v);
+  if (!isScalar(v.kind())) adopt(v, 0, 0, h);
   return sdaiNO_ERR;
 }
 
@@ -933,12 +1101,10 @@ SdaiErrorCode Session::Impl::replaceMember(SdaiAggr h, std::size_t index, Value 
   if (!a) return sdaiAI_NEXS;
   if (a->role != AggrRole::Plain && a->role != AggrRole::Npl) return sdaiOP_NVLD;
   if (index >= a->members.size()) return sdaiIX_NVLD;
+  if (!v.isSet() && !admitsUnset(*a)) return sdaiVT_NVLD;
   if (!canHold(h, v)) return v.kind() == ValueKind::Instance ? sdaiIN_NEXS : sdaiAI_NEXS;
   if (check && a->type && !admits(elementType(*a), v)) return sdaiVT_NVLD;
-  bool noDup = a->kind == AggrKind::Set ||
-               (a->type && a->type->uniqueElements &&
-                (a->kind == AggrKind::List || a->kind == AggrKind::Array));
-  if (noDup)
+  if (v.isSet() && noDuplicates(*a))
     for (std::size_t i = 0; i < a->members.size(); ++i)
       if (i != index && a->members[i] == v) return sdaiVA_NVLD;
   Value old = a->members[index];

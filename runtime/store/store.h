@@ -258,7 +258,13 @@ public:
   std::span<const Value> members(SdaiAggr aggr);
   // Appends a member (an unattached aggregate value becomes a nested
   // aggregate owned by this one). Sets refuse a duplicate with sdaiVA_NVLD.
+  // An unset value is refused (sdaiVT_NVLD) except by an ARRAY OF OPTIONAL.
   [[nodiscard]] SdaiErrorCode appendMember(SdaiAggr aggr, Value value, bool check = true);
+  // Appends the values in order, under appendMember's rules, all or none:
+  // on a refusal nothing is appended and `failedAt` (when given) is the
+  // index of the refused value. Duplicates among the values count too.
+  [[nodiscard]] SdaiErrorCode appendMembers(SdaiAggr aggr, std::span<const Value> values,
+                                            bool check = true, std::size_t* failedAt = nullptr);
 
   // ---- Values needing session storage ----------------------------------------
   Value string(std::string_view text);

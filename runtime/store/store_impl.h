@@ -53,6 +53,37 @@ inline std::size_t handleIndex(std::int32_t handle, HandleKind kind) {
   return static_cast<std::size_t>(handle & kIndexMask);
 }
 
+// ---- Record tables ------------------------------------------------------------
+
+// A table of records that never move once made (as in a deque), indexed in
+// a shift and a mask: handles are resolved on every store call.
+template <class T, unsigned kShift = 10>
+class RecordTable {
+public:
+  explicit RecordTable(std::size_t count = 0) {
+    for (std::size_t i = 0; i < count; ++i) emplace_back();
+  }
+  std::size_t size() const { return m_size; }
+  T& operator[](std::size_t i) { return m_chunks[i >> kShift][i & kMask]; }
+  const T& operator[](std::size_t i) const { return m_chunks[i >> kShift][i & kMask]; }
+  T& back() { return (*this)[m_size - 1]; }
+  template <class... Args>
+  T& emplace_back(Args&&... args) {
+    if ((m_size >> kShift) == m_chunks.size()) m_chunks.push_back(std::make_unique<T[]>(kChunk));
+    T& slot = (*this)[m_size];
+    slot = T{std::forward<Args>(args)...};
+    ++m_size;
+    return slot;
+  }
+  void push_back(T value) { emplace_back(std::move(value)); }
+
+private:
+  static constexpr std::size_t kChunk = std::size_t(1) << kShift;
+  static constexpr std::size_t kMask = kChunk - 1;
+  std::vector<std::unique_ptr<T[]>> m_chunks;
+  std::size_t m_size = 0;
+};
+
 // ---- Attribute lookup of an instance type -------------------------------------
 
 struct AttrRef {
@@ -84,12 +115,13 @@ struct BackRef {
 };
 
 // 32 bytes. Most instances are referred to at most once, so the first
-// reference sits here; further ones move all references to the overflow map.
+// reference sits here; further ones move all references to a list of
+// Impl::refLists, whose index then sits in firstRef.slot.
 struct InstRec {
   const InstanceType* type = nullptr;  // null once removed
   Value* cells = nullptr;
   SdaiModel model = 0;
-  bool overflow = false;  // references kept in Impl::backrefs
+  bool overflow = false;  // references kept in Impl::refLists[firstRef.slot]
   BackRef firstRef;       // the only reference when !overflow and firstRef.from != 0
 };
 
@@ -100,6 +132,8 @@ struct ModelRec {
   std::vector<std::unique_ptr<Value[]>> chunks;
   std::size_t chunkUsed = 0, chunkSize = 0;
   std::unordered_map<const EntityDef*, SdaiAggr> extents;
+  // Simple instance types already admitted in this model (visible, not abstract).
+  std::unordered_map<const EntityDef*, const InstanceType*> typeOf;
 };
 
 enum class AggrRole : std::uint8_t { Plain, Npl, Extent, Inverse, SchemaList };
@@ -150,11 +184,16 @@ struct Session::Impl {
   std::vector<std::unique_ptr<SchemaInstance>> schemaInstances = std::vector<std::unique_ptr<SchemaInstance>>(1);
   NoCaseMap<SdaiSchemaInstance> schemaInstanceByName;
 
-  std::deque<InstRec> instances = std::deque<InstRec>(1);
-  std::deque<AggrRec> aggrs = std::deque<AggrRec>(1);
-  std::deque<IterRec> iters = std::deque<IterRec>(1);
+  RecordTable<InstRec> instances = RecordTable<InstRec>(1);
+  RecordTable<AggrRec> aggrs = RecordTable<AggrRec>(1);
+  RecordTable<IterRec> iters = RecordTable<IterRec>(1);
   std::vector<std::uint32_t> liveIters;  // indices into iters of those not deleted
-  std::unordered_map<SdaiInstance, std::vector<BackRef>> backrefs;  // overflow lists
+  // Reference lists of instances referred to more than once; freed lists
+  // are reused.
+  std::vector<std::vector<BackRef>> refLists;
+  std::vector<std::uint32_t> freeRefLists;
+  std::uint32_t newRefList();
+  void freeRefList(std::uint32_t list);
   std::map<std::pair<SdaiInstance, const AttrDef*>, SdaiAggr> inverses;
   std::uint64_t refVersion = 0;  // bumped on every change of a reference
 
@@ -202,12 +241,16 @@ struct Session::Impl {
   // The type of several entities combined (supertypes of others dropped);
   // null when one is not visible in the schema or the result is abstract.
   const InstanceType* combinedType(const SchemaView& view, std::span<const EntityDef* const> entities);
+  // Complex types by [schema, entities sorted by address, each once].
+  std::map<std::vector<const void*>, const InstanceType*> complexTypes;
+  std::vector<const void*> complexKey;  // reused for look-ups
   // A new instance of the type in the model.
   SdaiInstance place(ModelRec& model, const InstanceType* type);
 
   // ---- Values and references ----
   SdaiAggr newAggr(AggrKind kind, const TypeExpr* type, AggrRole role);
   void addRef(SdaiInstance target, const BackRef& ref);
+  void addRef(InstRec* t, SdaiInstance target, const BackRef& ref);  // t: target's live record
   void dropRef(SdaiInstance target, SdaiInstance referrer, std::uint32_t slot, SdaiAggr aggr);
   // The references to an instance in the order they were set; valid until
   // the next change of a reference.
@@ -256,6 +299,14 @@ struct Session::Impl {
     return rec.type && rec.type->kind == TypeKind::Aggregate ? rec.type->element : nullptr;
   }
 
+  // Unset members are admitted only by an ARRAY OF OPTIONAL.
+  static bool admitsUnset(const AggrRec& a) {
+    return a.kind == AggrKind::Array && a.type && a.type->kind == TypeKind::Aggregate &&
+           a.type->optionalElements;
+  }
+  // Sets, and lists and arrays OF UNIQUE, refuse a second equal member.
+  static bool noDuplicates(const AggrRec& a);
+
   // ---- Aggregate editing shared by the contract ----
   SdaiErrorCode insertMember(SdaiAggr a, std::size_t index, Value v, bool check, bool setIgnoresDup);
   SdaiErrorCode replaceMember(SdaiAggr a, std::size_t index, Value v, bool check);
@@ -264,6 +315,11 @@ struct Session::Impl {
   // ---- Dictionary ----
   void buildDictionary(Session& session);
 };
+
+// Values that hold no reference and no aggregate need no bookkeeping.
+inline bool isScalar(ValueKind k) {
+  return k != ValueKind::Instance && k != ValueKind::Aggregate && k != ValueKind::Typed;
+}
 
 // Resolves a chain of defined types to the first non-Defined expression.
 const TypeExpr* resolveDefined(const TypeExpr* t);
