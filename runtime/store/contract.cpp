@@ -414,7 +414,9 @@ SdaiInstance sdaipiAddSubtypeInstanceBN(SdaiInstance instance, SdaiModel model,
       std::vector<Value> members = m.aggr(v.asAggregate())->members;
       for (const Value& x : members) {
         Value cx = copy(x, depth + 1);
-        if (cx.isSet()) (void)m.insertMember(c, m.aggr(c)->members.size(), cx, false, true);
+        // An ARRAY OF OPTIONAL keeps its gaps in place.
+        if (cx.isSet() || (!x.isSet() && Session::Impl::admitsUnset(*m.aggr(c))))
+          (void)m.insertMember(c, m.aggr(c)->members.size(), cx, false, true);
       }
       return Value::aggregate(c);
     }

@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"EmptyAggregate", 10, "()", "()"},
         ValueCase{"SetKeepsOrder", 11, "('b','a')", "('b','a')"},
         ValueCase{"ArrayOfReferences", 12, "(#10,#10,#10)", "(#1,#1,#1)"},
+        ValueCase{"ArrayOfOptionalWithGaps", 12, "($,#10,$)", "($,#1,$)"},
+        ValueCase{"ArrayOfOptionalAllUnset", 12, "($,$,$)", "($,$,$)"},
         ValueCase{"TypedAggregate", 13, "LABEL_LIST(('x','y'))", "LABEL_LIST(('x','y'))"},
         ValueCase{"TypedEnumeration", 13, "COLOUR(.RED.)", "COLOUR(.RED.)"}),
     [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
@@ -126,6 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "#5=SAMPLE(1,1.,1,'',\"0\",.T.,.T.,.RED.,LABEL(''),#6,(),(),(#6,#6,#6),$);\n"
                    "#6=POINT('p',(0.));\n",
                    "#1=SAMPLE(1,1.,1,'',\"0\",.T.,.T.,.RED.,LABEL(''),#2,(),(),(#2,#2,#2),$);\n"
+                   "#2=POINT('p',(0.));\n"},
+        RecordCase{"ArrayOfOptionalReferringForward",
+                   "#5=SAMPLE(1,1.,1,'',\"0\",.T.,.T.,.RED.,LABEL(''),$,(),(),(#6,$,#6),$);\n"
+                   "#6=POINT('p',(0.));\n",
+                   "#1=SAMPLE(1,1.,1,'',\"0\",.T.,.T.,.RED.,LABEL(''),$,(),(),(#2,$,#2),$);\n"
                    "#2=POINT('p',(0.));\n"}),
     [](const ::testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
 
