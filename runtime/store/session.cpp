@@ -1090,6 +1090,7 @@ SdaiErrorCode Session::Impl::insertMember(SdaiAggr h, std::size_t index, Value v
   if (v.isSet() && noDuplicates(*a) &&
       std::find(a->members.begin(), a->members.end(), v) != a->members.end())
     return (a->kind == AggrKind::Set && setIgnoresDup) ? sdaiNO_ERR : sdaiVA_NVLD;
+  if (a->members.capacity() == 0) a->members.reserve(4);  // skips the 1, 2 steps
   if (index == a->members.size()) a->members.push_back(v);
   else a->members.insert(a->members.begin() + static_cast<std::ptrdiff_t>(index), v);
   if (!isScalar(v.kind())) adopt(v, 0, 0, h);
