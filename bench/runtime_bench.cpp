@@ -1,7 +1,7 @@
 // runtime_bench.cpp - the instance store at scale: a million instances of
 // five attributes created, every attribute put and read through the
-// contract, an extent walked, an inverse of a thousand members read, and
-// random handle look-ups. Memory per instance is the heap growth
+// contract, an extent walked, an inverse of a thousand members read,
+// random handle look-ups, and sets filled one member at a time or at once. Memory per instance is the heap growth
 // (mallinfo2 in-use plus mapped bytes) over creating and filling the instances,
 // divided by their number.
 #include <benchmark/benchmark.h>
@@ -221,8 +221,33 @@ void BM_RemoveReferenced(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(kRemoved) * state.iterations());
 }
 
+// A set of n distinct integers: appended one by one (each append looks for
+// a duplicate among the members so far) or in one appendMembers call (one
+// sort by hash), as the exchange-file reader does. Few iterations: the
+// aggregates stay in the session.
+void BM_FillSet(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const bool atOnce = state.range(1) != 0;
+  if (!rt::currentSession()) (void)freshModel();
+  rt::Session& s = *rt::currentSession();
+  std::vector<rt::Value> values;
+  for (std::size_t i = 0; i < n; ++i) values.push_back(rt::Value::integer(static_cast<std::int64_t>(i * 7919)));
+  for (auto _ : state) {
+    const SdaiAggr set = s.createAggregate(rt::AggrKind::Set);
+    if (atOnce) {
+      if (s.appendMembers(set, values) != sdaiNO_ERR) state.SkipWithError("refused");
+    } else {
+      for (const rt::Value& v : values)
+        if (s.appendMember(set, v) != sdaiNO_ERR) state.SkipWithError("refused");
+    }
+    benchmark::DoNotOptimize(s.members(set).size());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(n) * state.iterations());
+}
+
 }  // namespace
 
+BENCHMARK(BM_FillSet)->ArgsProduct({{1000, 10000}, {0, 1}})->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveReferenced)
     ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
     ->Iterations(3)->Unit(benchmark::kMillisecond);
