@@ -1,6 +1,8 @@
 // diagnostic.cpp - positions of diagnostics in a text.
 #include "runtime/p21/diagnostic.h"
 
+#include "runtime/schema/diagnostic.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -27,14 +29,9 @@ LineColumn lineColumnAt(std::string_view text, std::size_t offset) {
 std::string formatDiagnostic(std::string_view fileName, std::string_view text,
                              const Diagnostic& diagnostic) {
   const LineColumn position = lineColumnAt(text, diagnostic.offset);
-  std::string out(fileName);
-  out += ':';
-  out += std::to_string(position.line);
-  out += ':';
-  out += std::to_string(position.column);
-  out += ": error: ";
-  out += diagnostic.message;
-  return out;
+  const rt::Diagnostic located{std::string(fileName), static_cast<std::uint32_t>(position.line),
+                               static_cast<std::uint32_t>(position.column), diagnostic.message};
+  return located.format();
 }
 
 }  // namespace rt::p21
