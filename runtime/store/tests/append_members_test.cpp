@@ -1,6 +1,6 @@
 // Appending members through the store's C++ API: several at once (all or
 // none, duplicates found however long the aggregate), and unset members,
-// which only an ARRAY OF OPTIONAL admits.
+// which only an ARRAY OF OPTIONAL admits and the contract keeps in place.
 #include "runtime/store/tests/store_fixture.h"
 
 namespace storetest {
@@ -159,6 +159,45 @@ TEST_F(AppendMembersTest, OnlyAnArrayOfOptionalTakesUnsetMembers) {
   std::size_t failedAt = 0;
   EXPECT_EQ(m_session->appendMembers(unique, repeat, true, &failedAt), sdaiVA_NVLD);
   EXPECT_EQ(failedAt, 3u);
+}
+
+// Through the contract: a gap reads as unset, and an instance extended to a
+// subtype keeps its array's gaps where they were.
+TEST_F(AppendMembersTest, ArrayGapsSurviveTheContract) {
+  auto err = rt::loadExpress(m_session->schemaSet(), R"(
+SCHEMA grid_schema;
+ENTITY grid;
+  cells : ARRAY [1:4] OF OPTIONAL INTEGER;
+END_ENTITY;
+ENTITY fine_grid SUBTYPE OF (grid);
+END_ENTITY;
+END_SCHEMA;
+)", "grid_schema.exp");
+  ASSERT_FALSE(err) << err->format();
+  const SdaiModel model = sdaiCreateModelBN(m_repository, "G", "grid_schema");
+  const rt::Schema* schema = m_session->model(model)->schema();
+  const SdaiInstance g = m_session->createInstance(model, m_session->findEntity(schema, "grid"));
+  const rt::TypeExpr* cellsType = m_session->instanceType(g)->slots()[0]->domain;
+  const SdaiAggr cells = m_session->createAggregate(rt::AggrKind::Array, cellsType);
+  const std::vector<rt::Value> withGaps = {rt::Value::integer(1), rt::Value(), rt::Value::integer(3),
+                                           rt::Value()};
+  ASSERT_EQ(m_session->appendMembers(cells, withGaps), sdaiNO_ERR);
+  ASSERT_EQ(m_session->setValue(g, 0, rt::Value::aggregate(cells)), sdaiNO_ERR);
+  SdaiInteger v = 0;
+  EXPECT_EQ(sdaiGetAggrByIndex(cells, 1, sdaiINTEGER, &v), sdaiAT_NSET);
+  EXPECT_EQ(sdaiGetAggrByIndex(cells, 2, sdaiINTEGER, &v), sdaiNO_ERR);
+  EXPECT_EQ(v, 3);
+
+  const SdaiInstance fine = sdaipiAddSubtypeInstanceBN(g, model, "fine_grid");
+  ASSERT_NE(fine, 0);
+  const rt::Value copied = m_session->value(fine, 0);
+  ASSERT_EQ(copied.kind(), rt::ValueKind::Aggregate);
+  std::span<const rt::Value> held = m_session->members(copied.asAggregate());
+  ASSERT_EQ(held.size(), 4u);
+  EXPECT_EQ(held[0], rt::Value::integer(1));
+  EXPECT_FALSE(held[1].isSet());
+  EXPECT_EQ(held[2], rt::Value::integer(3));
+  EXPECT_FALSE(held[3].isSet());
 }
 
 }  // namespace
