@@ -581,7 +581,7 @@ SdaiErrorCode Session::setValue(SdaiInstance instance, std::uint32_t slot, Value
     Value old = cell;
     cell = v;
     if (!isScalar(old.kind())) m.release(old, instance, slot, 0);
-    m.addRef(target, v.asInstance(), BackRef{instance, slot});
+    m.addRef(target, BackRef{instance, slot});
     return sdaiNO_ERR;
   }
   if (!m.canHold(0, v)) return sdaiAI_NEXS;
@@ -657,11 +657,11 @@ SdaiErrorCode Session::removeInstance(SdaiInstance h) {
 // ---- References ------------------------------------------------------------------------
 
 void Session::Impl::addRef(SdaiInstance target, const BackRef& ref) {
-  if (InstRec* t = inst(target)) addRef(t, target, ref);
+  if (InstRec* t = inst(target)) addRef(t, ref);
   else ++refVersion;
 }
 
-void Session::Impl::addRef(InstRec* t, SdaiInstance, const BackRef& ref) {
+void Session::Impl::addRef(InstRec* t, const BackRef& ref) {
   ++refVersion;
   if (!t->overflow) {
     if (t->firstRef.from == 0) {

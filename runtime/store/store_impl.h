@@ -250,7 +250,7 @@ struct Session::Impl {
   // ---- Values and references ----
   SdaiAggr newAggr(AggrKind kind, const TypeExpr* type, AggrRole role);
   void addRef(SdaiInstance target, const BackRef& ref);
-  void addRef(InstRec* t, SdaiInstance target, const BackRef& ref);  // t: target's live record
+  void addRef(InstRec* t, const BackRef& ref);  // t: the target's live record
   void dropRef(SdaiInstance target, SdaiInstance referrer, std::uint32_t slot, SdaiAggr aggr);
   // The references to an instance in the order they were set; valid until
   // the next change of a reference.
