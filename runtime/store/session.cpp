@@ -10,6 +10,7 @@ namespace rt {
 // The memory budget per instance rests on these sizes.
 static_assert(sizeof(Value) == 16, "a value cell is 16 bytes");
 static_assert(sizeof(InstRec) == 32, "an instance record is 32 bytes");
+static_assert(sizeof(AggrRec) == 64, "an aggregate record is 64 bytes");
 
 // ============================================================================
 // Names
@@ -974,7 +975,8 @@ SdaiErrorCode Session::appendMembers(SdaiAggr h, std::span<const Value> values, 
 std::vector<Value>* Session::Impl::liveMembers(SdaiAggr h) {
   AggrRec* a = aggr(h);
   if (!a) return nullptr;
-  if (a->role == AggrRole::Inverse && a->version != refVersion) refreshInverse(*a);
+  if (a->role == AggrRole::Inverse && inverseRecs[a->inverse].version != refVersion)
+    refreshInverse(*a);
   if (a->role == AggrRole::Extent && a->removed) compactExtent(h, *a);
   return &a->members;
 }
@@ -1041,14 +1043,14 @@ bool Session::Impl::deleteIterator(SdaiIterator h) {
 
 void Session::Impl::refreshInverse(AggrRec& rec) {
   rec.members.clear();
-  rec.version = refVersion;
-  const AttrDef* inv = rec.invAttr;
+  inverseRecs[rec.inverse].version = refVersion;
+  const AttrDef* inv = inverseRecs[rec.inverse].attr;
   const AttrDef* inverted = rootAttr(inv->invertedAttr);
   if (!inverted) return;
   // A slot refers directly at most once; only references through an
   // aggregate can repeat a referrer.
   std::unordered_set<SdaiInstance> viaAggregate;
-  for (const BackRef& ref : refsOf(rec.invTarget)) {
+  for (const BackRef& ref : refsOf(rec.owner)) {
     auto [referrer, slot] = referrerOf(ref);
     InstRec* from = inst(referrer);
     if (!from) continue;
@@ -1070,8 +1072,8 @@ SdaiAggr Session::Impl::inverseAggr(SdaiInstance target, const AttrDef* inv) {
                        AggrRole::Inverse);
   if (!h) return 0;
   AggrRec* a = aggr(h);
-  a->invTarget = target;
-  a->invAttr = inv;
+  a->inverse = static_cast<std::uint32_t>(inverseRecs.size());
+  inverseRecs.push_back(InverseRec{inv});
   a->owner = target;
   inverses.emplace(key, h);
   return h;

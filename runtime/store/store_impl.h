@@ -138,25 +138,31 @@ struct ModelRec {
 
 enum class AggrRole : std::uint8_t { Plain, Npl, Extent, Inverse, SchemaList };
 
+// 64 bytes: what only inverse aggregates need sits in Impl::inverseRecs.
 struct AggrRec {
   bool alive = true;
   AggrRole role = AggrRole::Plain;
   AggrKind kind = AggrKind::List;
+  bool attached = false;
   // Extent: removed instances still among the members (dropped on the next
   // read, or once they are half of them).
   std::uint32_t removed = 0;
   const TypeExpr* type = nullptr;  // the aggregate's TypeExpr; null = members unchecked
   // Where the aggregate is held: the root instance and slot (0 when
   // unattached or not owned by an instance) and the enclosing aggregate.
+  // An inverse aggregate's owner is the instance it is the inverse of.
   SdaiInstance owner = 0;
   std::uint32_t slot = 0;
   SdaiAggr parent = 0;
-  bool attached = false;
-  std::vector<Value> members;
-  // Inverse: the instance and the inverse attribute; version of the last refresh.
-  SdaiInstance invTarget = 0;
   std::uint32_t walkers = 0;  // live iterators over the aggregate
-  const AttrDef* invAttr = nullptr;
+  std::vector<Value> members;
+  std::uint32_t inverse = 0;  // Inverse: its index into Impl::inverseRecs
+};
+
+// An inverse aggregate's attribute and the reference version it was last
+// brought up to date with.
+struct InverseRec {
+  const AttrDef* attr = nullptr;
   std::uint64_t version = ~std::uint64_t(0);
 };
 
@@ -195,6 +201,7 @@ struct Session::Impl {
   std::uint32_t newRefList();
   void freeRefList(std::uint32_t list);
   std::map<std::pair<SdaiInstance, const AttrDef*>, SdaiAggr> inverses;
+  std::vector<InverseRec> inverseRecs;
   std::uint64_t refVersion = 0;  // bumped on every change of a reference
 
   std::map<std::vector<const EntityDef*>, std::unique_ptr<InstanceType>> types;
