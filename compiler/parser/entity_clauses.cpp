@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "compiler/parser/bound_spec.h"
 #include "compiler/parser/dictionary_ops.h"
 #include "compiler/parser/entity_states.h"
 #include "compiler/parser/forward_attributes.h"
@@ -16,7 +17,6 @@ namespace entity {
 namespace {
 
 using machine::goDead;
-using machine::tokenNumber;
 
 // Clauses of the inverse machine (state kInverseRest).
 enum InverseClause : SdaiInteger {
@@ -152,6 +152,11 @@ void inverseKind(unsigned char c) {
   sdaiPutAttrBN(g_inverseAttribute, "duplicates", sdaiBOOLEAN, SdaiInteger{0});
 }
 
+// The bounds of SET or BAG in an inverse attribute: its cardinalities.
+const machine::BoundSpec kCardinalityBounds = {
+    kBoundsOpened, kMinimum, kAfterMinimum, kBeforeMaximum, kMaximum, kAfterMaximum,
+    kAfterBracket, &g_inverseAttribute, "min_cardinality", "max_cardinality", 1};
+
 void inverseRest(unsigned char c) {
   switch (g_clauseState) {
     case kExpectingBracket:
@@ -174,56 +179,18 @@ void inverseRest(unsigned char c) {
         emptyToken();
       }
       return;
-    case kBoundsOpened:
-      if (c != ' ') {
-        appendToToken();
-        g_clauseState = kMinimum;
-      }
-      return;
-    case kMinimum:
-      if (c == ' ' || c == ':') {
-        const SdaiInteger minimum = tokenNumber(0);
-        emptyToken();
-        putInverse("min_cardinality", minimum);
-        g_clauseState = c == ' ' ? kAfterMinimum : kBeforeMaximum;
-      } else {
-        appendToToken();
-      }
-      return;
-    case kAfterMinimum:
-      if (c == ':') {
-        g_clauseState = kBeforeMaximum;
-      } else if (c != ' ') {
-        goDead("Expected ':' after the lower bound");
-      }
-      return;
-    case kBeforeMaximum:
-      if (c == '?') {
-        g_clauseState = kAfterMaximum;
-      } else if (c != ' ') {
-        appendToToken();
-        g_clauseState = kMaximum;
-      }
-      return;
     case kMaximum:
-      if (c == ' ' || c == ']') {
-        const SdaiInteger maximum = tokenNumber(1);
-        emptyToken();
-        putInverse("max_cardinality", maximum);
-        g_clauseState = c == ' ' ? kAfterMaximum : kAfterBracket;
-      } else if (c == '?') {
+      if (c == '?') {  // «[1:2?]»: the maximum stays as it was
         g_clauseState = kAfterMaximum;
-      } else {
-        appendToToken();
+        return;
       }
-      return;
+      [[fallthrough]];
+    case kBoundsOpened:
+    case kMinimum:
+    case kAfterMinimum:
+    case kBeforeMaximum:
     case kAfterMaximum:
-      if (c == ']') {
-        emptyToken();
-        g_clauseState = kAfterBracket;
-      } else if (c != ' ') {
-        goDead("Expected ']' after the upper bound");
-      }
+      machine::boundSpecStep(kCardinalityBounds, c);
       return;
     case kAfterBracket:
       if (c != ' ') {

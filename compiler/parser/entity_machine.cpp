@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/parser/bound_spec.h"
 #include "compiler/parser/dictionary_ops.h"
 #include "compiler/parser/entity_states.h"
 #include "compiler/parser/forward_attributes.h"
@@ -131,11 +132,10 @@ bool takesWidth(SdaiInstance type) {
   return isKind(type, "string_type") || isKind(type, "binary_type") || isKind(type, "real_type");
 }
 
-void putBound(const char* attribute, SdaiInteger fallback) {
-  const SdaiInteger value = tokenNumber(fallback);
-  emptyToken();
-  sdaiPutAttrBN(g_typeCursor, attribute, sdaiINTEGER, value);
-}
+// The bounds of an aggregation type, on the type at the cursor.
+const machine::BoundSpec kAggregationBounds = {
+    kBoundsOpened, kLowerBound, kAfterLower, kBeforeUpper, kUpperBound, kAfterUpper,
+    kAfterBracket, &g_typeCursor, "lower", "upper", 0};
 
 // Clause 1 at a blank: the type word has ended.
 void typeWordEnded(bool derived) {
@@ -642,48 +642,12 @@ void attributeTypeMachine(bool derived) {
       }
       return;
     case kBoundsOpened:
-      if (c != ' ') {
-        appendToToken();
-        g_clauseState = kLowerBound;
-      }
-      return;
     case kLowerBound:
-      if (c == ' ' || c == ':') {
-        putBound("lower", 0);
-        g_clauseState = c == ' ' ? kAfterLower : kBeforeUpper;
-      } else {
-        appendToToken();
-      }
-      return;
     case kAfterLower:
-      if (c == ':') {
-        g_clauseState = kBeforeUpper;
-      } else if (c != ' ') {
-        goDead("Expected ':' after the lower bound");
-      }
-      return;
     case kBeforeUpper:
-      if (c == '?') {
-        g_clauseState = kAfterUpper;
-      } else if (c != ' ') {
-        appendToToken();
-        g_clauseState = kUpperBound;
-      }
-      return;
     case kUpperBound:
-      if (c == ' ' || c == ']') {
-        putBound("upper", 0);
-        g_clauseState = c == ' ' ? kAfterUpper : kAfterBracket;
-      } else {
-        appendToToken();
-      }
-      return;
     case kAfterUpper:
-      if (c == ']') {
-        g_clauseState = kAfterBracket;
-      } else if (c != ' ') {
-        goDead("Expected ']' after the upper bound");
-      }
+      machine::boundSpecStep(kAggregationBounds, c);
       return;
     case kAfterBracket:
       if (c != ' ') {
