@@ -114,7 +114,13 @@ SdaiInstance replacementFor(SdaiInstance value) {
   return it == map.end() ? 0 : it->second;
 }
 
-void redirectInExtent(SdaiModel model, const char* entity, const char* attribute) {
+// The walks behind replaceTypeReferences and finishDeferredRedirects: where
+// `replace(value, &replacement)` is true, the reference becomes `replacement`.
+
+// `attribute` on every instance of `entity`.
+template <typename Replace>
+void replaceInExtentWith(SdaiModel model, const char* entity, const char* attribute,
+                         const Replace& replace) {
   SdaiIterator it = sdaiCreateIterator(sdaiGetEntityExtentBN(model, entity));
   sdaiBeginning(it);
   while (sdaiNext(it)) {
@@ -122,14 +128,15 @@ void redirectInExtent(SdaiModel model, const char* entity, const char* attribute
     sdaiGetAggrByIterator(it, sdaiINSTANCE, &instance);
     SdaiInstance value = 0;
     sdaiGetAttrBN(instance, attribute, sdaiINSTANCE, &value);
-    if (SdaiInstance replacement = replacementFor(value)) {
-      sdaiPutAttrBN(instance, attribute, sdaiINSTANCE, replacement);
-    }
+    SdaiInstance replacement = 0;
+    if (replace(value, &replacement)) sdaiPutAttrBN(instance, attribute, sdaiINSTANCE, replacement);
   }
   sdaiDeleteIterator(it);
 }
 
-void redirectInSelections(SdaiModel model) {
+// The members of every select_type's "selections".
+template <typename Replace>
+void replaceInSelectionsWith(SdaiModel model, const Replace& replace) {
   SdaiIterator it = sdaiCreateIterator(sdaiGetEntityExtentBN(model, "select_type"));
   sdaiBeginning(it);
   while (sdaiNext(it)) {
@@ -142,13 +149,24 @@ void redirectInSelections(SdaiModel model) {
     while (sdaiNext(member)) {
       SdaiInstance value = 0;
       sdaiGetAggrByIterator(member, sdaiINSTANCE, &value);
-      if (SdaiInstance replacement = replacementFor(value)) {
-        sdaiPutAggrByIterator(member, sdaiINSTANCE, replacement);
-      }
+      SdaiInstance replacement = 0;
+      if (replace(value, &replacement)) sdaiPutAggrByIterator(member, sdaiINSTANCE, replacement);
     }
     sdaiDeleteIterator(member);
   }
   sdaiDeleteIterator(it);
+}
+
+// Every place the dictionary refers to a type, always in this order.
+template <typename Replace>
+void replaceReferencesWith(SdaiModel model, const Replace& replace) {
+  replaceInExtentWith(model, "explicit_item", "local_definition", replace);
+  replaceInExtentWith(model, "interoperable_type", "native_type", replace);
+  replaceInExtentWith(model, "derived_attribute", "domain", replace);
+  replaceInExtentWith(model, "explicit_attribute", "domain", replace);
+  replaceInSelectionsWith(model, replace);
+  replaceInExtentWith(model, "aggregation_type", "element_type", replace);
+  replaceInExtentWith(model, "defined_type", "domain", replace);
 }
 
 // ---- Shared steps ----------------------------------------------------------------
@@ -212,41 +230,6 @@ SdaiInstance declareNamed(const char* kind, bool isEntity) {
   return instance;
 }
 
-// Sets `attribute` to `newType` on every instance of `entity` where it is `oldType`.
-void replaceInExtent(SdaiModel model, const char* entity, const char* attribute,
-                     SdaiInstance oldType, SdaiInstance newType) {
-  SdaiIterator it = sdaiCreateIterator(sdaiGetEntityExtentBN(model, entity));
-  sdaiBeginning(it);
-  while (sdaiNext(it)) {
-    SdaiInstance instance = 0;
-    sdaiGetAggrByIterator(it, sdaiINSTANCE, &instance);
-    SdaiInstance value = 0;
-    sdaiGetAttrBN(instance, attribute, sdaiINSTANCE, &value);
-    if (value != 0 && value == oldType) sdaiPutAttrBN(instance, attribute, sdaiINSTANCE, newType);
-  }
-  sdaiDeleteIterator(it);
-}
-
-void replaceInSelections(SdaiModel model, SdaiInstance oldType, SdaiInstance newType) {
-  SdaiIterator it = sdaiCreateIterator(sdaiGetEntityExtentBN(model, "select_type"));
-  sdaiBeginning(it);
-  while (sdaiNext(it)) {
-    SdaiInstance select = 0;
-    sdaiGetAggrByIterator(it, sdaiINSTANCE, &select);
-    SdaiAggr selections = 0;
-    sdaiGetAttrBN(select, "selections", sdaiAGGR, &selections);
-    SdaiIterator member = sdaiCreateIterator(selections);
-    sdaiBeginning(member);
-    while (sdaiNext(member)) {
-      SdaiInstance value = 0;
-      sdaiGetAggrByIterator(member, sdaiINSTANCE, &value);
-      if (value != 0 && value == oldType) sdaiPutAggrByIterator(member, sdaiINSTANCE, newType);
-    }
-    sdaiDeleteIterator(member);
-  }
-  sdaiDeleteIterator(it);
-}
-
 struct KeywordEntity {
   const char* keyword;
   const char* entity;
@@ -293,13 +276,10 @@ SdaiInstance declareDefinedType() { return declareNamed("defined_type", false); 
 SdaiInstance declareEntity() { return declareNamed("entity_definition", true); }
 
 void replaceTypeReferences(SdaiModel model, SdaiInstance oldType, SdaiInstance newType) {
-  replaceInExtent(model, "explicit_item", "local_definition", oldType, newType);
-  replaceInExtent(model, "interoperable_type", "native_type", oldType, newType);
-  replaceInExtent(model, "derived_attribute", "domain", oldType, newType);
-  replaceInExtent(model, "explicit_attribute", "domain", oldType, newType);
-  replaceInSelections(model, oldType, newType);
-  replaceInExtent(model, "aggregation_type", "element_type", oldType, newType);
-  replaceInExtent(model, "defined_type", "domain", oldType, newType);
+  replaceReferencesWith(model, [&](SdaiInstance value, SdaiInstance* replacement) {
+    *replacement = newType;
+    return value != 0 && value == oldType;
+  });
 }
 
 void beginDeferredRedirects() { deferred().active = true; }
@@ -308,14 +288,10 @@ void finishDeferredRedirects() {
   DeferredRedirects& state = deferred();
   state.active = false;
   if (!state.placeholders.empty()) {
-    // The same attributes, in the same order, as replaceTypeReferences.
-    redirectInExtent(g_dictionaryModel, "explicit_item", "local_definition");
-    redirectInExtent(g_dictionaryModel, "interoperable_type", "native_type");
-    redirectInExtent(g_dictionaryModel, "derived_attribute", "domain");
-    redirectInExtent(g_dictionaryModel, "explicit_attribute", "domain");
-    redirectInSelections(g_dictionaryModel);
-    redirectInExtent(g_dictionaryModel, "aggregation_type", "element_type");
-    redirectInExtent(g_dictionaryModel, "defined_type", "domain");
+    replaceReferencesWith(g_dictionaryModel, [](SdaiInstance value, SdaiInstance* replacement) {
+      *replacement = replacementFor(value);
+      return *replacement != 0;
+    });
     for (SdaiInstance placeholder : state.placeholders) sdaipiRemoveInstance(placeholder);
   }
   state.replacementOf.clear();
