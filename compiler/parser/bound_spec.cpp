@@ -21,10 +21,7 @@ void putBound(const BoundSpec& spec, const char* attribute, SdaiInteger fallback
 void boundSpecStep(const BoundSpec& spec, unsigned char c) {
   const SdaiInteger state = g_clauseState;
   if (state == spec.opened) {
-    if (c != ' ') {
-      appendToToken();
-      g_clauseState = spec.lower;
-    }
+    beginWord(c, g_clauseState, spec.lower);
   } else if (state == spec.lower) {
     if (c == ' ' || c == ':') {
       putBound(spec, spec.lowerAttribute, 0);
@@ -33,11 +30,7 @@ void boundSpecStep(const BoundSpec& spec, unsigned char c) {
       appendToToken();
     }
   } else if (state == spec.afterLower) {
-    if (c == ':') {
-      g_clauseState = spec.beforeUpper;
-    } else if (c != ' ') {
-      goDead("Expected ':' after the lower bound");
-    }
+    expectChar(c, ':', g_clauseState, spec.beforeUpper, "Expected ':' after the lower bound");
   } else if (state == spec.beforeUpper) {
     if (c == '?') {
       g_clauseState = spec.afterUpper;

@@ -16,6 +16,8 @@
 namespace entity {
 namespace {
 
+using machine::beginWord;
+using machine::expectChar;
 using machine::goDead;
 
 // Clauses of the inverse machine (state kInverseRest).
@@ -193,10 +195,7 @@ void inverseRest(unsigned char c) {
       machine::boundSpecStep(kCardinalityBounds, c);
       return;
     case kAfterBracket:
-      if (c != ' ') {
-        appendToToken();
-        g_clauseState = kExpectingOf;
-      }
+      beginWord(c, g_clauseState, kExpectingOf);
       return;
     case kExpectingOf:
       if (c != ' ') {
@@ -210,10 +209,7 @@ void inverseRest(unsigned char c) {
       }
       return;
     case kBeforeDomain:
-      if (c != ' ') {
-        appendToToken();
-        g_clauseState = kDomain;
-      }
+      beginWord(c, g_clauseState, kDomain);
       return;
     case kDomain:
       if (c != ' ') {
@@ -236,10 +232,7 @@ void inverseRest(unsigned char c) {
       }
       return;
     case kBeforeInverted:
-      if (c != ' ') {
-        appendToToken();
-        g_clauseState = kInverted;
-      }
+      beginWord(c, g_clauseState, kInverted);
       return;
     case kInverted:
       if (c == ' ') {
@@ -432,26 +425,17 @@ void derivedRedeclaration(unsigned char c) {
 void inverseStates(unsigned char c) {
   switch (g_declState) {
     case kInverseStart:
-      if (c != ' ') {
-        appendToToken();
-        g_declState = kInverseWord;
-      }
+      beginWord(c, g_declState, kInverseWord);
       return;
     case kInverseWord:
       inverseWord(c);
       return;
     case kAfterInverseName:
-      if (c == ':') {
-        g_declState = kInverseAfterColon;
-      } else if (c != ' ') {
-        goDead("Expected ':' after the inverse attribute's name");
-      }
+      expectChar(c, ':', g_declState, kInverseAfterColon,
+                 "Expected ':' after the inverse attribute's name");
       return;
     case kInverseAfterColon:
-      if (c != ' ') {
-        appendToToken();
-        g_declState = kInverseKind;
-      }
+      beginWord(c, g_declState, kInverseKind);
       return;
     case kInverseKind:
       inverseKind(c);
@@ -470,10 +454,7 @@ void inverseStates(unsigned char c) {
 void uniqueStates(unsigned char c) {
   switch (g_declState) {
     case kUniqueStart:
-      if (c != ' ') {
-        appendToToken();
-        g_declState = kUniqueWord;
-      }
+      beginWord(c, g_declState, kUniqueWord);
       return;
     case kUniqueWord:
       uniqueWord(c);
@@ -497,10 +478,7 @@ void uniqueStates(unsigned char c) {
 void deriveStates(unsigned char c) {
   switch (g_declState) {
     case kDeriveStart:
-      if (c != ' ') {
-        appendToToken();
-        g_declState = kDeriveWord;
-      }
+      beginWord(c, g_declState, kDeriveWord);
       return;
     case kDeriveWord:
       deriveWord(c);

@@ -19,6 +19,8 @@
 namespace entity {
 namespace {
 
+using machine::beginWord;
+using machine::expectChar;
 using machine::goDead;
 using machine::isKind;
 using machine::tokenNumber;
@@ -213,10 +215,7 @@ void supertypeClause(unsigned char c) {
       appendToToken();
       return;
     case kAfterSupertype:
-      if (c != ' ') {
-        appendToToken();
-        g_clauseState = kExpectingOfOrSubtype;
-      }
+      beginWord(c, g_clauseState, kExpectingOfOrSubtype);
       return;
     case kExpectingOfOrSubtype:
       if (c == ' ') {
@@ -238,11 +237,7 @@ void supertypeClause(unsigned char c) {
       }
       return;
     case kAfterSupertypeOf:
-      if (c == '(') {
-        g_clauseState = kSupertypeExpression;
-      } else if (c != ' ') {
-        goDead("Expected '(' after SUPERTYPE OF");
-      }
+      expectChar(c, '(', g_clauseState, kSupertypeExpression, "Expected '(' after SUPERTYPE OF");
       return;
     case kSupertypeExpression:  // read and dropped
       if (c == ' ') {
@@ -278,10 +273,7 @@ void addSupertype() {
 void subtypeClause(unsigned char c) {
   switch (g_clauseState) {
     case kAfterSubtype:
-      if (c != ' ') {
-        appendToToken();
-        g_clauseState = kExpectingSubtypeOf;
-      }
+      beginWord(c, g_clauseState, kExpectingSubtypeOf);
       return;
     case kExpectingSubtypeOf:
       if (c == ' ' || c == '(') {
@@ -297,10 +289,7 @@ void subtypeClause(unsigned char c) {
       if (c == '(') g_clauseState = kListStart;
       return;
     case kListStart:
-      if (c != ' ') {
-        appendToToken();
-        g_clauseState = kSupertypeName;
-      }
+      beginWord(c, g_clauseState, kSupertypeName);
       return;
     case kSupertypeName:  // a blank does not end the name
       if (c == ',' || c == ')') {
@@ -650,10 +639,7 @@ void attributeTypeMachine(bool derived) {
       machine::boundSpecStep(kAggregationBounds, c);
       return;
     case kAfterBracket:
-      if (c != ' ') {
-        appendToToken();
-        g_clauseState = kExpectingOf;
-      }
+      beginWord(c, g_clauseState, kExpectingOf);
       return;
     case kExpectingOf:
     case kUnboundedOf:
@@ -717,10 +703,7 @@ void entityMachine() {
       subtypeClause(c);
       return;
     case kAttributeStart:
-      if (c != ' ') {
-        appendToToken();
-        g_declState = kAttributeWord;
-      }
+      beginWord(c, g_declState, kAttributeWord);
       return;
     case kAttributeWord:
       attributeWord(c);

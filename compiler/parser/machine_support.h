@@ -1,6 +1,7 @@
-// machine_support.h - small helpers shared by the TYPE and ENTITY machines:
-// reading a bound or width from the token, kind tests, and the dead end with
-// its diagnostic.
+// machine_support.h - small helpers shared by the parser machines: reading a
+// bound or width from the token, kind tests, the dead end with its
+// diagnostic, and the two commonest states (a word's first character, one
+// expected character).
 #pragma once
 
 #include <cerrno>
@@ -41,6 +42,26 @@ inline void goDead(const std::string& what) {
                   Severity::Error,
                   what + ", not '" + met + "'; the rest of the source is ignored.");
   g_topState = kTopDead;
+}
+
+// Blanks are skipped; the first other character begins the token and moves
+// `state` (the machine's state variable) to `next`.
+inline void beginWord(unsigned char c, SdaiInteger& state, SdaiInteger next) {
+  if (c != ' ') {
+    appendToToken();
+    state = next;
+  }
+}
+
+// Blanks are skipped; `expected` moves `state` to `next`, any other character
+// enters the dead state with `what` as the diagnostic's first words.
+inline void expectChar(unsigned char c, char expected, SdaiInteger& state, SdaiInteger next,
+                       const char* what) {
+  if (c == static_cast<unsigned char>(expected)) {
+    state = next;
+  } else if (c != ' ') {
+    goDead(what);
+  }
 }
 
 }  // namespace machine

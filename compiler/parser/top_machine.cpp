@@ -2,10 +2,13 @@
 // the SCHEMA header and the dispatch between TYPE and ENTITY declarations.
 #include <string>
 
+#include "compiler/parser/machine_support.h"
 #include "compiler/parser/machines.h"
 #include "compiler/parser/parse_state.h"
 
 namespace {
+
+using machine::beginWord;
 
 // The declaration machines' states that read nothing more: TYPE state 6 (an
 // underlying type not understood) and ENTITY state 25 (WHERE).
@@ -27,10 +30,7 @@ void topLevelMachine() {
   const unsigned char c = g_currentChar;
   switch (g_topState) {
     case kTopStart:  // before the first word
-      if (c != ' ') {
-        appendToToken();
-        g_topState = kTopFirstWord;
-      }
+      beginWord(c, g_topState, kTopFirstWord);
       return;
     case kTopFirstWord:  // the first word: must be SCHEMA
       if (c != ' ') {
@@ -47,10 +47,7 @@ void topLevelMachine() {
       }
       return;
     case kTopBeforeSchemaName:
-      if (c != ' ') {
-        appendToToken();
-        g_topState = kTopSchemaName;
-      }
+      beginWord(c, g_topState, kTopSchemaName);
       return;
     case kTopSchemaName:
       if (c == ' ' || c == ';') {
@@ -65,10 +62,7 @@ void topLevelMachine() {
       if (c == ';') g_topState = kTopBetweenDeclarations;
       return;
     case kTopBetweenDeclarations:
-      if (c != ' ') {
-        appendToToken();
-        g_topState = kTopWord;
-      }
+      beginWord(c, g_topState, kTopWord);
       return;
     case kTopWord:  // a top-level word: TYPE and ENTITY start declarations,
                     // any other word is dropped and the state stays

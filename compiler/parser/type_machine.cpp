@@ -13,6 +13,8 @@
 
 namespace {
 
+using machine::beginWord;
+using machine::expectChar;
 using machine::goDead;
 using machine::isKind;
 using machine::tokenNumber;
@@ -256,10 +258,7 @@ void appendEnumerationItem() {
 void enumeration(unsigned char c) {
   switch (g_clauseState) {
     case kAfterEnumeration:
-      if (c != ' ') {
-        appendToToken();
-        g_clauseState = kExpectingEnumOf;
-      }
+      beginWord(c, g_clauseState, kExpectingEnumOf);
       return;
     case kExpectingEnumOf:
       if (c == ' ') {
@@ -315,17 +314,10 @@ void typeMachine() {
       }
       return;
     case kBeforeEquals:
-      if (c == '=') {
-        g_declState = kBeforeUnderlying;
-      } else if (c != ' ') {
-        goDead("Expected '=' after the type name");
-      }
+      expectChar(c, '=', g_declState, kBeforeUnderlying, "Expected '=' after the type name");
       return;
     case kBeforeUnderlying:
-      if (c != ' ') {
-        appendToToken();
-        g_declState = kUnderlyingWord;
-      }
+      beginWord(c, g_declState, kUnderlyingWord);
       return;
     case kUnderlyingWord:
       underlyingWord(c);
@@ -355,10 +347,7 @@ void typeMachine() {
       }
       return;
     case kBeforeEnd:
-      if (c != ' ') {
-        appendToToken();
-        g_declState = kClosingWord;
-      }
+      beginWord(c, g_declState, kClosingWord);
       return;
     case kClosingWord:
       if (c == ' ' || c == ';') {
@@ -415,10 +404,7 @@ void typeMachine() {
       }
       return;
     case kAfterBounds:
-      if (c != ' ') {
-        appendToToken();
-        g_declState = kExpectingOf;
-      }
+      beginWord(c, g_declState, kExpectingOf);
       return;
     case kExpectingOf:
       if (c != ' ') {
