@@ -18,6 +18,7 @@ namespace {
 
 using machine::beginWord;
 using machine::expectChar;
+using machine::expectOf;
 using machine::goDead;
 
 // Clauses of the inverse machine (state kInverseRest).
@@ -170,15 +171,8 @@ void inverseRest(unsigned char c) {
       }
       return;
     case kUnboundedOf:
-      if (c != ' ') {
-        appendToToken();
-      } else if (tokenIs("OF")) {
+      if (expectOf(c, g_clauseState, kBeforeDomain, "Expected OF after SET or BAG")) {
         putInverse("min_cardinality", 0);
-        emptyToken();
-        g_clauseState = kBeforeDomain;
-      } else {
-        goDead("Expected OF after SET or BAG");
-        emptyToken();
       }
       return;
     case kMaximum:
@@ -198,15 +192,8 @@ void inverseRest(unsigned char c) {
       beginWord(c, g_clauseState, kExpectingOf);
       return;
     case kExpectingOf:
-      if (c != ' ') {
-        appendToToken();
-      } else if (tokenIs("OF")) {
-        emptyToken();
-        g_clauseState = kBeforeDomain;
-      } else {
-        goDead("Expected OF after the bounds of an inverse attribute");
-        emptyToken();
-      }
+      expectOf(c, g_clauseState, kBeforeDomain,
+               "Expected OF after the bounds of an inverse attribute");
       return;
     case kBeforeDomain:
       beginWord(c, g_clauseState, kDomain);

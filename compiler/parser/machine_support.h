@@ -1,7 +1,7 @@
 // machine_support.h - small helpers shared by the parser machines: reading a
 // bound or width from the token, kind tests, the dead end with its
-// diagnostic, and the two commonest states (a word's first character, one
-// expected character).
+// diagnostic, and the commonest states (a word's first character, one
+// expected character, the word OF).
 #pragma once
 
 #include <cerrno>
@@ -62,6 +62,24 @@ inline void expectChar(unsigned char c, char expected, SdaiInteger& state, SdaiI
   } else if (c != ' ') {
     goDead(what);
   }
+}
+
+// The word after an aggregation keyword or its bounds, up to a blank: true
+// when it is OF (`state` moves to `next`); another word enters the dead state
+// with `what` as the diagnostic's first words. The token is emptied either way.
+inline bool expectOf(unsigned char c, SdaiInteger& state, SdaiInteger next, const char* what) {
+  if (c != ' ') {
+    appendToToken();
+    return false;
+  }
+  if (!tokenIs("OF")) {
+    goDead(what);
+    emptyToken();
+    return false;
+  }
+  emptyToken();
+  state = next;
+  return true;
 }
 
 }  // namespace machine

@@ -15,6 +15,7 @@ namespace {
 
 using machine::beginWord;
 using machine::expectChar;
+using machine::expectOf;
 using machine::goDead;
 using machine::isKind;
 using machine::tokenNumber;
@@ -371,15 +372,9 @@ void typeMachine() {
       }
       return;
     case kUnboundedOf:
-      if (c != ' ') {
-        appendToToken();
-      } else if (tokenIs("OF")) {
+      if (expectOf(c, g_declState, kBeforeUnderlying,
+                   "Expected OF after an aggregation type without bounds")) {
         sdaiPutAttrBN(g_typeCursor, "lower", sdaiINTEGER, SdaiInteger{0});
-        emptyToken();
-        g_declState = kBeforeUnderlying;
-      } else {
-        goDead("Expected OF after an aggregation type without bounds");
-        emptyToken();
       }
       return;
     case kLowerBound:
@@ -407,15 +402,8 @@ void typeMachine() {
       beginWord(c, g_declState, kExpectingOf);
       return;
     case kExpectingOf:
-      if (c != ' ') {
-        appendToToken();
-      } else if (tokenIs("OF")) {
-        emptyToken();
-        g_declState = kBeforeUnderlying;
-      } else {
-        goDead("Expected OF after the bounds of an aggregation type");
-        emptyToken();
-      }
+      expectOf(c, g_declState, kBeforeUnderlying,
+               "Expected OF after the bounds of an aggregation type");
       return;
     case kAfterType:
       if (c == ';') {
