@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "compiler/parser/bound_spec.h"
+#include "compiler/parser/bounds_step.h"
 #include "compiler/parser/dictionary_ops.h"
 #include "compiler/parser/entity_states.h"
 #include "compiler/parser/forward_attributes.h"

@@ -1,4 +1,4 @@
-// bound_spec.h - the bound specification «[lower : upper]» read one character
+// bounds_step.h - the bound specification «[lower : upper]» read one character
 // at a time: the lower bound, ":", "?" or the upper bound, "]". The attribute
 // type machine and the inverse machine both run it in g_clauseState, each
 // with its own state numbers and its own instance to put the bounds on.

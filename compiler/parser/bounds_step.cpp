@@ -1,6 +1,6 @@
-// bound_spec.cpp - the bound specification step shared by the attribute type
+// bounds_step.cpp - the bound specification step shared by the attribute type
 // machine and the inverse machine.
-#include "compiler/parser/bound_spec.h"
+#include "compiler/parser/bounds_step.h"
 
 #include "compiler/parser/machine_support.h"
 #include "compiler/parser/parse_state.h"
