@@ -242,44 +242,6 @@ const InstanceType* Session::Impl::instanceType(std::vector<const EntityDef*> le
 // Schemas seen from a schema
 // ============================================================================
 
-namespace {
-
-// A declaration visible in a schema: its own, or one it interfaces (bounded
-// depth, since interfaces may form cycles).
-const EntityDef* findVisibleEntity(const Schema* s, std::string_view name, int depth) {
-  if (!s || depth > 16) return nullptr;
-  for (const auto& e : s->entities)
-    if (equalsNoCase(e->name, name)) return e.get();
-  for (const auto& in : s->interfaced) {
-    if (in.names.empty()) {
-      if (const EntityDef* e = findVisibleEntity(in.schema, name, depth + 1)) return e;
-      continue;
-    }
-    for (const auto& [there, alias] : in.names)
-      if (equalsNoCase(alias.empty() ? there : alias, name))
-        if (const EntityDef* e = findVisibleEntity(in.schema, there, depth + 1)) return e;
-  }
-  return nullptr;
-}
-
-const DefinedType* findVisibleType(const Schema* s, std::string_view name, int depth) {
-  if (!s || depth > 16) return nullptr;
-  for (const auto& t : s->types)
-    if (equalsNoCase(t->name, name)) return t.get();
-  for (const auto& in : s->interfaced) {
-    if (in.names.empty()) {
-      if (const DefinedType* t = findVisibleType(in.schema, name, depth + 1)) return t;
-      continue;
-    }
-    for (const auto& [there, alias] : in.names)
-      if (equalsNoCase(alias.empty() ? there : alias, name))
-        if (const DefinedType* t = findVisibleType(in.schema, there, depth + 1)) return t;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 const SchemaView& Session::Impl::view(const Schema* schema) const {
   if (viewsForCount != schemas.schemas().size()) {  // a schema was learnt since
     views.clear();
@@ -306,8 +268,8 @@ const SchemaView& Session::Impl::view(const Schema* schema) const {
       } else {
         for (const auto& [there, alias] : in.names) {
           const std::string& here = alias.empty() ? there : alias;
-          if (const EntityDef* e = findVisibleEntity(in.schema, there, 0)) v->entities.emplace(here, e);
-          if (const DefinedType* t = findVisibleType(in.schema, there, 0)) v->types.emplace(here, t);
+          if (const EntityDef* e = in.schema->findEntity(there)) v->entities.emplace(here, e);
+          if (const DefinedType* t = in.schema->findType(there)) v->types.emplace(here, t);
         }
       }
       if (v->reach.insert(in.schema).second) queue.push_back(in.schema);
