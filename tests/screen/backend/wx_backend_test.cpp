@@ -37,6 +37,8 @@
 #include "framework/wx/resources_wx.h"
 #include "framework/wx/screen_recorder.h"
 
+#include "tests/screen/control_template.h"
+
 using namespace fw;
 
 namespace {
@@ -44,19 +46,6 @@ namespace {
 constexpr unsigned IdCount = 32790;
 constexpr unsigned IdAddChild = 32798;
 constexpr unsigned IdRename = 32802;
-
-ControlTemplate ctl(ControlKind kind, unsigned id, std::string text, int x, int y, int cx, int cy, unsigned style = 0) {
-  ControlTemplate c;
-  c.kind = kind;
-  c.id = id;
-  c.text = std::move(text);
-  c.x = x;
-  c.y = y;
-  c.cx = cx;
-  c.cy = cy;
-  c.style = style | ws::TabStop;
-  return c;
-}
 
 Resources testResources() {
   Resources r;

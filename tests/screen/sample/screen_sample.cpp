@@ -25,6 +25,8 @@
 #include "framework/tree_control.h"
 #include "framework/view.h"
 
+#include "tests/screen/control_template.h"
+
 using namespace fw;
 
 namespace {
@@ -36,19 +38,6 @@ constexpr unsigned IdSynonyms = 32783;
 constexpr unsigned IdNewTree = 32784;
 constexpr unsigned IdWarn = 32785;
 constexpr unsigned IdAddItem = 32798;
-
-ControlTemplate ctl(ControlKind kind, unsigned id, std::string text, int x, int y, int cx, int cy, unsigned style = 0) {
-  ControlTemplate c;
-  c.kind = kind;
-  c.id = id;
-  c.text = std::move(text);
-  c.x = x;
-  c.y = y;
-  c.cx = cx;
-  c.cy = cy;
-  c.style = style | ws::TabStop;
-  return c;
-}
 
 DialogTemplate dlg(std::string caption, int cx, int cy, std::vector<ControlTemplate> controls) {
   DialogTemplate d;
