@@ -143,6 +143,8 @@ TEST_F(BuiltinSchemasTest, LibrarySchemaHasWhatTheEditorUses) {
       {"functional_model_class_extension", "its_superclass"}, {"external_file_unit", "file"},
       {"language_specific_content", "content_files"}, {"language_specific_content", "main_file"},
       {"not_translated_external_content", "the_value"}, {"representation_reference", "content"},
+      {"component_class", "described_by"}, {"property_BSU", "version"}, {"property_BSU", "name_scope"},
+      {"property_BSU", "definition"}, {"non_dependent_P_DET", "identified_by"}, {"non_dependent_P_DET", "names"},
   };
   for (const NeededAttr& n : needed) EXPECT_NE(attr(lib, n.entity, n.attribute), nullptr) << n.entity << "." << n.attribute;
   const char* addressAttrs[] = {"internal_location", "street_number", "street", "postal_box", "town", "region",
@@ -179,6 +181,32 @@ TEST_F(BuiltinSchemasTest, LibraryInversesReachWhatTheEditorReads) {
   EXPECT_EQ(cc->explicitAttrs[0]->owner->name, "class");
   EXPECT_EQ(attr(lib, "item_names", "synonymous_names")->domain->aggr, AggrKind::Set);
   EXPECT_EQ(attr(lib, "library_in_standard_format", "contained_classes")->domain->aggr, AggrKind::List);
+}
+
+TEST_F(BuiltinSchemasTest, ClassesAreDescribedByDistinctProperties) {
+  const Schema& lib = schema(3);
+  const AttrDef* describedBy = attr(lib, "component_class", "described_by");
+  ASSERT_EQ(describedBy->domain->kind, TypeKind::Aggregate);
+  EXPECT_EQ(describedBy->domain->aggr, AggrKind::List);
+  EXPECT_TRUE(describedBy->domain->uniqueElements);
+  EXPECT_TRUE(admitsEntity(describedBy, lib.findEntity("property_BSU")));
+  EXPECT_FALSE(admitsEntity(describedBy, lib.findEntity("class_BSU")));
+  // Appended after the attributes a class had before, so files without
+  // properties keep their parameter order up to its_superclass.
+  const EntityDef* cc = lib.findEntity("component_class");
+  ASSERT_GE(cc->explicitAttrs.size(), 4u);
+  EXPECT_EQ(cc->explicitAttrs[2]->name, "its_superclass");
+  EXPECT_EQ(cc->explicitAttrs[3]->name, "described_by");
+  // A property's element is identified by its property_BSU and found again
+  // through the BSU's definition.
+  const EntityDef* det = lib.findEntity("non_dependent_P_DET");
+  EXPECT_FALSE(det->isAbstract);
+  EXPECT_TRUE(lib.findEntity("property_DET")->isAbstract);
+  EXPECT_TRUE(det->isKindOf(lib.findEntity("class_and_property_elements")));
+  EXPECT_TRUE(admitsEntity(attr(lib, "non_dependent_P_DET", "identified_by"), lib.findEntity("property_BSU")));
+  EXPECT_FALSE(admitsEntity(attr(lib, "non_dependent_P_DET", "identified_by"), lib.findEntity("class_BSU")));
+  EXPECT_TRUE(det->isKindOf(attr(lib, "property_BSU", "definition")->invertedEntity));
+  EXPECT_TRUE(admitsEntity(attr(lib, "property_BSU", "name_scope"), lib.findEntity("class_BSU")));
 }
 
 }  // namespace

@@ -75,6 +75,39 @@ TEST_F(LibraryRoad, ClassesFindTheirRecordsThroughInverses) {
   EXPECT_EQ(members(subclasses), (std::vector<SdaiInteger>{classOf(screws)}));
 }
 
+TEST_F(LibraryRoad, PropertiesAreListedOnceAndFoundThroughTheirBsu) {
+  SdaiInstance bolts = createClass(0, "Bolts");
+  SdaiInstance boltsClass = classOf(bolts);
+  SdaiAggr describedBy = sdaiCreateAggrBN(boltsClass, "described_by");
+  ASSERT_NE(describedBy, 0);
+  auto addProperty = [&](const char* code) {
+    SdaiInstance bsu = sdaiCreateInstanceBN(m_lib, "property_BSU");
+    EXPECT_EQ(sdaiPutAttrBN(bsu, "code", sdaiSTRING, code), sdaiNO_ERR);
+    EXPECT_EQ(sdaiPutAttrBN(bsu, "name_scope", sdaiINSTANCE, bolts), sdaiNO_ERR);
+    SdaiInstance det = sdaiCreateInstanceBN(m_lib, "non_dependent_p_det");
+    EXPECT_NE(det, 0);
+    EXPECT_EQ(sdaiPutAttrBN(det, "identified_by", sdaiINSTANCE, bsu), sdaiNO_ERR);
+    EXPECT_EQ(sdaiAppend(describedBy, sdaiINSTANCE, bsu), sdaiNO_ERR);
+    return bsu;
+  };
+  SdaiInstance length = addProperty("length");
+  SdaiInstance thread = addProperty("thread");
+  EXPECT_EQ(members(describedBy), (std::vector<SdaiInteger>{length, thread}));
+  EXPECT_EQ(sdaiAppend(describedBy, sdaiINSTANCE, length), sdaiVA_NVLD) << "a property is listed once";
+  EXPECT_EQ(sdaiAppend(describedBy, sdaiINSTANCE, bolts), sdaiVT_NVLD) << "a class_BSU is no property";
+  EXPECT_EQ(members(describedBy), (std::vector<SdaiInteger>{length, thread}));
+  // The element is reached from the BSU as a class is from its class_BSU.
+  SdaiInstance det = classOf(thread);
+  EXPECT_EQ(sdaiIsKindOfBN(det, "property_DET"), 1);
+  EXPECT_EQ(sdaiIsKindOfBN(det, "class"), 0);
+  EXPECT_EQ(getInt(thread, "name_scope", sdaiINSTANCE), bolts);
+  // A property_DET takes no class_BSU.
+  EXPECT_EQ(sdaiPutAttrBN(det, "identified_by", sdaiINSTANCE, bolts), sdaiVT_NVLD);
+  // Removing a BSU takes it out of the list.
+  ASSERT_EQ(sdaipiRemoveInstance(length), sdaiNO_ERR);
+  EXPECT_EQ(members(describedBy), (std::vector<SdaiInteger>{thread}));
+}
+
 TEST_F(StoreTest, CompilerPlaceholderBecomesADeclaration) {
   SdaiModel dict = sdaiCreateModelBN(m_repository, "DictionaryModel", "sdai_dictionary_schema");
   SdaiInstance schema = sdaiCreateInstanceBN(dict, "schema_definition");
