@@ -207,6 +207,7 @@ TEST_F(BuiltinSchemasTest, ClassesAreDescribedByDistinctProperties) {
   EXPECT_FALSE(admitsEntity(attr(lib, "non_dependent_P_DET", "identified_by"), lib.findEntity("class_BSU")));
   EXPECT_TRUE(det->isKindOf(attr(lib, "property_BSU", "definition")->invertedEntity));
   EXPECT_TRUE(admitsEntity(attr(lib, "property_BSU", "name_scope"), lib.findEntity("class_BSU")));
+  EXPECT_TRUE(admitsEntity(attr(lib, "property_BSU", "defined_by"), lib.findEntity("supplier_BSU")));
 }
 
 }  // namespace
