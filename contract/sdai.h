@@ -67,6 +67,10 @@ SdaiModel sdaiCreateModelBN(SdaiRepository repository, SdaiString modelName, Sda
 SdaiSchemaInstance sdaiCreateSchemaInstanceBN(SdaiString name, SdaiString schemaName,
                                               SdaiRepository repository);
 SdaiErrorCode sdaiAddModel(SdaiSchemaInstance schemaInstance, SdaiModel model);
+// Deletes the model with every instance in it: it leaves every schema
+// instance, its name is free again, and attributes of other models that
+// referred into it read as unset.
+SdaiErrorCode sdaiDeleteModel(SdaiModel model);
 
 // Aggregate of the schema_definition instances of every known schema, in the
 // order the session learnt them (the four built-in schemas first).

@@ -356,6 +356,12 @@ SdaiErrorCode sdaiAddModel(SdaiSchemaInstance schemaInstance, SdaiModel model) {
   return s->addModel(schemaInstance, model);
 }
 
+SdaiErrorCode sdaiDeleteModel(SdaiModel model) {
+  Session* s = currentSession();
+  if (!s) return sdaiSS_NOPN;
+  return s->deleteModel(model) ? sdaiNO_ERR : sdaiMO_NEXS;
+}
+
 SdaiAggr GetSchemaeList() {
   Session* s = currentSession();
   if (!s) return 0;

@@ -47,6 +47,24 @@ TEST_F(StoreTest, SchemaInstanceCollectsModelsOnceInOrder) {
   EXPECT_EQ(rec->models(), (std::vector<SdaiModel>{second, m_model}));
 }
 
+TEST_F(StoreTest, DeletedModelLeavesSchemaInstanceAndFreesItsName) {
+  SdaiModel doomed = sdaiCreateModelBN(m_repository, "N", "test_schema");
+  SdaiSchemaInstance si = sdaiCreateSchemaInstanceBN("S1", "test_schema", m_repository);
+  ASSERT_EQ(sdaiAddModel(si, m_model), sdaiNO_ERR);
+  ASSERT_EQ(sdaiAddModel(si, doomed), sdaiNO_ERR);
+  SdaiInstance inside = sdaiCreateInstanceBN(doomed, "circle");
+  SdaiInstance outside = make("part");
+  ASSERT_EQ(sdaiPutAttrBN(outside, "outline", sdaiINSTANCE, inside), sdaiNO_ERR);
+
+  EXPECT_EQ(sdaiDeleteModel(doomed), sdaiNO_ERR);
+  EXPECT_EQ(m_session->schemaInstance(si)->models(), (std::vector<SdaiModel>{m_model}));
+  EXPECT_EQ(sdaiGetInstanceModel(inside), 0);
+  EXPECT_EQ(sdaiTestAttrBN(outside, "outline"), 0);
+  EXPECT_NE(sdaiCreateModelBN(m_repository, "N", "test_schema"), 0);
+  EXPECT_EQ(sdaiDeleteModel(doomed), sdaiMO_NEXS);
+  EXPECT_EQ(sdaiDeleteModel(0), sdaiMO_NEXS);
+}
+
 TEST_F(StoreTest, LibraryModelHoldsEntitiesOfInterfacedSchemas) {
   SdaiModel lib = sdaiCreateModelBN(m_repository, "PLIBModel0", "iso13584_library_schema");
   ASSERT_NE(lib, 0);

@@ -1,0 +1,48 @@
+// library_file.cpp - one exchange-file read: the toolkit's image over the
+// file, the library lookup, and the clean-up of a read that fails.
+#include "editor/library/library_file.h"
+
+#include "contract/step_toolkit.h"
+
+SdaiInstance firstLibraryOf(SdaiModel model) {
+  SdaiInstance library = 0;
+  const SdaiAggr extent = sdaiGetEntityExtentBN(model, "library_in_standard_format");
+  if (extent != 0) sdaiGetAggrByIndex(extent, 0, sdaiINSTANCE, &library);
+  return library;
+}
+
+LibraryFileRead readLibraryFile(SdaiSession session, SdaiTextFile* file, bool libraryRequired,
+                                const SchemaInstanceChooser& joins) {
+  LibraryFileRead read;
+  const std::string path = file && file->GetFilePath() ? file->GetFilePath() : "";
+  if (session == 0) {
+    delete file;
+    read.error = path + ": " + kNoSessionText;
+    return read;
+  }
+
+  XFImage* image = CreateXFI(file, nullptr, 0);
+  image->SetRepository(sdaiOpenRepositoryBN(session, "sdai00.rp"));
+  const SdaiModel model = image->ReadXF();
+  DeleteXFI(image);
+  if (model == 0) {
+    read.error = STEPLastError();
+    if (read.error.empty()) read.error = path + ": error: the file could not be read";
+    return read;
+  }
+
+  const SdaiInstance library = firstLibraryOf(model);
+  if (library == 0 && libraryRequired) {
+    sdaiDeleteModel(model);
+    read.error = path + " holds no parts library.";
+    return read;
+  }
+
+  if (joins) {
+    if (const SdaiSchemaInstance schemaInstance = joins(STEPGetModelSchemaName(model)))
+      sdaiAddModel(schemaInstance, model);
+  }
+  read.model = model;
+  read.library = library;
+  return read;
+}

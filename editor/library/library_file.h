@@ -1,0 +1,46 @@
+// library_file.h - reading one parts-library exchange file into the
+// session's repository through the exchange-file toolkit.
+//
+// Load, "Load Supplier Library", "Compiling" and the batch commands all read
+// through readLibraryFile, so that every failure is reported the same way and
+// a failed read leaves nothing behind.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "contract/sdai.h"
+#include "contract/text_file.h"
+
+// The text shown when a read is asked for before "Open session".
+inline constexpr const char* kNoSessionText = "No session is open: use STEP > Open session first.";
+
+// What one read produced.
+struct LibraryFileRead {
+  SdaiModel model = 0;       // the new model; 0 when the read failed
+  SdaiInstance library = 0;  // the model's first library_in_standard_format; 0 when none
+  // Empty when the file was read, else the whole message, naming the file:
+  //   FILE:LINE:COLUMN: error: text      (one or more lines, from the toolkit)
+  //   PATH holds no parts library.
+  //   PATH: No session is open: use STEP > Open session first.
+  std::string error;
+
+  bool ok() const { return error.empty(); }
+};
+
+// Chooses the schema instance a new model joins, given the model's schema
+// name; 0 (or an empty function) adds it to none.
+using SchemaInstanceChooser = std::function<SdaiSchemaInstance(const char* schemaName)>;
+
+// Reads `file` (open for reading, allocated with new; this call owns and
+// deletes it) into a new model of the session's repository "sdai00.rp",
+// finds the model's first library_in_standard_format and adds the model to
+// the schema instance `joins` names. With `libraryRequired`, a model without
+// a library is a failure. On every failure the new model is deleted (nothing
+// of the file stays in the session), no schema instance is asked for and the
+// result's model is 0.
+LibraryFileRead readLibraryFile(SdaiSession session, SdaiTextFile* file, bool libraryRequired,
+                                const SchemaInstanceChooser& joins);
+
+// The first library_in_standard_format of a model, 0 when there is none.
+SdaiInstance firstLibraryOf(SdaiModel model);
