@@ -26,10 +26,7 @@
 namespace {
 
 // The corpus lives once in the project, beside the runtime reader's tests.
-std::filesystem::path corpusDirectory() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
-         "runtime" / "schema" / "tests" / "data";
-}
+std::filesystem::path corpusDirectory() { return CORPUS_DIRECTORY; }
 
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
