@@ -138,6 +138,14 @@ void CMainFrame::OnExportDictionary() {
   m_lastExport = ExportRecord{};
   m_lastExport.ran = true;
   m_lastExport.path = dialog.GetPathName();
+  // Device and inode, so that a link or another spelling of the source counts too.
+  std::error_code ec;
+  if (m_lastCompile.ran && std::filesystem::equivalent(m_lastExport.path, m_lastCompile.path, ec)) {
+    m_lastExport.reason = "It is the EXPRESS source that was compiled; nothing was written.";
+    fw::ShowMessageBox(this, exportFailureText(m_lastExport.path, m_lastExport.reason),
+                       std::nullopt, fw::mb::Ok | fw::mb::IconError);
+    return;
+  }
   // The toolkit replaces an existing file only once the new one is complete.
   m_lastExport.written = STEPGenXF(m_lastExport.path.c_str(), g_dictionarySchemaInstance);
   if (!m_lastExport.written) {

@@ -24,7 +24,11 @@ std::string FileDialog::completeName(const std::string& raw, const std::string& 
   std::string last = slash == std::string::npos ? full : full.substr(slash + 1);
   std::string ext = defaultExt;
   if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
-  if (!ext.empty() && last.find('.') == std::string::npos) full += "." + ext;
+  // A folder's name stays as it is: the caller then meets a folder, not a
+  // new file named after it.
+  std::error_code ec;
+  if (!ext.empty() && last.find('.') == std::string::npos && !std::filesystem::is_directory(full, ec))
+    full += "." + ext;
   return full;
 }
 

@@ -46,6 +46,10 @@ TEST(FileDialog, DefaultExtensionIsAppendedOnlyToANameWithout) {
   };
   for (const Case& c : cases) EXPECT_EQ(fw::FileDialog::completeName(c.raw, c.ext), c.expected) << c.raw;
   EXPECT_EQ(fw::FileDialog::completeName("rel", "txt"), (fs::current_path() / "rel.txt").string());
+  // An existing folder keeps its name, so that writing there meets the folder.
+  const TempDir dir;
+  fs::create_directories(dir.file("folder"));
+  EXPECT_EQ(fw::FileDialog::completeName(dir.file("folder"), "stp"), dir.file("folder"));
 }
 
 TEST(FileDialog, SaveAsksBeforeReplacingAndNoGoesBackToTheDialog) {

@@ -1,7 +1,10 @@
 // copy_command.cpp - "sdai-tool copy IN.stp OUT.stp [--schema FILE.exp]...":
 // reads an exchange file and writes it again through the toolkit, which
 // renumbers the instances and normalises every value's form. Prints what
-// `read` prints; errors as FILE:LINE:COLUMN: error: text (exit 1).
+// `read` prints; errors as FILE:LINE:COLUMN: error: text (exit 1). An output
+// that is the same file as the input or a schema is refused (exit 2).
+#include <filesystem>
+
 #include "contract/step_toolkit.h"
 #include "runtime/store/store.h"
 #include "runtime/tool/exchange_files.h"
@@ -15,15 +18,25 @@ int runCopy(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "usage: sdai-tool copy IN.stp OUT.stp [--schema FILE.exp]...\n";
     return 2;
   }
+  const std::string& output = parsed.files[1];
+  std::vector<std::string> inputs = {parsed.files[0]};
+  inputs.insert(inputs.end(), parsed.schemas.begin(), parsed.schemas.end());
+  for (const std::string& input : inputs) {
+    std::error_code ec;  // device and inode, so that other names of one file count too
+    if (std::filesystem::equivalent(input, output, ec)) {
+      err << output << ": error: is the same file as the input " << input << "; nothing written\n";
+      return 2;
+    }
+  }
   SdaiModel model = 0;
   if (!startAndRead(parsed, model, err)) return 1;
   rt::Session& session = *rt::currentSession();
   const SdaiSchemaInstance si = session.createSchemaInstance("copy", session.model(model)->schema());
   if (si == 0 || session.addModel(si, model) != sdaiNO_ERR) {
-    err << parsed.files[1] << ": error: cannot make a schema instance for the model\n";
+    err << output << ": error: cannot make a schema instance for the model\n";
     return 1;
   }
-  if (!STEPGenXF(parsed.files[1].c_str(), si)) {
+  if (!STEPGenXF(output.c_str(), si)) {
     err << STEPLastError() << "\n";
     return 1;
   }

@@ -194,4 +194,35 @@ TEST(QuarrowBatch, FailedExportNamesTheFileAndKeepsWhatWasThere) {
       << missing.err;
 }
 
+// The source under any of its names is never overwritten with the dictionary.
+TEST(QuarrowBatch, ExportOverTheSourceIsRefused) {
+  WorkFolder folder;
+  folder.copyExample("tool_crib.exp");
+  const std::string source = folder.read("tool_crib.exp");
+  fs::create_symlink("tool_crib.exp", folder.file("alias.exp"));
+  fs::create_directory(folder.file("sub"));
+  for (const char* output : {"tool_crib.exp", "alias.exp", "sub/../tool_crib.exp"}) {
+    const RunResult result = folder.run({"compile", "tool_crib.exp", "-o", output});
+    EXPECT_EQ(result.status, 2) << output;
+    EXPECT_NE(result.err.find("It is the EXPRESS source that was compiled; nothing was written."),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out.find("dictionary:"), std::string::npos) << result.out;
+    EXPECT_EQ(folder.read("tool_crib.exp"), source);
+  }
+}
+
+TEST(QuarrowBatch, ExportToAFolderSaysSo) {
+  WorkFolder folder;
+  folder.copyExample("tool_crib.exp");
+  fs::create_directory(folder.file("out"));
+  const RunResult result = folder.run({"compile", "tool_crib.exp", "-o", "out"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("could not be written to " + folder.file("out").string() + ". " +
+                            folder.file("out").string() + ": error: Is a directory"),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(fs::exists(folder.file("out.stp")));
+}
+
 }  // namespace

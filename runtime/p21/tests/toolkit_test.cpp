@@ -258,5 +258,52 @@ TEST_F(ToolkitTest, ToolReportsErrorsWithPosition) {
   EXPECT_EQ(copy.output.rfind(nowhere + ": error: cannot create a temporary file beside", 0), 0u) << copy.output;
 }
 
+// An output that is one of the run's inputs, under any name, is refused
+// before anything is read or written.
+TEST_F(ToolkitTest, ToolRefusesToWriteOverAnInput) {
+  const std::string schemaText = slurp(dataDir("values") + "/p21_values.exp");
+  const std::string schema = put("values.exp", schemaText);
+  const std::string in = put("in.stp", wrapRecords("#1=POINT('p',(0.));\n"));
+  const std::string inText = slurp(in);
+  fs::create_symlink(in, m_dir / "alias.stp");
+  const struct {
+    std::string arguments, output;
+  } cases[] = {
+      {"copy " + in + " " + in + " --schema " + schema, in},
+      {"copy " + in + " " + (m_dir / "alias.stp").string() + " --schema " + schema,
+       (m_dir / "alias.stp").string()},
+      {"copy " + in + " " + m_dir.string() + "/./in.stp --schema " + schema, m_dir.string() + "/./in.stp"},
+      {"copy " + in + " " + schema + " --schema " + schema, schema},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = runTool(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_NE(run.output.find(c.output + ": error: is the same file as the input "), std::string::npos)
+        << run.output;
+  }
+  EXPECT_EQ(slurp(in), inText);
+  EXPECT_EQ(slurp(schema), schemaText);
+  EXPECT_EQ(entries(), 3u);
+}
+
+TEST_F(ToolkitTest, WriteKeepsLinksAndRefusesWhatIsNotAFile) {
+  const std::string schema = dataDir("values") + "/p21_values.exp";
+  const std::string in = put("in.stp", wrapRecords("#1=POINT('p',(0.));\n"));
+  const std::string real = put("real.stp", "old");
+  fs::create_symlink("real.stp", m_dir / "link.stp");
+  const ToolRun through = runTool("copy " + in + " " + (m_dir / "link.stp").string() + " --schema " + schema);
+  EXPECT_EQ(through.status, 0) << through.output;
+  EXPECT_TRUE(fs::is_symlink(m_dir / "link.stp"));
+  EXPECT_EQ(slurp(real).rfind("ISO-10303-21;", 0), 0u);
+
+  fs::create_directory(m_dir / "folder");
+  const ToolRun folder = runTool("copy " + in + " " + (m_dir / "folder").string() + " --schema " + schema);
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.output, (m_dir / "folder").string() + ": error: Is a directory\n");
+  const ToolRun device = runTool("copy " + in + " /dev/null --schema " + schema);
+  EXPECT_EQ(device.status, 1);
+  EXPECT_EQ(device.output, "/dev/null: error: is not a regular file\n");
+}
+
 }  // namespace
 }  // namespace rt::p21
