@@ -169,3 +169,9 @@ SdaiErrorCode sdaiDeleteIterator(SdaiIterator iterator);
 // with every list operation above.
 SdaiNPL sdaiCreateNPL();
 SdaiErrorCode sdaiDeleteNPL(SdaiNPL list);
+
+// ---- Schemas ----------------------------------------------------------------
+
+// Non-zero when the schema declares or interfaces an entity of that name that
+// can be instantiated, so that a model of the schema can hold its instances.
+SdaiBoolean sdaipiSchemaHasEntityBN(SdaiString schemaName, SdaiString entityName);

@@ -724,3 +724,16 @@ SdaiErrorCode sdaiDeleteNPL(SdaiNPL list) {
   m->killAggr(list);
   return sdaiNO_ERR;
 }
+
+// ============================================================================
+// Schemas
+// ============================================================================
+
+SdaiBoolean sdaipiSchemaHasEntityBN(SdaiString schemaName, SdaiString entityName) {
+  Session* s = currentSession();
+  if (!s || !schemaName || !entityName) return 0;
+  const Schema* schema = s->findSchema(schemaName);
+  if (!schema) return 0;
+  const EntityDef* entity = s->findEntity(schema, entityName);
+  return entity != nullptr && !entity->isAbstract;
+}

@@ -1,0 +1,43 @@
+// resource_ids.h - Zentor's own resource, control and command numbers.
+#pragma once
+
+namespace zentor {
+
+constexpr unsigned IdrMainFrame = 128;     // menu, accelerators, toolbar, icon, document string
+constexpr unsigned IddAboutBox = 100;
+constexpr unsigned IdbClassTree = 135;     // the class tree's image strip
+constexpr unsigned IdrClassMenu = 139;     // the class tree's context menu (sub-menu 0)
+constexpr unsigned IdcClassTree = 400;     // the class tree in the view
+
+// Dialogs.
+constexpr unsigned IddLibraryInfo = 130;   // "Information"
+constexpr unsigned IddNewElement = 141;    // "New Element"
+
+// Menu "STEP" and "Library".
+constexpr unsigned IdOpenSession = 32771;
+constexpr unsigned IdLibraryNew = 32772;
+constexpr unsigned IdLibraryLoad = 32773;
+constexpr unsigned IdLibraryOpen = 32774;          // never enabled
+constexpr unsigned IdLibraryCompile = 32775;
+constexpr unsigned IdLibraryExport = 32776;
+constexpr unsigned IdSaveRepository = 32777;       // never enabled
+constexpr unsigned IdLoadSupplierLibrary = 32778;
+constexpr unsigned IdCompiling = 32801;
+
+// The class tree's context menu.
+constexpr unsigned IdAddElement = 32798;
+constexpr unsigned IdDeleteElement = 32799;
+constexpr unsigned IdEditName = 32802;
+constexpr unsigned IdSynonyms = 32803;
+constexpr unsigned IdFunctionalViews = 32804;
+constexpr unsigned IdElementProperties = 32805;
+
+// The images of the class tree's strip.
+constexpr int ImageLibrary = 0;
+constexpr int ImageClass = 1;
+constexpr int ImageSelectedClass = 2;
+
+// The recent-file list keeps this many entries.
+constexpr unsigned RecentFileCount = 4;
+
+}  // namespace zentor

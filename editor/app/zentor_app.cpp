@@ -1,0 +1,51 @@
+// zentor_app.cpp - start-up of the library editor, its About box and leaving.
+// No session is opened at start-up.
+#include "editor/app/zentor_app.h"
+
+#include "editor/app/main_frame.h"
+#include "editor/app/resource_ids.h"
+#include "editor/app/zentor_doc.h"
+#include "editor/app/zentor_resources.h"
+#include "editor/app/zentor_view.h"
+#include "framework/dialog.h"
+#include "framework/frame.h"
+#include "framework/ids.h"
+#include "framework/window.h"
+
+CZentorApp::CZentorApp() : fw::Application(zentorResources()) {}
+
+bool CZentorApp::InitInstance() {
+  EnableControlContainer();
+  SetRegistryKey("Local AppWizard-Generated Applications");
+  LoadStdProfileSettings(zentor::RecentFileCount);
+  AddDocTemplate(
+      fw::makeSingleDocTemplate<CZentorDoc, CMainFrame, CZentorView>(zentor::IdrMainFrame));
+
+  fw::CommandLineInfo commandLine;
+  ParseCommandLine(commandLine);
+  if (!ProcessShellCommand(commandLine)) return false;
+
+  GetMainWnd()->ShowWindow(fw::sw::ShowNormal);
+  GetMainWnd()->UpdateWindow();
+  return true;
+}
+
+void CZentorApp::OnAppAbout() {
+  fw::Dialog about(zentor::IddAboutBox, GetMainWnd());
+  about.DoModal();
+}
+
+void CZentorApp::OnAppExit() { fw::Application::OnAppExit(); }
+
+const fw::CommandTable& CZentorApp::commandTable() const {
+  static const fw::CommandTable table(
+      &fw::Application::commandTable(),
+      {
+          fw::onCommand(fw::cmd::AppAbout, &CZentorApp::OnAppAbout),
+          fw::onCommand(fw::cmd::AppExit, &CZentorApp::OnAppExit),
+          fw::onCommand(fw::cmd::FileNew, &fw::Application::OnFileNew),
+          fw::onCommand(fw::cmd::FileOpen, &fw::Application::OnFileOpen),
+          fw::onCommand(fw::cmd::FilePrintSetup, &fw::Application::OnFilePrintSetup),
+      });
+  return table;
+}

@@ -1,0 +1,231 @@
+// zentor_view.cpp - the editor's commands, the class tree and its context menu.
+#include "editor/app/zentor_view.h"
+
+#include <optional>
+
+#include "contract/step_toolkit.h"
+#include "editor/app/resource_ids.h"
+#include "editor/dialogs/library_info_dlg.h"
+#include "editor/dialogs/new_element_dlg.h"
+#include "editor/library/class_records.h"
+#include "editor/library/library_state.h"
+#include "framework/file_dialog.h"
+#include "framework/ids.h"
+#include "framework/menu.h"
+#include "framework/message_box.h"
+#include "framework/styles.h"
+
+namespace {
+
+const char kConfigurationFilter[] = "STEP configuration files (*.rpd)|*.rpd||";
+const char kExportFilter[] = "STEP exchange file (*.stp)|*.stp||";
+
+// Why a schema chosen in the Information dialog cannot hold a library, or ""
+// when it can; schemaName receives its name.
+std::string schemaProblem(SdaiInteger schema, std::string& schemaName) {
+  SdaiString name = nullptr;
+  if (schema != -1) sdaiGetAttrBN(schema, "name", sdaiSTRING, &name);
+  if (name == nullptr || *name == '\0') return "Choose the conceptual schema of the library.";
+  schemaName = name;
+  if (!sdaipiSchemaHasEntityBN(name, "library_in_standard_format")) {
+    return "The schema " + schemaName + " has no library_in_standard_format: choose another.";
+  }
+  return "";
+}
+
+void warn(fw::Window* owner, const std::string& text) {
+  fw::ShowMessageBox(owner, text, std::nullopt, fw::mb::Ok | fw::mb::IconExclamation);
+}
+
+}  // namespace
+
+// ---- "Open session" -------------------------------------------------------------
+
+void CZentorView::OnOpenSession() {
+  if (g_workPath.empty()) {
+    fw::FileDialog dialog(true, "", "", fw::ofn::HideReadOnly | fw::ofn::OverwritePrompt,
+                          kConfigurationFilter, this);
+    if (dialog.DoModal() == fw::IdOk) g_workPath = workPathOf(dialog.GetPathName());
+  }
+  STEPSetWorkPath(g_workPath.c_str());
+  g_session = STEPStart();
+  // Problems of the configuration files are worth knowing: the session then
+  // lacks the schemas that did not load.
+  const std::string problems = STEPLastError();
+  if (g_session == 0) {
+    warn(this, "No session could be started." + (problems.empty() ? "" : "\n\n" + problems));
+  } else if (!problems.empty()) {
+    warn(this, "The session started without the schemas that did not load:\n\n" + problems);
+  }
+}
+
+void CZentorView::OnUpdateOpenSession(fw::CommandUI* ui) { ui->Enable(g_session == 0); }
+
+void CZentorView::OnUpdateNewOrLoad(fw::CommandUI* ui) {
+  ui->Enable(g_session != 0 && g_libraryModel == 0);
+}
+
+// ---- New ---------------------------------------------------------------------------
+
+void CZentorView::OnLibraryNew() {
+  CLibraryInfoDlg dialog(this);
+  dialog.m_strLibraryName = "New Library";
+  std::string schemaName;
+  for (;;) {
+    if (dialog.DoModal() != fw::IdOk) return;
+    const std::string problem = schemaProblem(dialog.m_schema, schemaName);
+    if (problem.empty()) break;
+    warn(this, problem);  // and the dialog again, with what was typed
+  }
+
+  g_libraryModel = sdaiCreateModelBN(libraryRepository(), "PLIBModel0", schemaName.c_str());
+  if (g_libraryModel != 0) sdaiAddModel(GetSchemaInstance(schemaName), g_libraryModel);
+
+  createClassTree(fw::Rect{0, 0, 500, 500});
+  g_library = sdaiCreateInstanceBN(g_libraryModel, "library_in_standard_format");
+  g_containedClasses = sdaiCreateAggrBN(g_library, "contained_classes");
+  dialog.WriteSupplier(g_library);
+  const SdaiInstance names = sdaiCreateInstanceBN(g_libraryModel, "item_names");
+  sdaiPutAttrBN(g_library, "names", sdaiINSTANCE, names);
+  sdaiPutAttrBN(names, "preferred_name", sdaiSTRING, dialog.m_strLibraryName.c_str());
+
+  m_tree.InsertItem(dialog.m_strLibraryName, zentor::ImageLibrary, zentor::ImageLibrary, g_library);
+}
+
+// ---- export -------------------------------------------------------------------------
+
+void CZentorView::OnLibraryExport() { exportLibrary(); }
+
+bool CZentorView::exportLibrary() {
+  fw::FileDialog dialog(false, "stp", "", fw::ofn::HideReadOnly | fw::ofn::OverwritePrompt,
+                        kExportFilter, this);
+  if (dialog.DoModal() != fw::IdOk) return false;
+  if (g_schemaInstance == 0) return false;
+  const std::string path = dialog.GetPathName();
+  // The toolkit replaces an existing file only once the new one is complete.
+  if (!STEPGenXF(path.c_str(), g_schemaInstance)) {
+    const std::string reason = STEPLastError();
+    fw::ShowMessageBox(this, "The library could not be written to " + path + "." +
+                                 (reason.empty() ? "" : "\n\n" + reason),
+                       std::nullopt, fw::mb::Ok | fw::mb::IconError);
+    return false;
+  }
+  return true;
+}
+
+void CZentorView::OnUpdateLibraryExport(fw::CommandUI* ui) { ui->Enable(g_schemaInstance != 0); }
+
+// ---- the class tree -------------------------------------------------------------------
+
+void CZentorView::createClassTree(const fw::Rect& rect) {
+  if (m_tree.HasWindow()) return;
+  m_tree.Create(fw::ws::Visible | fw::tvs::HasButtons | fw::tvs::HasLines | fw::tvs::EditLabels, rect,
+                this, zentor::IdcClassTree);
+  m_images.Create(zentor::IdbClassTree, 23, 0, fw::rgb(255, 255, 255));
+  m_images.SetBkColor(fw::GetSysColor(fw::SystemColour::Window));
+  m_tree.SetImageList(&m_images, fw::tvsil::Normal);
+}
+
+void CZentorView::OnSize(unsigned type, int cx, int cy) {
+  if (!m_tree.HasWindow()) return;
+  m_tree.MoveWindow(0, 0, cx, cy);
+  m_tree.Invalidate();
+}
+
+void CZentorView::OnContextMenu(fw::Window* window, fw::Point screen) {
+  if (g_libraryModel == 0 || !m_tree.HasWindow()) return;
+  fw::Point inTree = screen;
+  m_tree.ScreenToClient(inTree);
+  unsigned flags = 0;
+  const fw::TreeItem item = m_tree.HitTest(inTree, &flags);
+  if (item == 0 || (flags & fw::tvht::OnItem) == 0) return;
+  m_tree.SelectItem(item);
+  fw::Menu menu;
+  if (!menu.LoadMenu(zentor::IdrClassMenu)) return;
+  menu.GetSubMenu(0)->TrackPopupMenu(fw::tpm::LeftAlign | fw::tpm::RightButton, screen.x, screen.y, this);
+  menu.DestroyMenu();
+}
+
+bool CZentorView::OnCommand(std::uintptr_t wParam, std::intptr_t lParam) {
+  switch (static_cast<unsigned>(wParam & 0xFFFF)) {
+    case zentor::IdAddElement: OnAddElement(); break;
+    case zentor::IdDeleteElement: OnDeleteElement(); break;
+    case zentor::IdEditName: OnEditName(); break;
+    default: break;
+  }
+  return fw::View::OnCommand(wParam, lParam);
+}
+
+void CZentorView::OnAddElement() {
+  CNewElementDlg dialog(this);
+  if (dialog.DoModal() != fw::IdOk) return;
+  const fw::TreeItem selected = m_tree.GetSelectedItem();
+  if (selected == 0) return;
+  const auto data = static_cast<SdaiInstance>(m_tree.GetItemData(selected));
+  const SdaiInstance superclass = sdaiIsKindOfBN(data, "library_in_standard_format") ? 0 : data;
+  if (!dialog.m_strName.empty()) {
+    const SdaiInstance bsu = CreateComponentClass(superclass, dialog.m_strName, dialog.m_strVersion);
+    m_tree.InsertItem(dialog.m_strName, zentor::ImageClass, zentor::ImageSelectedClass, bsu, selected);
+    m_tree.EnsureVisible(m_tree.GetChildItem(selected));
+  }
+  m_tree.SetFocus();
+}
+
+void CZentorView::OnDeleteElement() {
+  const fw::TreeItem selected = m_tree.GetSelectedItem();
+  if (selected == 0) return;
+  if (m_tree.GetParentItem(selected) != 0) {
+    m_tree.DeleteItem(selected);  // the tree only: the model keeps the class
+  } else {
+    warn(this, "Piss off");
+  }
+}
+
+// The view gives no answer to the end of the edit, so the old label stays.
+void CZentorView::OnEditName() {
+  const fw::TreeItem selected = m_tree.GetSelectedItem();
+  if (selected != 0) m_tree.EditLabel(selected);
+}
+
+bool CZentorView::PreTranslateMessage(fw::Message& message) {
+  if (message.kind == fw::MessageKind::KeyDown &&
+      (message.key == fw::key::Return || message.key == fw::key::Escape) && m_tree.HasWindow()) {
+    if (fw::EditControl* edit = m_tree.GetEditControl()) {
+      edit->SendMessage(message);
+      return true;
+    }
+  }
+  return fw::View::PreTranslateMessage(message);
+}
+
+// ---- drawing and printing: empty pages -------------------------------------------------
+
+void CZentorView::OnDraw(fw::DeviceContext* dc) {}
+
+bool CZentorView::OnPreparePrinting(fw::PrintInfo* info) { return DoPreparePrinting(info); }
+
+void CZentorView::OnBeginPrinting(fw::DeviceContext* dc, fw::PrintInfo* info) {}
+
+void CZentorView::OnEndPrinting(fw::DeviceContext* dc, fw::PrintInfo* info) {}
+
+const fw::CommandTable& CZentorView::commandTable() const {
+  using zentor::IdLibraryExport;
+  using zentor::IdLibraryLoad;
+  using zentor::IdLibraryNew;
+  using zentor::IdOpenSession;
+  static const fw::CommandTable table(
+      &fw::View::commandTable(),
+      {
+          fw::onCommand(IdOpenSession, &CZentorView::OnOpenSession),
+          fw::onUpdate(IdOpenSession, &CZentorView::OnUpdateOpenSession),
+          fw::onCommand(IdLibraryNew, &CZentorView::OnLibraryNew),
+          fw::onUpdate(IdLibraryNew, &CZentorView::OnUpdateNewOrLoad),
+          fw::onUpdate(IdLibraryLoad, &CZentorView::OnUpdateNewOrLoad),
+          fw::onCommand(IdLibraryExport, &CZentorView::OnLibraryExport),
+          fw::onUpdate(IdLibraryExport, &CZentorView::OnUpdateLibraryExport),
+          fw::onCommand(fw::cmd::FilePrint, &fw::View::OnFilePrint),
+          fw::onCommand(fw::cmd::FilePrintDirect, &fw::View::OnFilePrintDirect),
+          fw::onCommand(fw::cmd::FilePrintPreview, &fw::View::OnFilePrintPreview),
+      });
+  return table;
+}

@@ -1,0 +1,49 @@
+// zentor_view.h - CZentorView: the editor's view. It hosts the class tree
+// (created by New or Load, blank until then) and holds the editor's commands
+// with their update handlers, and the class tree's context menu.
+#pragma once
+
+#include <string>
+
+#include "contract/sdai.h"
+#include "framework/image_list.h"
+#include "framework/tree_control.h"
+#include "framework/view.h"
+
+class CZentorView : public fw::View {
+public:
+  fw::TreeControl m_tree;  // control 400, the class tree
+  fw::ImageList m_images;  // bitmap 135 cut into 23-pixel images
+
+  // ---- "STEP" and "Library" ----
+  void OnOpenSession();
+  void OnUpdateOpenSession(fw::CommandUI* ui);
+  void OnLibraryNew();
+  void OnUpdateNewOrLoad(fw::CommandUI* ui);
+  void OnLibraryExport();
+  void OnUpdateLibraryExport(fw::CommandUI* ui);
+
+  // The export dialog and the write; true when a file was written.
+  bool exportLibrary();
+
+  // ---- framework overrides ----
+  // The class tree's context commands, then the default routing.
+  bool OnCommand(std::uintptr_t wParam, std::intptr_t lParam) override;
+  // Enter and Escape go to the tree's label editor while one is open.
+  bool PreTranslateMessage(fw::Message& message) override;
+  void OnDraw(fw::DeviceContext* dc) override;
+  bool OnPreparePrinting(fw::PrintInfo* info) override;
+  void OnBeginPrinting(fw::DeviceContext* dc, fw::PrintInfo* info) override;
+  void OnEndPrinting(fw::DeviceContext* dc, fw::PrintInfo* info) override;
+  void OnSize(unsigned type, int cx, int cy) override;
+  void OnContextMenu(fw::Window* window, fw::Point screen) override;
+
+  const fw::CommandTable& commandTable() const override;
+
+private:
+  // The tree and its image list, once per process.
+  void createClassTree(const fw::Rect& rect);
+  void OnAddElement();
+  void OnDeleteElement();
+  void OnEditName();
+};

@@ -1,0 +1,18 @@
+// library_state.cpp - the editor's process-wide handles.
+#include "editor/library/library_state.h"
+
+std::string g_workPath;
+SdaiSession g_session = 0;
+SdaiSchemaInstance g_schemaInstance = 0;
+SdaiModel g_libraryModel = 0;
+SdaiModel g_supplierModel = 0;
+SdaiInstance g_library = 0;
+SdaiAggr g_containedClasses = 0;
+
+std::string workPathOf(const std::string& configurationFile) {
+  const std::size_t separator = configurationFile.find_last_of("/\\");
+  if (separator == std::string::npos) return "";
+  return configurationFile.substr(0, separator + 1);
+}
+
+SdaiRepository libraryRepository() { return sdaiOpenRepositoryBN(g_session, "sdai00.rp"); }
