@@ -2,9 +2,13 @@
 // archive its Serialize reads or writes.
 //
 // The default document holds nothing: OnNewDocument empties it, OnOpenDocument
-// and OnSaveDocument open the file and call Serialize, whose default does
-// nothing (so Save writes an empty file). Save and Save As are the
-// document's standard commands (bound in the base table).
+// opens the file and calls Serialize, whose default does nothing.
+// OnSaveDocument has Serialize write a temporary file beside the target and
+// moves it over the target only when every byte was written; a Serialize that
+// writes nothing leaves the target as it was (no file is created or
+// truncated). A failed save says so in the standard file-error message box and
+// leaves the target unchanged. Save and Save As are the document's standard
+// commands (bound in the base table).
 #pragma once
 
 #include <string>

@@ -24,6 +24,10 @@ struct FileError {
   void ReportError() const;
 };
 std::string fileErrorMessage(const std::string& path, int error);
+// The message of a file that could not be written, when the file named was
+// left as it was:
+//   Cannot write the file "PATH": REASON. The file was left unchanged.
+std::string fileWriteErrorMessage(const std::string& path, int error);
 }  // namespace fw
 
 class CStdioFile : public SdaiTextFile {
@@ -46,7 +50,11 @@ public:
   // Opens path; on failure shows the file-error message box, or fills error
   // instead when one is given. Returns whether the file is open.
   bool Open(const std::string& path, unsigned flags, fw::FileError* error = nullptr);
-  void Close();
+  // Closes the file; false when a write since Open failed or the data could
+  // not be flushed (errno then says why).
+  bool Close();
+  // Flushes what was written down to the disk; false (errno set) on failure.
+  bool Commit();
   bool IsOpen() const { return m_file != nullptr; }
 
   // SdaiTextFile
@@ -67,4 +75,5 @@ public:
 private:
   std::FILE* m_file = nullptr;
   std::string m_path;
+  int m_writeError = 0;  // errno of the first failed write since Open
 };

@@ -2,6 +2,8 @@
 // message.
 #include "framework/stdio_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -12,6 +14,10 @@ namespace fw {
 
 std::string fileErrorMessage(const std::string& path, int error) {
   return "Cannot open the file \"" + path + "\": " + std::strerror(error) + ".";
+}
+
+std::string fileWriteErrorMessage(const std::string& path, int error) {
+  return "Cannot write the file \"" + path + "\": " + std::strerror(error) + ". The file was left unchanged.";
 }
 
 std::string FileError::message() const { return fileErrorMessage(fileName, error); }
@@ -44,12 +50,25 @@ bool CStdioFile::Open(const std::string& path, unsigned flags, fw::FileError* er
     return false;
   }
   m_path = path;
+  m_writeError = 0;
   return true;
 }
 
-void CStdioFile::Close() {
-  if (m_file) std::fclose(m_file);
+bool CStdioFile::Close() {
+  if (!m_file) return true;
+  bool ok = std::fclose(m_file) == 0 && m_writeError == 0;
+  if (m_writeError) errno = m_writeError;
   m_file = nullptr;
+  return ok;
+}
+
+bool CStdioFile::Commit() {
+  if (!m_file) return false;
+  if (m_writeError) {
+    errno = m_writeError;
+    return false;
+  }
+  return std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
 }
 
 std::size_t CStdioFile::Read(void* buffer, std::size_t size) {
@@ -81,12 +100,14 @@ bool CStdioFile::ReadString(std::string& line) {
   return any;
 }
 
-bool CStdioFile::WriteString(const std::string& text) {
-  return m_file && std::fwrite(text.data(), 1, text.size(), m_file) == text.size();
-}
+bool CStdioFile::WriteString(const std::string& text) { return Write(text.data(), text.size()); }
 
 bool CStdioFile::Write(const void* buffer, std::size_t size) {
-  return m_file && std::fwrite(buffer, 1, size, m_file) == size;
+  if (!m_file) return false;
+  errno = 0;
+  if (std::fwrite(buffer, 1, size, m_file) == size) return true;
+  if (!m_writeError) m_writeError = errno ? errno : EIO;
+  return false;
 }
 
 long CStdioFile::GetLength() const {

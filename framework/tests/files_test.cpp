@@ -165,16 +165,76 @@ TEST(FileCommands, SaveAsksOnceAndOpenWantsAnExistingFile) {
   TempDir dir;
   std::string saved = dir.file("doc.sample");
   std::string missing = dir.file("nothing.sample");
+  sample::state() = sample::State{};
+  sample::state().documentBytes = "data\n";
   auto run = runScript("file " + saved + "\n" + "command File/Save\n" +
-                       "expect-title doc.sample - Sample\n" +
-                       "command File/Save\n" +  // no dialog the second time
-                       "file " + missing + "\n" + "messagebox ok\n" + "file-cancel\n" + "command File/Open...\n" +
-                       "file " + saved + "\n" + "command File/Open...\n" + "expect-title doc.sample - Sample\n");
+                           "expect-title doc.sample - Sample\n" +
+                           "command File/Save\n" +  // no dialog the second time
+                           "file " + missing + "\n" + "messagebox ok\n" + "file-cancel\n" + "command File/Open...\n" +
+                           "file " + saved + "\n" + "command File/Open...\n" + "expect-title doc.sample - Sample\n",
+                       true);
   ASSERT_EQ(run.status, 0) << run.transcript;
-  EXPECT_TRUE(fs::exists(saved));
-  EXPECT_EQ(fs::file_size(saved), 0u) << "the default document writes nothing";
+  EXPECT_EQ(fs::file_size(saved), 5u);
   EXPECT_TRUE(has(run.transcript, "messagebox \"" + missing + "\\nFile not found.\\nCheck the file name and try again.\""))
       << run.transcript;
+}
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A save goes through a temporary file: the file named changes only when
+// the document wrote something, and a document that writes nothing (as the
+// programs' do) neither empties an opened file nor creates a new one.
+TEST(FileCommands, SaveReplacesAFileOnlyWithWhatTheDocumentWrote) {
+  const std::string exchange = "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n";
+  struct Case {
+    const char* name;
+    const char* before;  // nullptr: no file
+    std::string bytes;   // what the document writes
+    bool openFirst;      // File > Open the file, then Save; else Save of a new document
+    const char* after;   // nullptr: still no file
+  } cases[] = {
+      {"Save after Open of a file the document does not write", exchange.c_str(), "", true, exchange.c_str()},
+      {"Save of a new document that writes nothing", nullptr, "", false, nullptr},
+      {"Save after Open of a file the document writes", "old", "new\n", true, "new\n"},
+      {"Save of a new document that writes", nullptr, "new\n", false, "new\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string path = dir.file("lib.stp");
+    if (c.before) {
+      std::ofstream(path, std::ios::binary) << c.before;
+      fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    }
+    sample::state() = sample::State{};
+    sample::state().documentBytes = c.bytes;
+    std::string script = c.openFirst ? "file " + path + "\ncommand File/Open...\ncommand File/Save\n"
+                                     : "file " + path + "\ncommand File/Save\n";
+    auto run = runScript(script, true);
+    ASSERT_EQ(run.status, 0) << c.name << "\n" << run.transcript;
+    EXPECT_EQ(fs::exists(path), c.after != nullptr) << c.name;
+    if (c.after) EXPECT_EQ(contents(path), c.after) << c.name;
+    if (c.before && c.after)
+      EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+          << c.name << ": the replaced file's permissions";
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path)) ++entries;
+    EXPECT_EQ(entries, c.after ? 1u : 0u) << c.name << ": no temporary file is left behind";
+  }
+}
+
+TEST(FileCommands, ASaveThatCannotWriteSaysSoAndCreatesNothing) {
+  TempDir dir;
+  std::string path = dir.file("gone/lib.stp");
+  sample::state() = sample::State{};
+  sample::state().documentBytes = "new\n";
+  auto run = runScript("file " + path + "\nmessagebox ok\ncommand File/Save\nexpect-title Untitled - Sample\n", true);
+  ASSERT_EQ(run.status, 0) << run.transcript;
+  EXPECT_TRUE(has(run.transcript, "Cannot open the file \\\"" + path + "\\\": No such file or directory.")) << run.transcript;
+  EXPECT_FALSE(fs::exists(dir.file("gone")));
 }
 
 }  // namespace

@@ -105,6 +105,12 @@ const Resources& resources() {
   return res;
 }
 
+// ---- document ----
+
+void CSampleDoc::Serialize(Archive& archive) {
+  if (archive.IsStoring() && !state().documentBytes.empty()) archive.GetFile().WriteString(state().documentBytes);
+}
+
 // ---- application ----
 
 bool CSampleApp::InitInstance() {

@@ -47,12 +47,18 @@ struct State {
   std::intptr_t choiceData = 0;  // item data of combo 1008's selection at close
   std::vector<std::string> listed;  // list 1009 entries at close, "[x] text" / "[ ] text"
   bool destroyedSeen = false;
+  std::string documentBytes;     // what the document's Serialize writes
 };
 State& state();
 
 const fw::Resources& resources();
 
-class CSampleDoc : public fw::Document {};
+// Writes State::documentBytes when stored (nothing, like the programs'
+// documents, by default); reads nothing.
+class CSampleDoc : public fw::Document {
+public:
+  void Serialize(fw::Archive& archive) override;
+};
 
 class CMainFrame : public fw::FrameWindow {
 public:
