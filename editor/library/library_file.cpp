@@ -18,6 +18,7 @@ LibraryFileRead readLibraryFile(SdaiSession session, SdaiTextFile* file, bool li
   if (session == 0) {
     delete file;
     read.error = path + ": " + kNoSessionText;
+    read.failure = LibraryFileFailure::NoSession;
     return read;
   }
 
@@ -28,6 +29,7 @@ LibraryFileRead readLibraryFile(SdaiSession session, SdaiTextFile* file, bool li
   if (model == 0) {
     read.error = STEPLastError();
     if (read.error.empty()) read.error = path + ": error: the file could not be read";
+    read.failure = LibraryFileFailure::Unreadable;
     return read;
   }
 
@@ -35,6 +37,7 @@ LibraryFileRead readLibraryFile(SdaiSession session, SdaiTextFile* file, bool li
   if (library == 0 && libraryRequired) {
     sdaiDeleteModel(model);
     read.error = path + " holds no parts library.";
+    read.failure = LibraryFileFailure::NoLibrary;
     return read;
   }
 

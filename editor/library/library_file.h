@@ -15,6 +15,14 @@
 // The text shown when a read is asked for before "Open session".
 inline constexpr const char* kNoSessionText = "No session is open: use STEP > Open session first.";
 
+// Why a read failed.
+enum class LibraryFileFailure {
+  None,        // the file was read
+  NoSession,   // there is no session to read into
+  Unreadable,  // the toolkit could not read the file
+  NoLibrary,   // the file holds no library_in_standard_format, and one was required
+};
+
 // What one read produced.
 struct LibraryFileRead {
   SdaiModel model = 0;       // the new model; 0 when the read failed
@@ -24,6 +32,7 @@ struct LibraryFileRead {
   //   PATH holds no parts library.
   //   PATH: No session is open: use STEP > Open session first.
   std::string error;
+  LibraryFileFailure failure = LibraryFileFailure::None;
 
   bool ok() const { return error.empty(); }
 };

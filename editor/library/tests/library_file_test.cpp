@@ -4,41 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "contract/step_toolkit.h"
+#include "editor/library/tests/test_file.h"
 #include "runtime/store/store.h"
 
 namespace {
 
 const std::string kData = ZENTOR_LIBRARY_TEST_DATA;
-
-// A whole file held in memory under its path, as the toolkit reads it.
-class TestFile : public SdaiTextFile {
-public:
-  explicit TestFile(std::string path) : m_path(std::move(path)) {
-    std::ifstream in(m_path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    m_text = text.str();
-  }
-  std::size_t Read(void* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, m_text.size() - m_at);
-    m_text.copy(static_cast<char*>(buffer), n, m_at);
-    m_at += n;
-    return n;
-  }
-  void SeekToBegin() override { m_at = 0; }
-  const char* GetFilePath() const override { return m_path.c_str(); }
-
-private:
-  std::string m_path;
-  std::string m_text;
-  std::size_t m_at = 0;
-};
 
 std::string preferredNameOf(SdaiInstance named) {
   SdaiInstance names = 0;
@@ -96,20 +71,23 @@ TEST_F(LibraryFileTest, FailuresNameTheFileAndLeaveNothingBehind) {
     const char* file;
     bool libraryRequired;
     bool noSession;
+    LibraryFileFailure failure;
     std::string error;
     const char* modelName;  // the name the model would have had
   } cases[] = {
-      {"broken.stp", true, false,
+      {"broken.stp", true, false, LibraryFileFailure::Unreadable,
        kData + "/broken.stp:9:29: error: expected ',' or ')' in the parameter list, found '$'",
        "broken"},
-      {"broken.stp", false, false,
+      {"broken.stp", false, false, LibraryFileFailure::Unreadable,
        kData + "/broken.stp:9:29: error: expected ',' or ')' in the parameter list, found '$'",
        "broken"},
-      {"no_library.stp", true, false, kData + "/no_library.stp holds no parts library.",
+      {"no_library.stp", true, false, LibraryFileFailure::NoLibrary,
+       kData + "/no_library.stp holds no parts library.",
        "no_library"},
-      {"fasteners.stp", true, true,
+      {"fasteners.stp", true, true, LibraryFileFailure::NoSession,
        kData + "/fasteners.stp: No session is open: use STEP > Open session first.", "fasteners"},
-      {"empty.stp", true, false, kData + "/empty.stp:1:1: error: the file is empty (expected 'ISO-10303-21;')", "empty"},
+      {"empty.stp", true, false, LibraryFileFailure::Unreadable,
+       kData + "/empty.stp:1:1: error: the file is empty (expected 'ISO-10303-21;')", "empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -117,6 +95,7 @@ TEST_F(LibraryFileTest, FailuresNameTheFileAndLeaveNothingBehind) {
     const LibraryFileRead got = read(c.file, c.libraryRequired, c.noSession ? 0 : -1);
     EXPECT_FALSE(got.ok());
     EXPECT_EQ(got.error, c.error);
+    EXPECT_EQ(got.failure, c.failure);
     EXPECT_EQ(got.model, 0);
     EXPECT_EQ(got.library, 0);
     EXPECT_TRUE(m_askedFor.empty());
