@@ -4,34 +4,49 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "compiler/parser/forward_attributes.h"
+#include "compiler/parser/keywords.h"
 #include "compiler/parser/parse_state.h"
 
 namespace {
 
 // ---- Name index ----------------------------------------------------------------
-// name -> the named_type extent's members of that name, in extent order. The
-// extent is in creation order, so a new named type goes to the back of its
-// name's list; a replaced placeholder leaves it and its replacement, being the
-// newest instance, goes to the back. findNamedType returns the front, exactly
-// what a scan of the extent in index order would find.
+// EXPRESS names are case-insensitive: the index is keyed by the lower-case
+// name. Each key lists the named_type extent's members of that name, in
+// extent order. The extent is in creation order, so a new named type goes to
+// the back of its name's list; a replaced placeholder leaves it and its
+// replacement, being the newest instance, goes to the back. findNamedType
+// returns the front, what a scan of the extent in index order would find.
 
 struct SourcePosition {
   int line = 0;
   int column = 0;
 };
 
+// A reference by name, as written.
+struct NameUse {
+  std::string spelling;
+  SourcePosition position;
+};
+
 struct NamedTypeIndex {
   SdaiModel model = 0;
   bool built = false;
   std::unordered_map<std::string, std::vector<SdaiInstance>> byName;
-  // Where each placeholder was first referenced, for the undeclared-name report.
-  std::unordered_map<SdaiInstance, SourcePosition> placeholderPositions;
+  // The named types that are referenced but not (yet) declared - placeholders
+  // and entities named only in SUBTYPE OF, INVERSE or SELF\ - with every
+  // reference to them: the declaration checks their spellings.
+  std::unordered_map<SdaiInstance, std::vector<NameUse>> undeclared;
+  // Positions already warned about a spelling, so that a name looked up again
+  // at the same place is reported once.
+  std::set<std::pair<int, int>> spellingWarnings;
 };
 
 NamedTypeIndex& nameIndex() {
@@ -56,11 +71,17 @@ std::string typeName(SdaiInstance instance) {
   return textAttribute(sdaiGetInstanceType(instance), "name");
 }
 
+std::string lowerAscii(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 NamedTypeIndex& currentIndex() {
   NamedTypeIndex& index = nameIndex();
   if (index.built && index.model == g_dictionaryModel) return index;
   index.byName.clear();
-  index.placeholderPositions.clear();
+  index.undeclared.clear();
+  index.spellingWarnings.clear();
   index.model = g_dictionaryModel;
   index.built = true;
   SdaiAggr extent = sdaiGetEntityExtentBN(g_dictionaryModel, "named_type");
@@ -69,22 +90,66 @@ NamedTypeIndex& currentIndex() {
     SdaiInstance member = 0;
     sdaiGetAggrByIndex(extent, i, sdaiINSTANCE, &member);
     if (member == 0 || !hasName(member)) continue;
-    index.byName[textAttribute(member, "name")].push_back(member);
-    if (typeName(member) == "named_type") index.placeholderPositions[member] = SourcePosition{};
+    index.byName[lowerAscii(textAttribute(member, "name"))].push_back(member);
+    if (typeName(member) == "named_type") index.undeclared[member];
   }
   return index;
 }
 
 void indexAdd(const std::string& name, SdaiInstance instance) {
-  if (instance != 0) currentIndex().byName[name].push_back(instance);
+  if (instance != 0) currentIndex().byName[lowerAscii(name)].push_back(instance);
 }
 
 void indexReplace(const std::string& name, SdaiInstance placeholder, SdaiInstance replacement) {
   NamedTypeIndex& index = currentIndex();
-  std::vector<SdaiInstance>& list = index.byName[name];
+  std::vector<SdaiInstance>& list = index.byName[lowerAscii(name)];
   list.erase(std::remove(list.begin(), list.end(), placeholder), list.end());
   if (replacement != 0) list.push_back(replacement);
-  index.placeholderPositions.erase(placeholder);
+  auto uses = index.undeclared.find(placeholder);
+  if (uses == index.undeclared.end()) return;
+  std::vector<NameUse> moved = std::move(uses->second);
+  index.undeclared.erase(uses);
+  if (replacement != 0) index.undeclared[replacement] = std::move(moved);
+}
+
+void warnSpelling(const std::string& spelling, const std::string& declared,
+                  SourcePosition position) {
+  if (!nameIndex().spellingWarnings.insert({position.line, position.column}).second) return;
+  reportProblemAt(position.line, position.column, Severity::Warning,
+                  "'" + spelling + "' is declared as '" + declared +
+                      "'; the declared name is used.");
+}
+
+// The token, written at the token's place, names `instance`: a declared name
+// spelt otherwise is reported now; references to a name not declared yet are
+// kept for its declaration.
+void noteReference(SdaiInstance instance) {
+  if (instance == 0) return;
+  NamedTypeIndex& index = currentIndex();
+  const SourcePosition position{g_tokenLine, g_tokenColumn};
+  auto uses = index.undeclared.find(instance);
+  if (uses != index.undeclared.end()) {
+    uses->second.push_back(NameUse{g_token, position});
+    return;
+  }
+  const std::string declared = textAttribute(instance, "name");
+  if (declared != g_token) warnSpelling(g_token, declared, position);
+}
+
+// `instance` is declared under the token's spelling: it takes that name, and
+// every earlier reference spelt otherwise is reported.
+void noteDeclaration(SdaiInstance instance) {
+  NamedTypeIndex& index = currentIndex();
+  auto uses = index.undeclared.find(instance);
+  if (uses == index.undeclared.end()) return;
+  std::vector<NameUse> references = std::move(uses->second);
+  index.undeclared.erase(uses);
+  if (textAttribute(instance, "name") != g_token) {
+    sdaiPutAttrBN(instance, "name", sdaiSTRING, g_token.c_str());
+  }
+  for (const NameUse& use : references) {
+    if (use.spelling != g_token) warnSpelling(use.spelling, g_token, use.position);
+  }
 }
 
 // ---- Deferred redirects --------------------------------------------------------
@@ -171,10 +236,16 @@ void replaceReferencesWith(SdaiModel model, const Replace& replace) {
 
 // ---- Shared steps ----------------------------------------------------------------
 
-SdaiInstance createNamed(const char* entity) {
+// A new named instance, called by the token; a reference (`declared` false)
+// leaves it among the undeclared names.
+SdaiInstance createNamed(const char* entity, bool declared) {
   SdaiInstance instance = sdaiCreateInstanceBN(g_dictionaryModel, entity);
   sdaiPutAttrBN(instance, "name", sdaiSTRING, g_token.c_str());
   indexAdd(g_token, instance);
+  if (instance != 0 && !declared) {
+    currentIndex().undeclared[instance].push_back(
+        NameUse{g_token, SourcePosition{g_tokenLine, g_tokenColumn}});
+  }
   return instance;
 }
 
@@ -184,12 +255,18 @@ const char* keywordOfKind(const std::string& entity) {
   return entity.c_str();
 }
 
-// declareDefinedType and declareEntity: `kind` is the entity to declare.
-SdaiInstance declareNamed(const char* kind, bool isEntity) {
+// declareDefinedType, declareEntity and referenceEntity: `kind` is the
+// entity to declare; `declaration` is false when the name is only referenced.
+SdaiInstance declareNamed(const char* kind, bool isEntity, bool declaration) {
   SdaiInstance instance = 0;
   SdaiInstance found = findNamedType();
   if (found != 0) {
     std::string foundKind = typeName(found);
+    if (declaration) {
+      if (foundKind == "named_type" || foundKind == kind) noteDeclaration(found);
+    } else {
+      noteReference(found);
+    }
     if (foundKind == "named_type") {
       std::string name = g_token;
       instance = sdaipiAddSubtypeInstanceBN(found, g_dictionaryModel, kind);
@@ -214,7 +291,7 @@ SdaiInstance declareNamed(const char* kind, bool isEntity) {
       return 0;
     }
   } else {
-    instance = createNamed(kind);
+    instance = createNamed(kind, declaration);
     emptyToken();
   }
   if (!sdaiTestAttrBN(instance, "where_rules")) sdaiCreateAggrBN(instance, "where_rules");
@@ -230,6 +307,42 @@ SdaiInstance declareNamed(const char* kind, bool isEntity) {
   return instance;
 }
 
+std::vector<SdaiInstance> aggregateMembers(SdaiInstance instance, const char* attribute) {
+  SdaiAggr aggregate = 0;
+  sdaiGetAttrBN(instance, attribute, sdaiAGGR, &aggregate);
+  std::vector<SdaiInstance> members;
+  const SdaiInteger count = sdaiGetMemberCount(aggregate);
+  for (SdaiInteger i = 0; i < count; ++i) {
+    SdaiInstance member = 0;
+    sdaiGetAggrByIndex(aggregate, i, sdaiINSTANCE, &member);
+    members.push_back(member);
+  }
+  return members;
+}
+
+// The entity's own attribute called `name` (letter case ignored), or 0.
+SdaiInstance ownAttribute(SdaiInstance entity, const std::string& name) {
+  const std::string wanted = lowerAscii(name);
+  for (SdaiInstance attribute : aggregateMembers(entity, "attributes")) {
+    if (lowerAscii(textAttribute(attribute, "name")) == wanted) return attribute;
+  }
+  return 0;
+}
+
+// The entity among `entity` and its supertypes whose own attributes hold
+// `attribute` (0 when none does); the walk is bounded as the runtime's
+// attribute lookup is.
+SdaiInstance ownerOf(SdaiInstance entity, SdaiInstance attribute, int depth = 0) {
+  if (entity == 0 || depth > 64) return 0;
+  for (SdaiInstance member : aggregateMembers(entity, "attributes")) {
+    if (member == attribute) return entity;
+  }
+  for (SdaiInstance supertype : aggregateMembers(entity, "supertypes")) {
+    if (SdaiInstance owner = ownerOf(supertype, attribute, depth + 1)) return owner;
+  }
+  return 0;
+}
+
 struct KeywordEntity {
   const char* keyword;
   const char* entity;
@@ -243,37 +356,37 @@ constexpr KeywordEntity kSimpleTypes[] = {
     {"LOGICAL", "logical_type", false}, {"BOOLEAN", "boolean_type", false},
     {"NUMBER", "number_type", false}};
 
-std::string lowerAscii(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 }  // namespace
 
 // ---- Named types -----------------------------------------------------------------
 
 SdaiInstance findNamedType() {
   NamedTypeIndex& index = currentIndex();
-  auto it = index.byName.find(g_token);
+  auto it = index.byName.find(lowerAscii(g_token));
   if (it == index.byName.end() || it->second.empty()) return 0;
   return it->second.front();
 }
 
-SdaiInstance referenceNamedType() {
+SdaiInstance findNamedTypeReference() {
   SdaiInstance found = findNamedType();
+  noteReference(found);
+  return found;
+}
+
+SdaiInstance referenceNamedType() {
+  SdaiInstance found = findNamedTypeReference();
   if (found != 0) return found;
-  SdaiInstance placeholder = createNamed("named_type");
-  if (placeholder != 0) {
-    currentIndex().placeholderPositions[placeholder] = SourcePosition{g_tokenLine, g_tokenColumn};
-  }
+  SdaiInstance placeholder = createNamed("named_type", false);
   emptyToken();
   sdaiCreateAggrBN(placeholder, "where_rules");
   return placeholder;
 }
 
-SdaiInstance declareDefinedType() { return declareNamed("defined_type", false); }
+SdaiInstance declareDefinedType() { return declareNamed("defined_type", false, true); }
 
-SdaiInstance declareEntity() { return declareNamed("entity_definition", true); }
+SdaiInstance declareEntity() { return declareNamed("entity_definition", true, true); }
+
+SdaiInstance referenceEntity() { return declareNamed("entity_definition", true, false); }
 
 void replaceTypeReferences(SdaiModel model, SdaiInstance oldType, SdaiInstance newType) {
   replaceReferencesWith(model, [&](SdaiInstance value, SdaiInstance* replacement) {
@@ -304,40 +417,31 @@ void resetNamedTypeIndex() {
   index.built = false;
   index.model = 0;
   index.byName.clear();
-  index.placeholderPositions.clear();
+  index.undeclared.clear();
+  index.spellingWarnings.clear();
 }
 
 void reportUndeclaredTypes() {
   NamedTypeIndex& index = currentIndex();
-  // lower-case name -> a declared name of that spelling, for the hint.
-  std::unordered_map<std::string, std::string> declared;
   struct Undeclared {
     SourcePosition position;
     std::string name;
+    bool entity;
   };
   std::vector<Undeclared> undeclared;
-  for (const auto& [name, instances] : index.byName) {
-    for (SdaiInstance instance : instances) {
-      auto placeholder = index.placeholderPositions.find(instance);
-      if (placeholder != index.placeholderPositions.end()) {
-        undeclared.push_back(Undeclared{placeholder->second, name});
-      } else {
-        declared.emplace(lowerAscii(name), name);
-      }
-    }
+  for (const auto& [instance, uses] : index.undeclared) {
+    const SourcePosition first = uses.empty() ? SourcePosition{} : uses.front().position;
+    undeclared.push_back(Undeclared{first, textAttribute(instance, "name"),
+                                    typeName(instance) == "entity_definition"});
   }
   std::sort(undeclared.begin(), undeclared.end(), [](const Undeclared& a, const Undeclared& b) {
     return std::tie(a.position.line, a.position.column, a.name) <
            std::tie(b.position.line, b.position.column, b.name);
   });
   for (const Undeclared& u : undeclared) {
-    std::string text = "The type '" + u.name + "' is referenced but never declared";
-    auto near = declared.find(lowerAscii(u.name));
-    if (near != declared.end() && near->second != u.name) {
-      text += "; did you mean '" + near->second + "'? Names are case-sensitive";
-    }
-    text += ".";
-    reportProblemAt(u.position.line, u.position.column, Severity::Warning, std::move(text));
+    reportProblemAt(u.position.line, u.position.column, Severity::Warning,
+                    std::string(u.entity ? "The entity '" : "The type '") + u.name +
+                        "' is referenced but never declared" + keywordHint(u.name) + ".");
   }
 }
 
@@ -376,8 +480,19 @@ SdaiInstance createAggregationType() {
 // ---- Attributes and rules --------------------------------------------------------
 
 SdaiInstance attributeForName(SdaiInstance entity) {
-  SdaiInstance attribute = sdaiGetAttrDefinition(entity, g_token.c_str());
-  if (attribute == 0) {
+  SdaiInstance attribute = ownAttribute(entity, g_token);
+  if (attribute != 0) {
+    forward::declaredSpelling(attribute, g_token);
+  } else {
+    // A supertype's attribute of this name stays as it is: the subtype gets
+    // its own, and the source is at fault (a redeclaration needs SELF\).
+    if (SdaiInstance inherited = sdaiGetAttrDefinition(entity, g_token.c_str())) {
+      const std::string owner = textAttribute(ownerOf(entity, inherited), "name");
+      reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Error,
+                      "The attribute '" + g_token + "' is inherited from '" + owner +
+                          "'; a subtype redeclares it only as SELF\\" + owner + "." +
+                          textAttribute(inherited, "name") + ".");
+    }
     attribute = sdaiCreateInstanceBN(g_dictionaryModel, "explicit_attribute");
     sdaiPutAttrBN(attribute, "name", sdaiSTRING, g_token.c_str());
     sdaiPutAttrBN(attribute, "optional_flag", sdaiBOOLEAN, SdaiInteger{0});
@@ -436,7 +551,7 @@ void addRuleAttribute(SdaiInstance rule, SdaiInstance attribute) {
 }
 
 void addSelection() {
-  SdaiInstance type = findNamedType();
+  SdaiInstance type = findNamedTypeReference();
   if (type == 0) type = referenceNamedType();
   sdaiAppend(g_selections, sdaiINSTANCE, type);
 }

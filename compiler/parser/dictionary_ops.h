@@ -8,15 +8,25 @@
 
 #include "contract/sdai.h"
 
+// Names are matched without regard to letter case. A reference spelt
+// otherwise than the declaration resolves to it with a warning at the
+// reference; a declaration gives its spelling to a name referenced before.
+
 // The named type called by the token (first match in the named_type extent's
 // order), or 0. The token is never changed.
 SdaiInstance findNamedType();
-// findNamedType, or a new named_type placeholder of that name (token emptied).
+// findNamedType for a reference written at the token's place.
+SdaiInstance findNamedTypeReference();
+// findNamedTypeReference, or a new named_type placeholder of that name
+// (token emptied).
 SdaiInstance referenceNamedType();
-// The defined_type / entity_definition called by the token, turning a
+// The defined_type / entity_definition that the token declares, turning a
 // placeholder into it; 0 (and the dead state) on a kind clash.
 SdaiInstance declareDefinedType();
 SdaiInstance declareEntity();
+// The entity_definition called by the token where it is only referenced
+// (SUBTYPE OF, INVERSE, SELF\): created, not declared, when the name is new.
+SdaiInstance referenceEntity();
 // Redirects every reference to `oldType` in the model's type-carrying
 // attributes to `newType`.
 void replaceTypeReferences(SdaiModel model, SdaiInstance oldType, SdaiInstance newType);
@@ -50,7 +60,7 @@ void resetNamedTypeIndex();
 // one walk of the model for all placeholders. The finished model is the same.
 void beginDeferredRedirects();
 void finishDeferredRedirects();
-// Adds a warning for every named_type placeholder left in g_dictionaryModel
-// (referenced, never declared), at its first reference, with a hint when a
-// declared type or entity differs from it only in letter case.
+// Adds a warning for every named type referenced and never declared (a
+// named_type placeholder, or an entity named only where it is referenced),
+// at its first reference.
 void reportUndeclaredTypes();

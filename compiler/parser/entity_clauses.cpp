@@ -48,7 +48,9 @@ void putInverse(const char* attribute, SdaiInteger value) {
 // ---- INVERSE ------------------------------------------------------------------
 
 void newInverseAttribute() {
+  const std::string name = g_token;
   g_inverseAttribute = createInverseAttribute();
+  forward::declaredInstead(g_entity, name, g_inverseAttribute);
   insertAttribute(g_entity, g_inverseAttribute, g_attributePosition);
   g_attributePosition += 1;
 }
@@ -62,7 +64,7 @@ void inverseTarget() {
   const std::size_t dot = name.find('.');
   if (dot != std::string::npos) {
     g_token = name.substr(0, dot);
-    owner = declareEntity();
+    owner = referenceEntity();
     if (g_topState == kTopDead) return;
     name = name.substr(dot + 1);
   }
@@ -72,7 +74,7 @@ void inverseTarget() {
 }
 
 bool domainEntity() {
-  g_referencedEntity = declareEntity();
+  g_referencedEntity = referenceEntity();
   if (g_topState == kTopDead) return false;
   sdaiPutAttrBN(g_inverseAttribute, "domain", sdaiINSTANCE, g_referencedEntity);
   return true;
@@ -314,6 +316,7 @@ void uniqueWord(unsigned char c) {
 void newDerivedAttribute() {
   g_derivedAttribute = sdaiCreateInstanceBN(g_dictionaryModel, "derived_attribute");
   sdaiPutAttrBN(g_derivedAttribute, "name", sdaiSTRING, g_token.c_str());
+  forward::declaredInstead(g_entity, g_token, g_derivedAttribute);
   emptyToken();
   insertAttribute(g_entity, g_derivedAttribute, g_attributePosition);
   g_attributePosition += 1;

@@ -262,7 +262,7 @@ void supertypeClause(unsigned char c) {
 }
 
 void addSupertype() {
-  SdaiInstance supertype = declareEntity();
+  SdaiInstance supertype = referenceEntity();
   if (g_topState == kTopDead) return;
   SdaiAggr supertypes = 0;
   sdaiGetAttrBN(g_entity, "supertypes", sdaiAGGR, &supertypes);
@@ -316,10 +316,17 @@ void subtypeClause(unsigned char c) {
 
 // SELF\e.a [RENAMED b] has been read: the entity's attribute a (or b)
 // redeclares attribute a of entity e.
-void redeclaredAttributeNamed(const std::string& redeclared, const std::string& own) {
+void redeclaredAttributeNamed(const std::string& redeclared, const std::string& renamed) {
   // The attribute being redeclared, created in the qualifying entity when absent.
   const SdaiInstance target =
       forward::attributeOf(g_referencedEntity, redeclared, "A SELF\\ qualifier");
+  // Not renamed, it keeps the name as the supertype declares it.
+  std::string own = renamed;
+  if (renamed == redeclared) {
+    SdaiString declared = nullptr;
+    sdaiGetAttrBN(target, "name", sdaiSTRING_POINTER, &declared);
+    if (declared != nullptr) own = declared;
+  }
   // The entity's own attribute of that name (ASCII case ignored; the last wins).
   g_explicitAttribute = 0;
   SdaiAggr attributes = 0;
@@ -468,7 +475,7 @@ bool qualifyingEntity(unsigned char c) {
       return true;
     case kQualifier:
       if (c == '.') {
-        g_referencedEntity = declareEntity();
+        g_referencedEntity = referenceEntity();
         if (g_topState == kTopDead) return true;
         emptyToken();
         g_clauseState = kRedeclaredName;

@@ -2,6 +2,7 @@
 // them is known; see forward_attributes.h.
 #include "compiler/parser/forward_attributes.h"
 
+#include <cctype>
 #include <unordered_set>
 #include <utility>
 
@@ -44,6 +45,16 @@ State& state() {
   return s;
 }
 
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string nameOf(SdaiInstance instance) {
   SdaiString text = nullptr;
   sdaiGetAttrBN(instance, "name", sdaiSTRING_POINTER, &text);
@@ -83,6 +94,31 @@ SdaiInstance undeclaredInChain(const State& s, SdaiInstance entity) {
   return 0;
 }
 
+// A name written at (line, column) that resolved to `declared` spelt otherwise.
+void warnSpellingAt(const std::string& written, const std::string& declared, int line,
+                    int column) {
+  if (written == declared) return;
+  reportProblemAt(line, column, Severity::Warning,
+                  "'" + written + "' is declared as '" + declared + "'; the declared name is used.");
+}
+
+void warnSpelling(const AheadAttribute& ahead, const std::string& declared) {
+  warnSpellingAt(ahead.name, declared, ahead.line, ahead.column);
+}
+
+bool createdAhead(const State& s, SdaiInstance attribute) {
+  for (const AheadAttribute& ahead : s.ahead) {
+    if (ahead.attribute == attribute) return true;
+  }
+  return false;
+}
+
+// The attribute's name as the rule writes it: "a" of "SELF\e.a".
+std::string writtenAttributeName(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
 // Nothing can change for an item until the entity it waits for is declared.
 template <typename Item>
 bool stillWaiting(const State& s, const Item& item) {
@@ -120,12 +156,14 @@ void replaceInExtent(const char* entity, const char* attribute, SdaiInstance fro
   }
 }
 
-// Every reference to the attribute created ahead of time now goes to the
-// inherited one, and the stand-in leaves the dictionary.
+// Every reference to the attribute created ahead of time now goes to
+// `inherited` (the attribute that stands for it), and the stand-in leaves the
+// dictionary.
 void replaceAttribute(const AheadAttribute& ahead, SdaiInstance inherited) {
   replaceInExtent("inverse_attribute", "inverted_attr", ahead.attribute, inherited);
   replaceInExtent("explicit_attribute", "redeclaring", ahead.attribute, inherited);
   replaceInExtent("derived_attribute", "redeclaring", ahead.attribute, inherited);
+  replaceInExtent("inverse_attribute", "redeclaring", ahead.attribute, inherited);
   for (SdaiInstance rule : instancesOf(sdaiGetEntityExtentBN(g_dictionaryModel, "uniqueness_rule"))) {
     SdaiAggr attributes = 0;
     sdaiGetAttrBN(rule, "attributes", sdaiAGGR, &attributes);
@@ -157,6 +195,7 @@ bool settleAhead(const State& s, AheadAttribute& ahead) {
   for (SdaiInstance supertype : supertypesOf(ahead.entity)) {
     const SdaiInstance inherited = sdaiGetAttrDefinition(supertype, ahead.name.c_str());
     if (inherited != 0 && inherited != ahead.attribute) {
+      warnSpelling(ahead, nameOf(inherited));
       replaceAttribute(ahead, inherited);
       return true;
     }
@@ -182,6 +221,8 @@ bool settleRule(const State& s, PendingRule& pending, bool final) {
   }
   for (std::size_t i = 0; i < attributes.size(); ++i) {
     if (attributes[i] != 0) {
+      warnSpellingAt(writtenAttributeName(pending.names[i]), nameOf(attributes[i]), pending.line,
+                     pending.column);
       addRuleAttribute(pending.rule, attributes[i]);
     } else {
       reportProblemAt(pending.line, pending.column, Severity::Warning,
@@ -195,7 +236,10 @@ bool settleRule(const State& s, PendingRule& pending, bool final) {
 }  // namespace
 
 SdaiInstance attributeOf(SdaiInstance entity, const std::string& name, const char* use) {
-  if (SdaiInstance found = sdaiGetAttrDefinition(entity, name.c_str())) return found;
+  if (SdaiInstance found = sdaiGetAttrDefinition(entity, name.c_str())) {
+    if (!createdAhead(state(), found)) warnSpellingAt(name, nameOf(found), g_tokenLine, g_tokenColumn);
+    return found;
+  }
   const SdaiInstance attribute = sdaiCreateInstanceBN(g_dictionaryModel, "explicit_attribute");
   sdaiPutAttrBN(attribute, "name", sdaiSTRING, name.c_str());
   sdaiPutAttrBN(attribute, "optional_flag", sdaiBOOLEAN, SdaiInteger{0});
@@ -204,6 +248,26 @@ SdaiInstance attributeOf(SdaiInstance entity, const std::string& name, const cha
   sdaiAppend(attributes, sdaiINSTANCE, attribute);
   state().ahead.push_back(AheadAttribute{entity, attribute, name, use, g_tokenLine, g_tokenColumn});
   return attribute;
+}
+
+void declaredSpelling(SdaiInstance attribute, const std::string& spelling) {
+  for (AheadAttribute& ahead : state().ahead) {
+    if (ahead.attribute != attribute || ahead.name == spelling) continue;
+    warnSpelling(ahead, spelling);
+    ahead.name = spelling;
+    sdaiPutAttrBN(attribute, "name", sdaiSTRING, spelling.c_str());
+  }
+}
+
+void declaredInstead(SdaiInstance entity, const std::string& name, SdaiInstance attribute) {
+  State& s = state();
+  for (auto it = s.ahead.begin(); it != s.ahead.end(); ++it) {
+    if (it->entity != entity || !equalsIgnoringCase(it->name, name)) continue;
+    if (it->name != name) warnSpelling(*it, name);
+    replaceAttribute(*it, attribute);
+    s.ahead.erase(it);
+    return;
+  }
 }
 
 void ruleAttributes(SdaiInstance rule, SdaiInstance entity, std::vector<std::string> names,

@@ -27,6 +27,16 @@ namespace forward {
 // warning.
 SdaiInstance attributeOf(SdaiInstance entity, const std::string& name, const char* use);
 
+// The entity's own declaration names `attribute` with `spelling`: an
+// attribute created ahead of time under another letter case takes the
+// declared name, with a warning at the place that named it first.
+void declaredSpelling(SdaiInstance attribute, const std::string& spelling);
+
+// `entity` declares `attribute` (an inverse or derived attribute) under a
+// name that an attribute created ahead of time in it holds: that stand-in is
+// replaced by `attribute` everywhere and removed.
+void declaredInstead(SdaiInstance entity, const std::string& name, SdaiInstance attribute);
+
 // The attributes of a uniqueness rule, by name as written ("a" or
 // "SELF\e.a"), for the rule's entity: appended to the rule now when all are
 // known, or as soon as they are.

@@ -99,7 +99,7 @@ const CompileCase kCompileCases[] = {
      "#3 integer_type\n",
      "4:9 error: 'x' is declared as TYPE and cannot also be an ENTITY; the rest of the source "
      "is ignored.\n"},
-    {"names referenced and never declared are reported, with a case hint",
+    {"a name spelt in another letter case is the declared one; undeclared names are reported",
      "SCHEMA s;\n"
      "TYPE Length = REAL;\n"
      "END_TYPE;\n"
@@ -110,14 +110,12 @@ const CompileCase kCompileCases[] = {
      "#1 schema_definition name='s'\n"
      "#2 defined_type name='Length' domain=#3 where_rules=() parent_schema=#1\n"
      "#3 real_type\n"
-     "#4 entity_definition name='bar' supertypes=() attributes=(#5,#7) uniqueness_rules=() "
+     "#4 entity_definition name='bar' supertypes=() attributes=(#5,#6) uniqueness_rules=() "
      "complex=F instantiable=T independent=T where_rules=() parent_schema=#1\n"
-     "#5 explicit_attribute name='l' domain=#6 optional_flag=F\n"
-     "#6 named_type name='LENGTH' where_rules=()\n"
-     "#7 explicit_attribute name='m' domain=#8 optional_flag=F\n"
-     "#8 named_type name='mass' where_rules=()\n",
-     "5:7 warning: The type 'LENGTH' is referenced but never declared; did you mean 'Length'? "
-     "Names are case-sensitive.\n"
+     "#5 explicit_attribute name='l' domain=#2 optional_flag=F\n"
+     "#6 explicit_attribute name='m' domain=#7 optional_flag=F\n"
+     "#7 named_type name='mass' where_rules=()\n",
+     "5:7 warning: 'LENGTH' is declared as 'Length'; the declared name is used.\n"
      "6:7 warning: The type 'mass' is referenced but never declared.\n"},
     {"the source ends inside a declaration",
      "SCHEMA s;\nENTITY e;\n  a : INTEGER;\n",

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,25 +37,36 @@ std::string readFile(const std::filesystem::path& path) {
 }
 
 struct ManifestRow {
-  std::string file;
+  std::filesystem::path path;
   int entities = 0;
   int types = 0;
 };
 
-std::map<std::string, ManifestRow> readManifest() {
-  std::map<std::string, ManifestRow> rows;
-  std::istringstream in(readFile(corpusDirectory() / "MANIFEST.tsv"));
+// The rows of `directory`/MANIFEST.tsv: file, schema, entities, types.
+void readManifest(const std::filesystem::path& directory, std::vector<ManifestRow>& rows) {
+  std::istringstream in(readFile(directory / "MANIFEST.tsv"));
   std::string line;
   std::getline(in, line);  // the column names
   while (std::getline(in, line)) {
     std::istringstream fields(line);
     ManifestRow row;
+    std::string file;
     std::string schema;
-    if (std::getline(fields, row.file, '\t') && std::getline(fields, schema, '\t') &&
+    if (std::getline(fields, file, '\t') && std::getline(fields, schema, '\t') &&
         fields >> row.entities >> row.types) {
-      rows[row.file] = row;
+      row.path = directory / file;
+      rows.push_back(row);
     }
   }
+}
+
+void PrintTo(const ManifestRow& row, std::ostream* os) { *os << row.path.filename().string(); }
+
+// The large application schemas, then the small ones that each show one construct.
+std::vector<ManifestRow> corpusRows() {
+  std::vector<ManifestRow> rows;
+  readManifest(corpusDirectory(), rows);
+  readManifest(corpusDirectory() / "unitary", rows);
   return rows;
 }
 
@@ -109,6 +121,16 @@ std::string expectedDomainKind(const rt::TypeExpr* type) {
   }
 }
 
+// True when `name` is the keyword of the simple type `kind` ("string" for
+// "string_type") in other letters than capitals.
+bool keywordWrittenSmall(const std::string& name, const std::string& kind) {
+  std::string capitals = name;
+  std::string keyword = kind.substr(0, kind.find('_'));
+  for (char& c : capitals) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return capitals != name && capitals == keyword && kind.size() == keyword.size() + 5;
+}
+
 const char* attributeEntity(rt::AttrKind kind) {
   switch (kind) {
     case rt::AttrKind::Explicit: return "explicit_attribute";
@@ -118,13 +140,12 @@ const char* attributeEntity(rt::AttrKind kind) {
   return "?";
 }
 
-class CorpusCompileTest : public ::testing::TestWithParam<const char*> {};
+class CorpusCompileTest : public ::testing::TestWithParam<ManifestRow> {};
 
 TEST_P(CorpusCompileTest, DictionaryHoldsWhatTheSourceDeclares) {
-  const std::string file = GetParam();
-  const auto manifest = readManifest();
-  ASSERT_TRUE(manifest.count(file)) << "no manifest row for " << file;
-  const std::string source = readFile(corpusDirectory() / file);
+  const ManifestRow& row = GetParam();
+  const std::string file = row.path.filename().string();
+  const std::string source = readFile(row.path);
   ASSERT_FALSE(source.empty()) << file;
 
   rt::SchemaSet reference;
@@ -137,12 +158,12 @@ TEST_P(CorpusCompileTest, DictionaryHoldsWhatTheSourceDeclares) {
   ASSERT_NE(model, 0);
 
   std::string errors;
+  std::string warnings;
   for (const Diagnostic& d : g_diagnostics) {
-    if (d.severity == Severity::Error) errors += describeDiagnostics({d});
+    (d.severity == Severity::Error ? errors : warnings) += describeDiagnostics({d});
   }
   EXPECT_EQ(errors, "") << file;
 
-  const ManifestRow& row = manifest.at(file);
   const std::vector<SdaiInstance> entities = extentOf(model, "entity_definition");
   EXPECT_EQ(static_cast<int>(entities.size()), row.entities) << file;
   EXPECT_EQ(static_cast<int>(extentOf(model, "defined_type").size()), row.types) << file;
@@ -229,6 +250,13 @@ TEST_P(CorpusCompileTest, DictionaryHoldsWhatTheSourceDeclares) {
         expected = expectedDomainKind(a->domain);
         if (expected == "other") continue;
       }
+      // A simple type keyword written in small letters is a name to the
+      // compiler (keywords are case-sensitive), reported as never declared.
+      if (typeOf(domain) == "named_type" && keywordWrittenSmall(textOf(domain, "name"), expected)) {
+        EXPECT_NE(warnings.find("(keywords are written in capitals: "), std::string::npos)
+            << file << where;
+        continue;
+      }
       if (typeOf(domain) != expected) {
         missing += " " + e->name + "." + a->name + " domain " + typeOf(domain) + " instead of " +
                    expected + ";";
@@ -242,14 +270,11 @@ TEST_P(CorpusCompileTest, DictionaryHoldsWhatTheSourceDeclares) {
   EXPECT_EQ(invented, "") << file;
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusCompileTest,
-                         ::testing::Values("15926-0002-lifecycle_integration.exp",
-                                           "AP214E3_2010.exp", "IFC2X3_TC1.exp", "IFC4.exp",
-                                           "ap203.exp", "ap239_arm_lf.exp", "pdm_schema_12.exp"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusCompileTest, ::testing::ValuesIn(corpusRows()),
+                         [](const ::testing::TestParamInfo<ManifestRow>& info) {
                            std::string name;
-                           for (const char* p = info.param; *p && *p != '.'; ++p) {
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           for (char c : info.param.path.stem().string()) {
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            }
                            return name;
                          });

@@ -2,6 +2,7 @@
 // token as the declaration machines drive them.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 #include <random>
 #include <string>
@@ -20,6 +21,12 @@ SdaiInstance instanceAttr(SdaiInstance instance, const char* attribute) {
   SdaiInstance value = 0;
   sdaiGetAttrBN(instance, attribute, sdaiINSTANCE, &value);
   return value;
+}
+
+std::string textAttr(SdaiInstance instance, const char* attribute) {
+  SdaiString text = nullptr;
+  sdaiGetAttrBN(instance, attribute, sdaiSTRING_POINTER, &text);
+  return text ? text : "";
 }
 
 std::vector<SdaiInstance> members(SdaiInstance instance, const char* attribute) {
@@ -362,32 +369,82 @@ TEST(DictionaryOpsTest, RulesAndInverseAttributes) {
   EXPECT_NE(noLabel, 0);
 }
 
-TEST(DictionaryOpsTest, NamesAreCaseSensitiveAndUndeclaredOnesAreReported) {
+// Places the next reference at line:column.
+void at(int line, int column) {
+  g_tokenLine = line;
+  g_tokenColumn = column;
+}
+
+TEST(DictionaryOpsTest, NamesMeetWithoutRegardToCaseAndUndeclaredOnesAreReported) {
   compileText("SCHEMA s;");
+  clearDiagnostics();
   token("Length");
   const SdaiInstance length = declareDefinedType();
   emptyToken();
-  g_tokenLine = 7;
-  g_tokenColumn = 12;
+  at(7, 12);
   token("LENGTH");
-  const SdaiInstance reference = referenceNamedType();
-  EXPECT_NE(reference, length);
-  g_tokenLine = 3;
-  g_tokenColumn = 4;
+  EXPECT_EQ(referenceNamedType(), length);  // a declared name: warned at once
+
+  // Referenced before its declaration in two spellings; the declared one wins.
+  at(2, 2);
+  token("Mass");
+  const SdaiInstance placeholder = referenceNamedType();
+  at(2, 9);
+  token("mass");
+  EXPECT_EQ(referenceNamedType(), placeholder);
+  at(9, 1);
+  token("mass");
+  const SdaiInstance mass = declareDefinedType();
+  emptyToken();
+  EXPECT_EQ(textAttr(mass, "name"), "mass");
+  at(10, 5);
+  token("MASS");
+  EXPECT_EQ(findNamedTypeReference(), mass);
+
+  // An entity named only in SUBTYPE OF or INVERSE, and one declared later.
+  at(4, 20);
+  token("Part");
+  const SdaiInstance part = referenceEntity();
+  at(5, 20);
+  token("shape");
+  const SdaiInstance shape = referenceEntity();
+  at(11, 8);
+  token("Shape");
+  EXPECT_EQ(declareEntity(), shape);
+  EXPECT_EQ(textAttr(shape, "name"), "Shape");
+  EXPECT_EQ(instanceAttr(part, "parent_schema"), g_schemaDefinition);
+
+  at(3, 4);
   token("never");
   referenceNamedType();
-  token("LENGTH");
-  EXPECT_EQ(referenceNamedType(), reference);  // the placeholder is reused
+  at(6, 4);
+  token("real");  // not the keyword
+  referenceNamedType();
 
-  clearDiagnostics();
   reportUndeclaredTypes();
   EXPECT_EQ(describeDiagnostics(g_diagnostics),
+            "7:12 warning: 'LENGTH' is declared as 'Length'; the declared name is used.\n"
+            "2:2 warning: 'Mass' is declared as 'mass'; the declared name is used.\n"
+            "10:5 warning: 'MASS' is declared as 'mass'; the declared name is used.\n"
+            "5:20 warning: 'shape' is declared as 'Shape'; the declared name is used.\n"
             "3:4 warning: The type 'never' is referenced but never declared.\n"
-            "7:12 warning: The type 'LENGTH' is referenced but never declared; did you mean "
-            "'Length'? Names are case-sensitive.\n");
+            "4:20 warning: The entity 'Part' is referenced but never declared.\n"
+            "6:4 warning: The type 'real' is referenced but never declared (keywords are "
+            "written in capitals: REAL).\n");
 }
 
-// The named types of that name in the model, by a scan of the extent in order.
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The first named type of that name (letter case ignored) in the model, by a
+// scan of the extent in order.
 SdaiInstance scanForNamedType(const std::string& name) {
   const SdaiAggr extent = sdaiGetEntityExtentBN(g_dictionaryModel, "named_type");
   for (SdaiInteger i = 0; i < sdaiGetMemberCount(extent); ++i) {
@@ -395,7 +452,7 @@ SdaiInstance scanForNamedType(const std::string& name) {
     sdaiGetAggrByIndex(extent, i, sdaiINSTANCE, &member);
     SdaiString text = nullptr;
     sdaiGetAttrBN(member, "name", sdaiSTRING_POINTER, &text);
-    if (text && name == text) return member;
+    if (text && equalIgnoringCase(name, text)) return member;
   }
   return 0;
 }

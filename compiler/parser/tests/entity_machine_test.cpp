@@ -146,14 +146,14 @@ const EntityCase kEntityCases[] = {
      "#4 entity_definition name='named' supertypes=() attributes=() uniqueness_rules=()" FLAGS
      "#5 explicit_attribute name='a' domain=#6 optional_flag=F\n"
      "#6 integer_type\n",
-     "", false},
+     "2:34 warning: The entity 'named' is referenced but never declared.\n", false},
     {"SUPERTYPE and SUBTYPE over several lines",
      "ENTITY w\n SUPERTYPE OF (ONEOF\n\t(x))\n SUBTYPE OF (b);\n  h : REAL;\nEND_ENTITY;",
      "#2 entity_definition name='w' supertypes=(#3) attributes=(#4) uniqueness_rules=()" FLAGS
      "#3 entity_definition name='b' supertypes=() attributes=() uniqueness_rules=()" FLAGS
      "#4 explicit_attribute name='h' domain=#5 optional_flag=F\n"
      "#5 real_type\n",
-     "", false},
+     "5:14 warning: The entity 'b' is referenced but never declared.\n", false},
     {"ABSTRACT before SUBTYPE OF, and ABSTRACT SUPERTYPE;",
      "ENTITY a ABSTRACT SUBTYPE OF (b);\nEND_ENTITY;\nENTITY c ABSTRACT SUPERTYPE;\n  x : a;\n"
      "END_ENTITY;",
@@ -163,7 +163,20 @@ const EntityCase kEntityCases[] = {
      "#4 entity_definition name='c' supertypes=() attributes=(#5) uniqueness_rules=() complex=F "
      "instantiable=F independent=T where_rules=() parent_schema=#1\n"
      "#5 explicit_attribute name='x' domain=#2 optional_flag=F\n",
-     "", false},
+     "2:31 warning: The entity 'b' is referenced but never declared.\n", false},
+    {"an inherited name without SELF\\ is an error and leaves the supertype's attribute alone",
+     "ENTITY a;\n  x : INTEGER;\nEND_ENTITY;\nENTITY b SUBTYPE OF (a);\n  x : REAL;\n  y : a;\n"
+     "END_ENTITY;",
+     "#2 entity_definition name='a' supertypes=() attributes=(#3) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='x' domain=#4 optional_flag=F\n"
+     "#4 integer_type\n"
+     "#5 entity_definition name='b' supertypes=(#2) attributes=(#6,#8) uniqueness_rules=()" FLAGS
+     "#6 explicit_attribute name='x' domain=#7 optional_flag=F\n"
+     "#7 real_type\n"
+     "#8 explicit_attribute name='y' domain=#2 optional_flag=F\n",
+     "6:3 error: The attribute 'x' is inherited from 'a'; a subtype redeclares it only as "
+     "SELF\\a.x.\n",
+     false},
     {"ABSTRACT alone",
      "ENTITY a ABSTRACT;\n  x : a;\nEND_ENTITY;",
      "#2 entity_definition name='a' supertypes=() attributes=(#3) uniqueness_rules=() complex=F "
@@ -408,6 +421,7 @@ const EntityCase kEntityCases[] = {
      "ENTITY p;\n  SELF\\q.a AS b : INTEGER;\nEND_ENTITY;",
      "#2 entity_definition name='p' supertypes=() attributes=() uniqueness_rules=()" FLAGS
      "#3 entity_definition name='q' supertypes=() attributes=() uniqueness_rules=()" FLAGS,
+     "3:8 warning: The entity 'q' is referenced but never declared.\n"
      "3:12 error: Expected RENAMED or ':' after the redeclared attribute, not 'AS'; the rest of "
      "the source is ignored.\n",
      true},
