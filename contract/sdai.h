@@ -64,6 +64,11 @@ enum SdaiErrorCode : SdaiInteger {
 
 SdaiRepository sdaiOpenRepositoryBN(SdaiSession session, SdaiString repositoryName);
 SdaiModel sdaiCreateModelBN(SdaiRepository repository, SdaiString modelName, SdaiString schemaName);
+// How many changes the model has seen: every creation and removal of one of
+// its instances and every value put into one of them or into their
+// aggregates. Two equal counts mean nothing changed in between; 0 for a
+// handle that is not a model.
+SdaiInteger sdaipiGetModelChangeCount(SdaiModel model);
 SdaiSchemaInstance sdaiCreateSchemaInstanceBN(SdaiString name, SdaiString schemaName,
                                               SdaiRepository repository);
 SdaiErrorCode sdaiAddModel(SdaiSchemaInstance schemaInstance, SdaiModel model);

@@ -7,9 +7,11 @@
 #include "editor/app/zentor_doc.h"
 #include "editor/app/zentor_resources.h"
 #include "editor/app/zentor_view.h"
+#include "editor/library/library_state.h"
 #include "framework/dialog.h"
 #include "framework/frame.h"
 #include "framework/ids.h"
+#include "framework/message_box.h"
 #include "framework/window.h"
 
 CZentorApp::CZentorApp() : fw::Application(zentorResources()) {}
@@ -35,7 +37,21 @@ void CZentorApp::OnAppAbout() {
   about.DoModal();
 }
 
-void CZentorApp::OnAppExit() { fw::Application::OnAppExit(); }
+// File > Exit, closing the window and Alt+F4 all come here. Unsaved library
+// changes are offered an export first; leaving follows only a written file.
+void CZentorApp::OnAppExit() {
+  if (libraryHasUnexportedChanges()) {
+    const int answer = fw::ShowMessageBox(
+        GetMainWnd(), "The library has changes that were not exported. Export them now?",
+        std::nullopt, fw::mb::YesNoCancel | fw::mb::IconQuestion);
+    if (answer == fw::IdCancel) return;
+    if (answer == fw::IdYes) {
+      auto* view = dynamic_cast<CZentorView*>(GetMainWnd()->GetActiveView());
+      if (view == nullptr || !view->exportLibrary()) return;
+    }
+  }
+  fw::Application::OnAppExit();
+}
 
 const fw::CommandTable& CZentorApp::commandTable() const {
   static const fw::CommandTable table(

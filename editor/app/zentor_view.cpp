@@ -55,7 +55,7 @@ void CZentorView::OnOpenSession() {
   if (g_session == 0) {
     warn(this, "No session could be started." + (problems.empty() ? "" : "\n\n" + problems));
   } else if (!problems.empty()) {
-    warn(this, "The session started without the schemas that did not load:\n\n" + problems);
+    warn(this, "The session started, but its configuration has problems:\n\n" + problems);
   }
 }
 
@@ -90,6 +90,7 @@ void CZentorView::OnLibraryNew() {
   sdaiPutAttrBN(names, "preferred_name", sdaiSTRING, dialog.m_strLibraryName.c_str());
 
   m_tree.InsertItem(dialog.m_strLibraryName, zentor::ImageLibrary, zentor::ImageLibrary, g_library);
+  markLibraryWritten();  // what New made is no unsaved work yet
 }
 
 // ---- export -------------------------------------------------------------------------
@@ -110,6 +111,7 @@ bool CZentorView::exportLibrary() {
                        std::nullopt, fw::mb::Ok | fw::mb::IconError);
     return false;
   }
+  markLibraryWritten();
   return true;
 }
 

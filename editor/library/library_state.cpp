@@ -9,6 +9,16 @@ SdaiModel g_supplierModel = 0;
 SdaiInstance g_library = 0;
 SdaiAggr g_containedClasses = 0;
 
+namespace {
+SdaiInteger g_writtenChangeCount = 0;  // the library model's change count when last written
+}  // namespace
+
+void markLibraryWritten() { g_writtenChangeCount = sdaipiGetModelChangeCount(g_libraryModel); }
+
+bool libraryHasUnexportedChanges() {
+  return g_libraryModel != 0 && sdaipiGetModelChangeCount(g_libraryModel) != g_writtenChangeCount;
+}
+
 std::string workPathOf(const std::string& configurationFile) {
   const std::size_t separator = configurationFile.find_last_of("/\\");
   if (separator == std::string::npos) return "";

@@ -30,5 +30,10 @@ extern SdaiAggr g_containedClasses;
 // including its last '/' or '\', whatever the length; "" without a separator.
 std::string workPathOf(const std::string& configurationFile);
 
+// Takes the library model as it is now as written (after New, Load and each
+// export), and whether it has changed since.
+void markLibraryWritten();
+bool libraryHasUnexportedChanges();
+
 // The session's repository "sdai00.rp".
 SdaiRepository libraryRepository();

@@ -343,6 +343,14 @@ SdaiModel sdaiCreateModelBN(SdaiRepository repository, SdaiString modelName,
   return s->createModel(modelName, s->findSchema(schemaName));
 }
 
+SdaiInteger sdaipiGetModelChangeCount(SdaiModel model) {
+  Session* s = currentSession();
+  if (!s) return 0;
+  const ModelRec* rec = s->impl().modelRec(model);
+  // Wraps after 2^32 changes; callers compare counts for equality only.
+  return rec ? static_cast<SdaiInteger>(static_cast<std::uint32_t>(rec->changes)) : 0;
+}
+
 SdaiSchemaInstance sdaiCreateSchemaInstanceBN(SdaiString name, SdaiString schemaName,
                                               SdaiRepository repository) {
   Session* s = currentSession();

@@ -493,6 +493,7 @@ SdaiInstance Session::Impl::place(ModelRec& model, const InstanceType* type) {
   m.instances.push_back(InstRec{type, cells, rec->model.m_handle});
   SdaiInstance h = makeHandle(HandleKind::Instance, m.instances.size() - 1);
   rec->model.m_instances.push_back(h);
+  ++rec->changes;
   if (rec->extents.empty()) return h;
   for (const EntityDef* e : type->entities()) {
     auto ex = rec->extents.find(e);
@@ -535,6 +536,7 @@ SdaiErrorCode Session::setValue(SdaiInstance instance, std::uint32_t slot, Value
   if (isScalar(v.kind()) && isScalar(cell.kind())) {
     if (check && !m.admits(r->type->slots()[slot]->domain, v)) return sdaiVT_NVLD;
     cell = v;
+    m.instanceChanged(instance);
     return sdaiNO_ERR;
   }
   if (v.kind() == ValueKind::Instance) {
@@ -545,6 +547,7 @@ SdaiErrorCode Session::setValue(SdaiInstance instance, std::uint32_t slot, Value
     cell = v;
     if (!isScalar(old.kind())) m.release(old, instance, slot, 0);
     m.addRef(target, BackRef{instance, slot});
+    m.instanceChanged(instance);
     return sdaiNO_ERR;
   }
   if (!m.canHold(0, v)) return sdaiAI_NEXS;
@@ -553,6 +556,7 @@ SdaiErrorCode Session::setValue(SdaiInstance instance, std::uint32_t slot, Value
   cell = v;
   m.release(old, instance, slot, 0);
   m.adopt(v, instance, slot, 0);
+  m.instanceChanged(instance);
   return sdaiNO_ERR;
 }
 
@@ -562,6 +566,7 @@ SdaiErrorCode Session::removeInstance(SdaiInstance h) {
   if (!r) return sdaiIN_NEXS;
   ModelRec* rec = m.modelRec(r->model);
   const InstanceType* type = r->type;
+  if (rec) ++rec->changes;
 
   // References to it: referring slots read unset, aggregates lose it.
   for (const BackRef& ref : m.takeRefs(h)) {
@@ -931,6 +936,7 @@ SdaiErrorCode Session::appendMembers(SdaiAggr h, std::span<const Value> values, 
     a->members.push_back(v);
     if (!isScalar(v.kind())) m.adopt(v, 0, 0, h);
   }
+  if (!values.empty()) m.aggregateChanged(*a);
   return sdaiNO_ERR;
 }
 
@@ -1058,6 +1064,7 @@ SdaiErrorCode Session::Impl::insertMember(SdaiAggr h, std::size_t index, Value v
   if (index == a->members.size()) a->members.push_back(v);
   else a->members.insert(a->members.begin() + static_cast<std::ptrdiff_t>(index), v);
   if (!isScalar(v.kind())) adopt(v, 0, 0, h);
+  aggregateChanged(*a);
   return sdaiNO_ERR;
 }
 
@@ -1076,6 +1083,7 @@ SdaiErrorCode Session::Impl::replaceMember(SdaiAggr h, std::size_t index, Value 
   a->members[index] = v;
   release(old, 0, 0, h);
   adopt(v, 0, 0, h);
+  aggregateChanged(*a);
   return sdaiNO_ERR;
 }
 
@@ -1088,6 +1096,7 @@ SdaiErrorCode Session::Impl::eraseMember(SdaiAggr h, std::size_t index) {
   a->members.erase(a->members.begin() + static_cast<std::ptrdiff_t>(index));
   memberErased(h, index);
   release(old, 0, 0, h);
+  aggregateChanged(*a);
   return sdaiNO_ERR;
 }
 

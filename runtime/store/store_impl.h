@@ -129,6 +129,9 @@ struct ModelRec {
   Model model;
   bool alive = true;
   bool hidden = false;
+  // Counts every creation and removal of its instances and every change of
+  // their values, so that a program can tell whether the model changed.
+  std::uint64_t changes = 0;
   std::vector<std::unique_ptr<Value[]>> chunks;
   std::size_t chunkUsed = 0, chunkSize = 0;
   std::unordered_map<const EntityDef*, SdaiAggr> extents;
@@ -315,6 +318,15 @@ struct Session::Impl {
   static bool noDuplicates(const AggrRec& a);
 
   // ---- Aggregate editing shared by the contract ----
+  // One more change of the model that holds the instance, or the instance
+  // that holds the aggregate (non-persistent lists and extents hold none).
+  void instanceChanged(SdaiInstance h) {
+    if (InstRec* r = inst(h))
+      if (ModelRec* rec = modelRec(r->model)) ++rec->changes;
+  }
+  void aggregateChanged(const AggrRec& a) {
+    if (a.role == AggrRole::Plain) instanceChanged(a.owner);
+  }
   SdaiErrorCode insertMember(SdaiAggr a, std::size_t index, Value v, bool check, bool setIgnoresDup);
   SdaiErrorCode replaceMember(SdaiAggr a, std::size_t index, Value v, bool check);
   SdaiErrorCode eraseMember(SdaiAggr a, std::size_t index);

@@ -54,6 +54,15 @@ TEST_P(ScriptRun, Holds) {
   if (c.check) c.check(folder, result);
 }
 
+bool holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The library with its supplier as New writes it from empty supplier fields.
+const char kEmptySupplier[] =
+    "#2=SUPPLIER_BSU('',$);\n#3=SUPPLIER_ELEMENT(#2,#4,#5);\n#4=ORGANIZATION($,'','');\n"
+    "#5=ADDRESS($,$,$,$,$,$,$,$,$,$,$,$);\n";
+
 const ScriptCase kScripts[] = {
     {"enable_states.txt", {}, {}},
     {"new_add_export.txt", {},
@@ -61,7 +70,69 @@ const ScriptCase kScripts[] = {
        // library, supplier_BSU, supplier_element, organization, address,
        // item_names, then three classes of three instances each
        expectReadBack(f, "parts.stp", 6 + 3 * 3);
+       const std::string written = f.read("parts.stp");
+       EXPECT_TRUE(holds(written, std::string("#1=LIBRARY_IN_STANDARD_FORMAT((#8,#11,#14),#6,#2);\n") +
+                                      kEmptySupplier + "#6=ITEM_NAMES('New Library',$,$);\n"))
+           << written;
+       // a class: identified_by, names, its_superclass, then what it holds beside
+       for (const char* part :
+            {"#7=COMPONENT_CLASS(#8,#9,$,", "#8=CLASS_BSU('Bearing','1',#2);\n",
+             "#9=ITEM_NAMES('Bearing',('Bearing'),$);\n", "#10=COMPONENT_CLASS(#11,#12,#8,",
+             "#11=CLASS_BSU('Ball bearing','2',#2);\n", "#13=COMPONENT_CLASS(#14,#15,$,",
+             "#14=CLASS_BSU('Screw','',#2);\n"}) {
+         EXPECT_TRUE(holds(written, part)) << part << "\n" << written;
+       }
      }},
+    {"new_cancelled.txt", {},
+     [](const WorkFolder& f, const RunResult&) {
+       expectReadBack(f, "empty.stp", 6);
+       EXPECT_TRUE(holds(f.read("empty.stp"), "#6=ITEM_NAMES('',$,$);")) << f.read("empty.stp");
+     }},
+    {"information_dialog.txt", {},
+     [](const WorkFolder& f, const RunResult&) {
+       const std::string written = f.read("fasteners.stp");
+       EXPECT_TRUE(holds(written,
+                         "#1=LIBRARY_IN_STANDARD_FORMAT((),#6,#2);\n"
+                         "#2=SUPPLIER_BSU('Acme Fasteners',$);\n#3=SUPPLIER_ELEMENT(#2,#4,#5);\n"
+                         "#4=ORGANIZATION('S-42','Acme Fasteners','Bolts and nuts');\n"
+                         "#5=ADDRESS('Building 3','12','Mill Road','PO 7','Leeds','Yorkshire',"
+                         "'LS1 4AB','England','+44 113 000 0001','+44 113 000 0002',"
+                         "'sales@acme.example','55123');\n#6=ITEM_NAMES('Fasteners',$,$);\n"))
+           << written;
+       // the language typed is stored nowhere
+       EXPECT_FALSE(holds(written, "English")) << written;
+     }},
+    {"exit_question.txt", [](const WorkFolder& f) { fs::create_directory(f.file("blocked.stp")); },
+     [](const WorkFolder& f, const RunResult&) {
+       expectReadBack(f, "parts.stp", 6 + 3);
+       EXPECT_TRUE(fs::is_directory(f.file("blocked.stp")));
+     }},
+    {"exit_without_export.txt", {},
+     [](const WorkFolder& f, const RunResult&) {
+       for (const auto& entry : fs::directory_iterator(f.path()))
+         EXPECT_NE(entry.path().extension(), ".stp") << entry.path();
+     }},
+    {"work_path.txt",
+     [](const WorkFolder& f) {
+       const std::string folder = "configuration-folder-with-a-name-long-enough-to-pass-sixty-four";
+       fs::create_directory(f.file(folder));
+       f.write(folder + "/site.rpd", "schema = extra.exp\n");
+       f.write(folder + "/extra.exp", "SCHEMA extra_schema;\nENTITY thing;\nEND_ENTITY;\nEND_SCHEMA;\n");
+     },
+     {}},
+    {"configuration_problem.txt",
+     [](const WorkFolder& f) {
+       fs::create_directory(f.file("conf"));
+       f.write("conf/site.rpd", "# site\nschemas: extra.exp\n");
+     },
+     [](const WorkFolder& f, const RunResult& r) {
+       EXPECT_TRUE(holds(r.out, "messagebox \"The session started, but its configuration has problems:"
+                                "\\n\\n" + f.file("conf/site.rpd").string() +
+                                ":2:1: error: "))
+           << r.out;
+     }},
+    {"exit_after_export.txt", {},
+     [](const WorkFolder& f, const RunResult&) { expectReadBack(f, "parts.stp", 6 + 3); }},
 };
 
 std::string caseName(const testing::TestParamInfo<ScriptCase>& info) {

@@ -1,4 +1,6 @@
 // Repository, models and schema instances through the contract.
+#include <functional>
+
 #include "runtime/store/tests/store_fixture.h"
 
 namespace storetest {
@@ -89,6 +91,44 @@ TEST_F(StoreTest, InstanceModelAndKinds) {
   } cases[] = {{"big_circle", 1}, {"BIG_CIRCLE", 1}, {"circle", 1}, {"shape", 1},
                {"square", 0},     {"part", 0},       {"unknown", 0}};
   for (const Case& k : cases) EXPECT_EQ(sdaiIsKindOfBN(c, k.entity), k.kind) << k.entity;
+}
+
+// Every change of a model's population moves its count; reads, refused puts,
+// other models and non-persistent lists leave it alone.
+TEST_F(StoreTest, ChangeCountMovesWithEveryChangeOfTheModel) {
+  SdaiModel other = sdaiCreateModelBN(m_repository, "Other", "test_schema");
+  SdaiInstance p = make("part");
+  SdaiInstance q = make("part");
+  SdaiAggr tags = sdaiCreateAggrBN(p, "tags");
+  SdaiNPL npl = sdaiCreateNPL();
+  SdaiIterator it = sdaiCreateIterator(tags);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool changes;
+  } steps[] = {
+      {"create", [&] { make("circle"); }, true},
+      {"put", [&] { sdaiPutAttrBN(p, "name", sdaiSTRING, "bolt"); }, true},
+      {"refused put of an instance", [&] { sdaiPutAttrBN(p, "members", sdaiINSTANCE, q); }, false},
+      {"put a reference", [&] { sdaiPutAttrBN(p, "outline", sdaiINSTANCE, make("square")); }, true},
+      {"new aggregate", [&] { tags = sdaiCreateAggrBN(p, "tags"); }, true},
+      {"append", [&] { sdaiAppend(tags, sdaiSTRING, "a"); }, true},
+      {"prepend", [&] { sdaiPrepend(tags, sdaiSTRING, "b"); }, true},
+      {"replace", [&] { sdaiPutAggrByIndex(tags, 0, sdaiSTRING, "c"); }, true},
+      {"remove a member", [&] { RemoveItemFromAggregate(0, tags, sdaiSTRING, "c"); }, true},
+      {"remove an instance", [&] { sdaipiRemoveInstance(q); }, true},
+      {"read", [&] { getText(p, "name"); members(sdaiGetEntityExtentBN(m_model, "part")); }, false},
+      {"refused put", [&] { sdaiPutAttrBN(p, "count", sdaiSTRING, "x"); }, false},
+      {"another model", [&] { sdaiCreateInstanceBN(other, "part"); }, false},
+      {"a list of the program", [&] { sdaiAppend(npl, sdaiINSTANCE, p); }, false},
+      {"iterate", [&] { it = sdaiCreateIterator(tags); sdaiBeginning(it); sdaiNext(it); }, false},
+  };
+  for (const Step& step : steps) {
+    const SdaiInteger before = sdaipiGetModelChangeCount(m_model);
+    step.act();
+    EXPECT_EQ(sdaipiGetModelChangeCount(m_model) != before, step.changes) << step.what;
+  }
+  EXPECT_EQ(sdaipiGetModelChangeCount(0), 0);
 }
 
 }  // namespace
