@@ -124,21 +124,29 @@ SdaiAggr sdaiGetEntityExtentBN(SdaiModel model, SdaiString entityName);
 // ---- Aggregates ------------------------------------------------------------
 
 SdaiInteger sdaiGetMemberCount(SdaiAggr aggregate);
+// Sets, and lists and arrays OF UNIQUE, never hold two equal members: every
+// operation that would make a repeat refuses it (sdaiVA_NVLD) and changes
+// nothing, except sdaiAdd on a set, which leaves the set as it is and
+// succeeds. Texts are equal when their bytes are.
+//
 // 0-based; the out-slot stays untouched past the end.
 SdaiErrorCode sdaiGetAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType type,
                                  SdaiInteger* out);
 SdaiErrorCode sdaiGetAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType type,
                                  SdaiString* out);
+// Replaces the member at the index (a set or unique list refuses a value
+// that another member holds).
 SdaiErrorCode sdaiPutAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType type,
                                  SdaiInteger value);
 SdaiErrorCode sdaiPutAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType type,
                                  SdaiString value);
-// Lists only.
+// Lists and arrays only: sdaiOP_NVLD on sets, bags, extents and inverses.
 SdaiErrorCode sdaiAppend(SdaiAggr list, SdaiPrimitiveType type, SdaiInteger value);
 SdaiErrorCode sdaiAppend(SdaiAggr list, SdaiPrimitiveType type, SdaiString value);
 SdaiErrorCode sdaiPrepend(SdaiAggr list, SdaiPrimitiveType type, SdaiInteger value);
 SdaiErrorCode sdaiPrepend(SdaiAggr list, SdaiPrimitiveType type, SdaiString value);
-// Sets and bags only; a set ignores a value it already holds.
+// Sets and bags only (sdaiOP_NVLD on lists); a set ignores a value it
+// already holds and returns success.
 SdaiErrorCode sdaiAdd(SdaiAggr aggregate, SdaiPrimitiveType type, SdaiInteger value);
 SdaiErrorCode sdaiAdd(SdaiAggr aggregate, SdaiPrimitiveType type, SdaiString value);
 SdaiBoolean sdaiIsMember(SdaiAggr aggregate, SdaiPrimitiveType type, SdaiInteger value);
