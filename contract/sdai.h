@@ -113,6 +113,14 @@ SdaiBoolean sdaiTestAttrBN(SdaiInstance instance, SdaiString attribute);
 // New empty aggregate replacing the attribute's value.
 SdaiAggr sdaiCreateAggrBN(SdaiInstance instance, SdaiString attribute);
 
+// An inverse attribute reads (code 1) as a live aggregate of the instances
+// that refer to this one through the inverted attribute, in the order those
+// instances were created, whatever the order of the puts. The writer writes
+// instances in creation order and the reader creates them in file order, so
+// a re-read model lists the same referrers in the same order. A single-valued
+// inverse reads (code 5) as the first of them. Inverses cannot be edited
+// (sdaiOP_NVLD).
+
 // The attribute instance called `name` of an entity_definition instance:
 // looked up in its "attributes", then in those of its supertypes; 0 if none.
 SdaiInstance sdaiGetAttrDefinition(SdaiInstance entityDefinition, SdaiString name);
@@ -159,6 +167,13 @@ SdaiErrorCode RemoveItemFromAggregate(SdaiInteger unused, SdaiAggr aggregate,
                                       SdaiPrimitiveType type, SdaiString value);
 
 // ---- Iterators -------------------------------------------------------------
+// An iterator over a stored aggregate or an extent stays on its member when
+// members before it come or go. When its own member goes it stands on no
+// member (reads answer sdaiIR_NSET) and the next sdaiNext reaches the member
+// that followed. An iterator over an inverse stands on the referrer it
+// reached: it reads that instance while it still refers, sdaiIR_NSET while
+// it does not, and sdaiNext goes on to the next referrer in creation order.
+// No iterator ever reads another member than the one it stands on.
 
 SdaiIterator sdaiCreateIterator(SdaiAggr aggregate);
 SdaiErrorCode sdaiBeginning(SdaiIterator iterator);

@@ -12,8 +12,9 @@ void STEPSetWorkPath(const char* path);
 SdaiSession STEPStart();
 
 // Writes every model of the schema instance as an exchange file at `path`,
-// replacing any file there only once the new one is complete. False on any
-// failure; STEPLastError() then says why.
+// replacing any file there only once the new one is complete. Instances are
+// written in the order they were created, across the models too. False on
+// any failure; STEPLastError() then says why.
 bool STEPGenXF(const char* path, SdaiSchemaInstance schemaInstance);
 
 // The schema name of a model (one that ReadXF created, or any other), as the

@@ -103,6 +103,9 @@ bool Writer::writeRecords(const SchemaInstance& si) {
     if (!model) continue;
     order.insert(order.end(), model->instances().begin(), model->instances().end());
   }
+  // Creation order across the models too (handles grow with it): a re-read
+  // model then lists every inverse's referrers in the order this one does.
+  if (!std::is_sorted(order.begin(), order.end())) std::sort(order.begin(), order.end());
   m_numbers.build(order);
   for (std::size_t i = 0; i < order.size(); ++i) {
     m_current = static_cast<std::uint32_t>(i + 1);

@@ -297,6 +297,7 @@ IterRec* onMember(Session::Impl& m, SdaiIterator it, SdaiErrorCode& err) {
   if (!r) { err = sdaiIR_NEXS; return nullptr; }
   std::vector<Value>* mem = m.liveMembers(r->aggr);
   if (!mem) { err = sdaiAI_NEXS; return nullptr; }
+  m.settleIterator(*r, *m.aggr(r->aggr), *mem);
   if (!r->onMember || r->pos < 0 || static_cast<std::size_t>(r->pos) >= mem->size()) {
     err = sdaiIR_NSET;
     return nullptr;
@@ -663,6 +664,8 @@ SdaiErrorCode sdaiBeginning(SdaiIterator iterator) {
   if (!r) return sdaiIR_NEXS;
   r->pos = -1;
   r->onMember = false;
+  r->key = 0;
+  r->pastEnd = false;
   return sdaiNO_ERR;
 }
 
@@ -670,15 +673,7 @@ SdaiBoolean sdaiNext(SdaiIterator iterator) {
   Session::Impl* m = impl();
   if (!m) return 0;
   IterRec* r = m->iter(iterator);
-  if (!r) return 0;
-  std::vector<Value>* mem = m->liveMembers(r->aggr);
-  if (!mem) {
-    r->onMember = false;
-    return 0;
-  }
-  if (r->pos < static_cast<std::int64_t>(mem->size())) ++r->pos;
-  r->onMember = static_cast<std::size_t>(r->pos) < mem->size();
-  return r->onMember ? 1 : 0;
+  return r && m->advanceIterator(*r) ? 1 : 0;
 }
 
 SdaiErrorCode sdaiGetAggrByIterator(SdaiIterator iterator, SdaiPrimitiveType type,

@@ -497,7 +497,10 @@ SdaiInstance Session::Impl::place(ModelRec& model, const InstanceType* type) {
   if (rec->extents.empty()) return h;
   for (const EntityDef* e : type->entities()) {
     auto ex = rec->extents.find(e);
-    if (ex != rec->extents.end()) m.aggr(ex->second)->members.push_back(Value::instance(h));
+    if (ex == rec->extents.end()) continue;
+    AggrRec* extent = m.aggr(ex->second);
+    extent->members.push_back(Value::instance(h));
+    m.memberInserted(ex->second, extent->members.size() - 1);
   }
   return h;
 }
@@ -988,10 +991,23 @@ void Session::Impl::memberErased(SdaiAggr h, std::size_t index) {
   }
 }
 
+void Session::Impl::memberInserted(SdaiAggr h, std::size_t index) {
+  AggrRec* a = aggr(h);
+  if (!a || !a->walkers) return;
+  const auto at = static_cast<std::int64_t>(index);
+  for (std::uint32_t i : liveIters) {
+    IterRec& r = iters[i];
+    if (r.aggr == h && r.pos >= at) ++r.pos;
+  }
+}
+
 SdaiIterator Session::Impl::newIterator(SdaiAggr h) {
   AggrRec* a = aggr(h);
   if (!a || iters.size() > static_cast<std::size_t>(kIndexMask)) return 0;
-  iters.push_back(IterRec{true, h, -1, false, static_cast<std::uint32_t>(liveIters.size())});
+  IterRec rec;
+  rec.aggr = h;
+  rec.live = static_cast<std::uint32_t>(liveIters.size());
+  iters.push_back(rec);
   liveIters.push_back(static_cast<std::uint32_t>(iters.size() - 1));
   ++a->walkers;
   return makeHandle(HandleKind::Iterator, iters.size() - 1);
@@ -1015,9 +1031,6 @@ void Session::Impl::refreshInverse(AggrRec& rec) {
   const AttrDef* inv = inverseRecs[rec.inverse].attr;
   const AttrDef* inverted = rootAttr(inv->invertedAttr);
   if (!inverted) return;
-  // A slot refers directly at most once; only references through an
-  // aggregate can repeat a referrer.
-  std::unordered_set<SdaiInstance> viaAggregate;
   for (const BackRef& ref : refsOf(rec.owner)) {
     auto [referrer, slot] = referrerOf(ref);
     InstRec* from = inst(referrer);
@@ -1026,10 +1039,67 @@ void Session::Impl::refreshInverse(AggrRec& rec) {
     const auto& roots = from->type->lookup().slotOfRoot;
     auto s = roots.find(inverted);
     if (s == roots.end() || s->second != slot) continue;
-    if (ref.viaAggregate() && rec.kind != AggrKind::Bag && !viaAggregate.insert(referrer).second)
-      continue;
     rec.members.push_back(Value::instance(referrer));
   }
+  // Referrers in creation order (handles grow with it), which is the order
+  // the writer writes them in and so the order a re-read model has too.
+  // References are kept in the order they were set, which may differ.
+  auto byCreation = [](const Value& a, const Value& b) { return a.asInstance() < b.asInstance(); };
+  auto& mem = rec.members;
+  if (!std::is_sorted(mem.begin(), mem.end(), byCreation))
+    std::stable_sort(mem.begin(), mem.end(), byCreation);
+  // A slot refers directly at most once; only references through an
+  // aggregate can repeat a referrer, and only a bag lists it again.
+  if (rec.kind != AggrKind::Bag) mem.erase(std::unique(mem.begin(), mem.end()), mem.end());
+}
+
+void Session::Impl::settleIterator(IterRec& r, const AggrRec& a, const std::vector<Value>& mem) {
+  if (a.role != AggrRole::Inverse) return;
+  const std::uint64_t version = inverseRecs[a.inverse].version;
+  if (r.synced == version) return;
+  r.synced = version;
+  r.onMember = false;
+  if (r.pastEnd) {
+    r.pos = static_cast<std::int64_t>(mem.size());
+    return;
+  }
+  if (r.key == 0) {
+    r.pos = -1;
+    return;
+  }
+  // Members are in handle order: the referrer's run of equal members.
+  auto below = [](const Value& v, SdaiInstance key) { return v.asInstance() < key; };
+  auto lo = std::lower_bound(mem.begin(), mem.end(), r.key, below);
+  auto hi = lo;
+  while (hi != mem.end() && hi->asInstance() == r.key) ++hi;
+  if (r.rank < static_cast<std::size_t>(hi - lo)) {
+    r.pos = (lo - mem.begin()) + r.rank;
+    r.onMember = true;
+  } else {
+    // It no longer refers: the iterator rests after the referrers before it.
+    r.pos = (hi - mem.begin()) - 1;
+  }
+}
+
+bool Session::Impl::advanceIterator(IterRec& r) {
+  AggrRec* a = aggr(r.aggr);
+  std::vector<Value>* mem = liveMembers(r.aggr);
+  if (!a || !mem) {
+    r.onMember = false;
+    return false;
+  }
+  settleIterator(r, *a, *mem);
+  const auto size = static_cast<std::int64_t>(mem->size());
+  if (r.pos < size) ++r.pos;
+  r.onMember = r.pos < size;
+  if (a->role == AggrRole::Inverse) {
+    r.pastEnd = !r.onMember;
+    r.key = r.onMember ? (*mem)[static_cast<std::size_t>(r.pos)].asInstance() : 0;
+    r.rank = 0;
+    for (std::int64_t i = r.pos - 1; r.onMember && i >= 0 && (*mem)[static_cast<std::size_t>(i)].asInstance() == r.key; --i)
+      ++r.rank;
+  }
+  return r.onMember;
 }
 
 SdaiAggr Session::Impl::inverseAggr(SdaiInstance target, const AttrDef* inv) {
@@ -1063,6 +1133,7 @@ SdaiErrorCode Session::Impl::insertMember(SdaiAggr h, std::size_t index, Value v
   if (a->members.capacity() == 0) a->members.reserve(4);  // skips the 1, 2 steps
   if (index == a->members.size()) a->members.push_back(v);
   else a->members.insert(a->members.begin() + static_cast<std::ptrdiff_t>(index), v);
+  memberInserted(h, index);
   if (!isScalar(v.kind())) adopt(v, 0, 0, h);
   aggregateChanged(*a);
   return sdaiNO_ERR;

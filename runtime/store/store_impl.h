@@ -175,6 +175,15 @@ struct IterRec {
   std::int64_t pos = -1;  // index of the current member; -1 before the first
   bool onMember = false;
   std::uint32_t live = 0;  // its place in Impl::liveIters
+  // Over an inverse, whose members are rebuilt from the references, the
+  // iterator stands on a referrer rather than an index: `key` is the member
+  // it reached (0 before the first), `rank` which of equal members (bags),
+  // `pastEnd` whether it went past the last. `pos` and `onMember` are found
+  // again from them whenever the inverse was rebuilt since `synced`.
+  SdaiInstance key = 0;
+  std::uint32_t rank = 0;
+  bool pastEnd = false;
+  std::uint64_t synced = ~std::uint64_t(0);
 };
 
 struct SchemaView {
@@ -294,6 +303,14 @@ struct Session::Impl {
   // Iterators over an aggregate after the member at `index` left it: those
   // past it step back, one on it goes between its neighbours.
   void memberErased(SdaiAggr h, std::size_t index);
+  // Iterators over an aggregate after a member came in at `index`: those on
+  // or past it step forward, so each stays on its member.
+  void memberInserted(SdaiAggr h, std::size_t index);
+  // Brings an iterator over an inverse to its referrer's place among the
+  // members `mem` (the inverse brought up to date); others are left alone.
+  void settleIterator(IterRec& r, const AggrRec& a, const std::vector<Value>& mem);
+  // Moves an iterator to the next member (false past the last).
+  bool advanceIterator(IterRec& r);
   // Iterators: a new one over an aggregate (0 when it is stale), and the
   // deletion of one (false when it is stale).
   SdaiIterator newIterator(SdaiAggr h);

@@ -76,7 +76,7 @@ TEST_F(StoreTest, RemovingAReferrerDropsItsOwnReferences) {
   EXPECT_EQ(sdaiGetMemberCount(items), 0);  // the holder's aggregate went with it
 }
 
-TEST_F(StoreTest, InverseFollowsPutsInOrder) {
+TEST_F(StoreTest, InverseFollowsPutsInCreationOrder) {
   SdaiInstance top = make("named_node");  // the inverse is declared on node
   SdaiInstance other = make("node");
   SdaiInstance a = make("node");
@@ -86,7 +86,8 @@ TEST_F(StoreTest, InverseFollowsPutsInOrder) {
   ASSERT_NE(children, 0);
   EXPECT_EQ(sdaiGetMemberCount(children), 0);
   for (SdaiInstance n : {b, a, c}) ASSERT_EQ(sdaiPutAttrBN(n, "parent", sdaiINSTANCE, top), sdaiNO_ERR);
-  EXPECT_EQ(members(children), (std::vector<SdaiInteger>{b, a, c}));  // the same live handle
+  // Referrers in the order they were created, not the order of the puts.
+  EXPECT_EQ(members(children), (std::vector<SdaiInteger>{a, b, c}));  // the same live handle
   EXPECT_EQ(getInt(top, "children", sdaiAGGR), children);
   ASSERT_EQ(sdaiPutAttrBN(a, "parent", sdaiINSTANCE, other), sdaiNO_ERR);
   EXPECT_EQ(members(children), (std::vector<SdaiInteger>{b, c}));
@@ -125,7 +126,7 @@ TEST_F(StoreTest, InverseOverAnAggregateAttribute) {
   ASSERT_EQ(sdaiAppend(items2, sdaiINSTANCE, n), sdaiNO_ERR);
   ASSERT_EQ(sdaiAppend(items1, sdaiINSTANCE, n), sdaiNO_ERR);
   ASSERT_EQ(sdaiAppend(items1, sdaiINSTANCE, n), sdaiNO_ERR);  // a set inverse lists h1 once
-  EXPECT_EQ(members(getInt(n, "held_by", sdaiAGGR)), (std::vector<SdaiInteger>{h2, h1}));
+  EXPECT_EQ(members(getInt(n, "held_by", sdaiAGGR)), (std::vector<SdaiInteger>{h1, h2}));
   ASSERT_EQ(RemoveItemFromAggregate(0, items2, sdaiINSTANCE, n), sdaiNO_ERR);
   EXPECT_EQ(members(getInt(n, "held_by", sdaiAGGR)), (std::vector<SdaiInteger>{h1}));
   sdaiCreateAggrBN(h1, "items");  // replacing the aggregate drops its references

@@ -1,6 +1,6 @@
-// Removing instances while extents, lists and iterators over them are in
-// use: walks keep their place, and the creation order and extents list the
-// live instances whatever the mix of removals and reads.
+// Removing instances while extents, lists, inverses and iterators over them
+// are in use: walks keep their place, and the creation order and extents
+// list the live instances whatever the mix of removals and reads.
 #include <algorithm>
 #include <string>
 
@@ -39,7 +39,7 @@ TEST_F(RemovalTest, WalkKeepsItsPlaceWhenInstancesAreRemoved) {
       {"the first, on it", 0, {0}, {0, 1, 2, 3, 4, 5}},
       {"the last, on it", 5, {5}, {0, 1, 2, 3, 4, 5}},
   };
-  for (const char* over : {"extent", "list"}) {
+  for (const char* over : {"extent", "list", "inverse"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(over) + ": " + c.what);
       TearDown();
@@ -50,6 +50,10 @@ TEST_F(RemovalTest, WalkKeepsItsPlaceWhenInstancesAreRemoved) {
       if (std::string(over) == "list") {
         walked = sdaiCreateAggrBN(make("holder"), "items");
         for (SdaiInstance n : m_nodes) ASSERT_EQ(sdaiAppend(walked, sdaiINSTANCE, n), sdaiNO_ERR);
+      } else if (std::string(over) == "inverse") {
+        SdaiInstance top = make("node");
+        for (SdaiInstance n : m_nodes) ASSERT_EQ(sdaiPutAttrBN(n, "parent", sdaiINSTANCE, top), sdaiNO_ERR);
+        walked = getInt(top, "children", sdaiAGGR);
       }
       SdaiIterator it = sdaiCreateIterator(walked);
       std::vector<SdaiInteger> visited;
@@ -83,6 +87,84 @@ TEST_F(RemovalTest, WalkKeepsItsPlaceWhenInstancesAreRemoved) {
       EXPECT_EQ(sdaiDeleteIterator(it), sdaiNO_ERR);
     }
   }
+}
+
+// A walk over an inverse while referrers leave, come back and join: the
+// iterator reads only the referrer it stands on, and goes on with the next
+// one in creation order. Nodes 3 and 7 refer only when a step makes them.
+TEST_F(RemovalTest, WalkOverAnInverseFollowsItsReferrers) {
+  struct Case {
+    const char* what;
+    int at;                                    // node being visited when the steps run
+    std::vector<std::pair<int, bool>> steps;   // node, refers afterwards
+    bool stillOn;                              // the iterator reads node `at` afterwards
+    std::vector<int> visited;
+  } cases[] = {
+      {"the current one leaves", 2, {{2, false}}, false, {0, 1, 2, 4, 5, 6}},
+      {"an earlier one leaves", 2, {{0, false}}, true, {0, 1, 2, 4, 5, 6}},
+      {"a later one leaves", 2, {{5, false}}, true, {0, 1, 2, 4, 6}},
+      {"the current one leaves and comes back", 2, {{2, false}, {2, true}}, true, {0, 1, 2, 4, 5, 6}},
+      {"an earlier one joins", 4, {{3, true}}, true, {0, 1, 2, 4, 5, 6}},
+      {"a later one joins", 2, {{3, true}, {7, true}}, true, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"the last one leaves, on it", 6, {{6, false}}, false, {0, 1, 2, 4, 5, 6}},
+      {"all leave", 1, {{0, false}, {1, false}, {2, false}, {4, false}, {5, false}, {6, false}}, false,
+       {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    std::vector<SdaiInstance> nodes;
+    for (int i = 0; i < 8; ++i) nodes.push_back(make(i % 2 ? "named_node" : "node"));
+    SdaiInstance top = make("node");
+    SdaiInstance elsewhere = make("node");
+    auto refer = [&](int i, bool yes) {
+      return sdaiPutAttrBN(nodes[static_cast<std::size_t>(i)], "parent", sdaiINSTANCE, yes ? top : elsewhere);
+    };
+    for (int i : {6, 0, 4, 1, 5, 2}) ASSERT_EQ(refer(i, true), sdaiNO_ERR);
+    SdaiAggr children = getInt(top, "children", sdaiAGGR);
+    SdaiIterator it = sdaiCreateIterator(children);
+    std::vector<SdaiInteger> visited;
+    for (sdaiBeginning(it); sdaiNext(it);) {
+      SdaiInstance n = 0;
+      ASSERT_EQ(sdaiGetAggrByIterator(it, sdaiINSTANCE, &n), sdaiNO_ERR);
+      visited.push_back(n);
+      if (n != nodes[static_cast<std::size_t>(c.at)]) continue;
+      for (auto [node, refers] : c.steps) ASSERT_EQ(refer(node, refers), sdaiNO_ERR);
+      SdaiInstance now = 0;
+      EXPECT_EQ(sdaiGetAggrByIterator(it, sdaiINSTANCE, &now), c.stillOn ? sdaiNO_ERR : sdaiIR_NSET);
+      EXPECT_EQ(now, c.stillOn ? n : 0);
+    }
+    std::vector<SdaiInteger> expected;
+    for (int i : c.visited) expected.push_back(nodes[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(visited, expected);
+    // Past the end it stays there, and reads nothing.
+    SdaiInstance none = 0;
+    EXPECT_EQ(sdaiNext(it), 0);
+    EXPECT_EQ(sdaiGetAggrByIterator(it, sdaiINSTANCE, &none), sdaiIR_NSET);
+    EXPECT_EQ(sdaiDeleteIterator(it), sdaiNO_ERR);
+  }
+}
+
+// A walk over a list stays on its member when members come in before it.
+TEST_F(RemovalTest, ListWalkKeepsItsMemberWhenMembersComeIn) {
+  makeNodes();
+  SdaiAggr list = sdaiCreateAggrBN(make("holder"), "items");
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(sdaiAppend(list, sdaiINSTANCE, m_nodes[static_cast<std::size_t>(i)]), sdaiNO_ERR);
+  SdaiIterator it = sdaiCreateIterator(list);
+  for (int i = 0; i <= 1; ++i) ASSERT_TRUE(sdaiNext(it));
+  ASSERT_EQ(sdaiPrepend(list, sdaiINSTANCE, m_nodes[4]), sdaiNO_ERR);
+  ASSERT_EQ(sdaiAppend(list, sdaiINSTANCE, m_nodes[5]), sdaiNO_ERR);
+  std::vector<SdaiInteger> rest;
+  SdaiInstance n = 0;
+  ASSERT_EQ(sdaiGetAggrByIterator(it, sdaiINSTANCE, &n), sdaiNO_ERR);
+  rest.push_back(n);
+  while (sdaiNext(it)) {
+    ASSERT_EQ(sdaiGetAggrByIterator(it, sdaiINSTANCE, &n), sdaiNO_ERR);
+    rest.push_back(n);
+  }
+  EXPECT_EQ(rest, (std::vector<SdaiInteger>{m_nodes[1], m_nodes[2], m_nodes[3], m_nodes[5]}));
+  sdaiDeleteIterator(it);
 }
 
 // Another iterator over the same list keeps its member when sdaiRemove
