@@ -2,6 +2,9 @@
 // (lvs:: style), optional check boxes (lvsEx::CheckBoxes), items with text,
 // item data, selection, focus and state images.
 //
+// In report mode each column after the first shows an item's sub-item text
+// (SetItemText with subItem 1, 2, ...).
+//
 // Layout (what hit tests and item rectangles use, on every backend): items
 // stand in one column of rows ItemHeight pixels high, starting at the top of
 // the client area; with check boxes a row starts with a state icon
@@ -111,8 +114,11 @@ public:
   bool IsSingleSelection() const;
   unsigned viewMode() const;  // lvs::Icon, Report, SmallIcon or List
 
+  // width in pixels; -1 lets the backend choose.
   int InsertColumn(int index, const std::string& heading, int format = 0, int width = -1);
   int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
+  std::string GetColumnHeading(int index) const;  // empty when out of range
+  int GetColumnWidth(int index) const;            // -1 when unset or out of range
 
   ImageList* SetImageList(ImageList* list, int which);
   ImageList* GetImageList(int which) const;
@@ -127,8 +133,13 @@ protected:
   void afterDestroy() override;
 
 private:
+  struct Column {
+    std::string heading;
+    int width = -1;
+  };
   struct Item {
     std::string text;
+    std::vector<std::string> subItems;  // columns 1, 2, ...
     std::intptr_t data = 0;
     unsigned state = 0;
     int image = -1;
@@ -137,7 +148,7 @@ private:
   void flipCheck(int index);
 
   std::vector<Item> m_items;
-  std::vector<std::string> m_columns;
+  std::vector<Column> m_columns;
   unsigned m_extendedStyle = 0;
   int m_selectionMark = -1;
   ImageList* m_normalImages = nullptr;

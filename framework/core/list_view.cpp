@@ -45,13 +45,23 @@ bool ListView::DeleteAllItems() {
 }
 
 std::string ListView::GetItemText(int index, int subItem) const {
-  if (index < 0 || index >= GetItemCount() || subItem != 0) return {};
-  return m_items[static_cast<std::size_t>(index)].text;
+  if (index < 0 || index >= GetItemCount() || subItem < 0) return {};
+  const Item& item = m_items[static_cast<std::size_t>(index)];
+  if (subItem == 0) return item.text;
+  const auto column = static_cast<std::size_t>(subItem - 1);
+  return column < item.subItems.size() ? item.subItems[column] : std::string();
 }
 
 bool ListView::SetItemText(int index, int subItem, const std::string& text) {
-  if (index < 0 || index >= GetItemCount() || subItem != 0) return false;
-  m_items[static_cast<std::size_t>(index)].text = text;
+  if (index < 0 || index >= GetItemCount() || subItem < 0) return false;
+  Item& item = m_items[static_cast<std::size_t>(index)];
+  if (subItem == 0) {
+    item.text = text;
+  } else {
+    const auto column = static_cast<std::size_t>(subItem - 1);
+    if (item.subItems.size() <= column) item.subItems.resize(column + 1);
+    item.subItems[column] = text;
+  }
   notifyPeer(ChangeKind::ItemChanged, index);
   return true;
 }
@@ -174,11 +184,21 @@ unsigned ListView::SetExtendedStyle(unsigned exStyle) {
   return previous;
 }
 
-int ListView::InsertColumn(int index, const std::string& heading, int, int) {
+int ListView::InsertColumn(int index, const std::string& heading, int, int width) {
   if (index < 0 || index > GetColumnCount()) index = GetColumnCount();
-  m_columns.insert(m_columns.begin() + index, heading);
+  m_columns.insert(m_columns.begin() + index, Column{heading, width});
   notifyPeer(ChangeKind::ItemsReset);
   return index;
+}
+
+std::string ListView::GetColumnHeading(int index) const {
+  if (index < 0 || index >= GetColumnCount()) return {};
+  return m_columns[static_cast<std::size_t>(index)].heading;
+}
+
+int ListView::GetColumnWidth(int index) const {
+  if (index < 0 || index >= GetColumnCount()) return -1;
+  return m_columns[static_cast<std::size_t>(index)].width;
 }
 
 ImageList* ListView::SetImageList(ImageList* list, int which) {

@@ -164,6 +164,7 @@ std::string describeControl(Window* w) {
       if (image == 1) out += "[ ] ";
       else if (image == 2) out += "[x] ";
       out += list->GetItemText(i);
+      for (int column = 1; column < list->GetColumnCount(); ++column) out += " / " + list->GetItemText(i, column);
     }
     return out.empty() ? "(empty)" : out;
   }

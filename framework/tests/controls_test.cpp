@@ -164,6 +164,29 @@ TEST_F(ListFixture, CheckBoxesAreStateImagesOneAndTwo) {
   EXPECT_EQ(late.GetItemState(0, lvis::StateImageMask), lvis::stateImage(1)) << "turning boxes on gives every item one";
 }
 
+TEST_F(ListFixture, ReportColumnsShowSubItems) {
+  ListView report;
+  report.Create(lvs::Report | lvs::SingleSel, Rect{0, 0, 200, 100}, &parent, 7);
+  EXPECT_EQ(report.InsertColumn(0, "Code", 0, 120), 0);
+  EXPECT_EQ(report.InsertColumn(5, "Version"), 1) << "past the end appends";
+  EXPECT_EQ(report.GetColumnHeading(1), "Version");
+  EXPECT_EQ(report.GetColumnWidth(0), 120);
+  EXPECT_EQ(report.GetColumnWidth(1), -1);
+  EXPECT_EQ(report.GetColumnHeading(2), "");
+  report.InsertItem(0, "length");
+  EXPECT_EQ(report.GetItemText(0, 1), "") << "no sub-item yet";
+  EXPECT_TRUE(report.SetItemText(0, 1, "r00"));
+  EXPECT_TRUE(report.SetItemText(0, 0, "thread"));
+  EXPECT_EQ(report.GetItemText(0, 0), "thread");
+  EXPECT_EQ(report.GetItemText(0, 1), "r00");
+  EXPECT_FALSE(report.SetItemText(1, 1, "x")) << "no such item";
+  EXPECT_FALSE(report.SetItemText(0, -1, "x"));
+  // The sub-item goes with its item.
+  report.InsertItem(0, "first");
+  EXPECT_EQ(report.GetItemText(1, 1), "r00");
+  EXPECT_EQ(report.GetItemText(0, 1), "");
+}
+
 TEST_F(ListFixture, HitTestNamesThePartUnderThePoint) {
   struct Case {
     Point p;

@@ -75,6 +75,8 @@ public:
     std::string s = "[";
     for (long i = 0; i < ctrl()->GetItemCount(); ++i) {
       s += (i ? "|" : "") + ctrl()->GetItemText(i).utf8_string();
+      for (int column = 1; column < ctrl()->GetColumnCount(); ++column)
+        s += " / " + ctrl()->GetItemText(i, column).utf8_string();
       if (list().HasCheckBoxes() && ctrl()->IsItemChecked(i)) s += "(x)";
     }
     return s + "]";
@@ -88,7 +90,10 @@ protected:
         configure();
         refill();
         break;
-      case ChangeKind::ItemsReset:
+      case ChangeKind::ItemsReset:  // also after a column was inserted
+        configure();
+        refill();
+        break;
       case ChangeKind::ItemInserted:
       case ChangeKind::ItemDeleted:
       case ChangeKind::ItemChanged:
@@ -108,9 +113,25 @@ private:
     if (style & wxLC_REPORT) {
       int columns = std::max(1, list().GetColumnCount());
       if (list().GetColumnCount() == 0 && !list().HasCheckBoxes()) columns = 0;
-      if (ctrl()->GetColumnCount() != columns) {
+      bool same = ctrl()->GetColumnCount() == columns;
+      for (int i = 0; same && i < list().GetColumnCount(); ++i) {
+        wxListItem shown;
+        shown.SetMask(wxLIST_MASK_TEXT);
+        same = ctrl()->GetColumn(i, shown) && shown.GetText() == u8(list().GetColumnHeading(i));
+      }
+      if (!same) {
         ctrl()->DeleteAllColumns();
-        for (int i = 0; i < columns; ++i) ctrl()->InsertColumn(i, "", wxLIST_FORMAT_LEFT, ctrl()->GetClientSize().GetWidth() - 4);
+        // Columns without a width share the width the others leave.
+        int fixed = 0, open = 0;
+        for (int i = 0; i < columns; ++i) {
+          if (list().GetColumnWidth(i) > 0) fixed += list().GetColumnWidth(i);
+          else ++open;
+        }
+        const int rest = std::max(20, (ctrl()->GetClientSize().GetWidth() - 4 - fixed) / std::max(1, open));
+        for (int i = 0; i < columns; ++i) {
+          const int width = list().GetColumnWidth(i) > 0 ? list().GetColumnWidth(i) : rest;
+          ctrl()->InsertColumn(i, u8(list().GetColumnHeading(i)), wxLIST_FORMAT_LEFT, width);
+        }
       }
     }
     ctrl()->EnableCheckBoxes(list().HasCheckBoxes());
@@ -122,6 +143,8 @@ private:
     ctrl()->DeleteAllItems();
     for (int i = 0; i < list().GetItemCount(); ++i) {
       ctrl()->InsertItem(i, u8(list().GetItemText(i)));
+      for (int column = 1; column < ctrl()->GetColumnCount(); ++column)
+        ctrl()->SetItem(i, column, u8(list().GetItemText(i, column)));
       if (list().HasCheckBoxes()) ctrl()->CheckItem(i, list().GetCheck(i));
       unsigned state = list().GetItemState(i, lvis::Selected | lvis::Focused);
       long wxState = ((state & lvis::Selected) ? wxLIST_STATE_SELECTED : 0) | ((state & lvis::Focused) ? wxLIST_STATE_FOCUSED : 0);
