@@ -12,6 +12,10 @@ constexpr unsigned IdcClassTree = 400;     // the class tree in the view
 // Dialogs.
 constexpr unsigned IddLibraryInfo = 130;   // "Information"
 constexpr unsigned IddNewElement = 141;    // "New Element"
+constexpr unsigned IddSynonyms = 142;      // "Synonimous adding"
+constexpr unsigned IddFindSynonym = 145;   // "Find synonym"
+constexpr unsigned IddProperty = 151;      // "Property dialog"
+constexpr unsigned IddNewProperty = 152;   // "Add new property"
 
 // Menu "STEP" and "Library".
 constexpr unsigned IdOpenSession = 32771;

@@ -6,6 +6,8 @@
 #include "editor/app/resource_ids.h"
 #include "editor/dialogs/library_info_dlg.h"
 #include "editor/dialogs/new_element_dlg.h"
+#include "editor/dialogs/property_dlg.h"
+#include "editor/dialogs/synonyms_dlg.h"
 #include "framework/ids.h"
 #include "framework/styles.h"
 
@@ -135,6 +137,10 @@ Resources buildResources() {
   resources.dialogs[IddAboutBox] = aboutBox();
   resources.dialogs[IddLibraryInfo] = libraryInfoTemplate();
   resources.dialogs[IddNewElement] = newElementTemplate();
+  resources.dialogs[IddSynonyms] = synonymsTemplate();
+  resources.dialogs[IddFindSynonym] = findSynonymTemplate();
+  resources.dialogs[IddProperty] = propertyTemplate();
+  resources.dialogs[IddNewProperty] = newPropertyTemplate();
   resources.strings = mainStrings();
   return resources;
 }

@@ -7,6 +7,8 @@
 #include "editor/app/resource_ids.h"
 #include "editor/dialogs/library_info_dlg.h"
 #include "editor/dialogs/new_element_dlg.h"
+#include "editor/dialogs/property_dlg.h"
+#include "editor/dialogs/synonyms_dlg.h"
 #include "editor/library/class_records.h"
 #include "editor/library/library_state.h"
 #include "framework/file_dialog.h"
@@ -153,6 +155,8 @@ bool CZentorView::OnCommand(std::uintptr_t wParam, std::intptr_t lParam) {
     case zentor::IdAddElement: OnAddElement(); break;
     case zentor::IdDeleteElement: OnDeleteElement(); break;
     case zentor::IdEditName: OnEditName(); break;
+    case zentor::IdSynonyms: OnSynonyms(); break;
+    case zentor::IdElementProperties: OnElementProperties(); break;
     default: break;
   }
   return fw::View::OnCommand(wParam, lParam);
@@ -187,6 +191,25 @@ void CZentorView::OnDeleteElement() {
 void CZentorView::OnEditName() {
   const fw::TreeItem selected = m_tree.GetSelectedItem();
   if (selected != 0) m_tree.EditLabel(selected);
+}
+
+// Only a class item has synonyms; on the root item nothing opens.
+void CZentorView::OnSynonyms() {
+  const fw::TreeItem selected = m_tree.GetSelectedItem();
+  if (selected == 0 || m_tree.GetParentItem(selected) == 0) return;
+  CSynonymsDlg dialog(this);
+  dialog.m_classBsu = static_cast<SdaiInstance>(m_tree.GetItemData(selected));
+  dialog.DoModal();
+}
+
+// Opens for any item; on the root item the dialog writes nothing.
+void CZentorView::OnElementProperties() {
+  const fw::TreeItem selected = m_tree.GetSelectedItem();
+  if (selected == 0) return;
+  CPropertyDlg dialog(this);
+  dialog.m_strClassName = m_tree.GetItemText(selected);
+  dialog.m_classBsu = static_cast<SdaiInstance>(m_tree.GetItemData(selected));
+  dialog.DoModal();
 }
 
 bool CZentorView::PreTranslateMessage(fw::Message& message) {

@@ -46,4 +46,6 @@ private:
   void OnAddElement();
   void OnDeleteElement();
   void OnEditName();
+  void OnSynonyms();
+  void OnElementProperties();
 };
