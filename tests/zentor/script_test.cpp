@@ -133,6 +133,23 @@ const ScriptCase kScripts[] = {
      }},
     {"exit_after_export.txt", {},
      [](const WorkFolder& f, const RunResult&) { expectReadBack(f, "parts.stp", 6 + 3); }},
+    {"synonyms.txt", {},
+     [](const WorkFolder& f, const RunResult&) {
+       expectReadBack(f, "lib.stp", 6 + 2 * 3);
+       EXPECT_NE(f.read("lib.stp").find("=ITEM_NAMES('Bolt',('Bolt','','Screw washer','Hex bolt'),$);"),
+                 std::string::npos)
+           << f.read("lib.stp");
+     }},
+    {"properties.txt", {},
+     [](const WorkFolder& f, const RunResult&) {
+       // Bolt's three records, then thread's BSU, element and names; the
+       // removed length left nothing behind.
+       expectReadBack(f, "lib.stp", 6 + 3 + 3);
+       const std::string text = f.read("lib.stp");
+       EXPECT_NE(text.find("=PROPERTY_BSU('thread','M8',#"), std::string::npos) << text;
+       EXPECT_NE(text.find("=ITEM_NAMES('thread',$,$);"), std::string::npos) << text;
+       EXPECT_EQ(text.find("length"), std::string::npos) << text;
+     }},
 };
 
 std::string caseName(const testing::TestParamInfo<ScriptCase>& info) {
