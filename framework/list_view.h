@@ -13,15 +13,18 @@
 //
 // The list's own handling of input (before the parent hears of it):
 //   left button down on an item: selects and focuses it; on its check box
-//     also flips the check (unchecked <-> checked)
+//     also flips the check (unchecked <-> checked); off the items: clears
+//     the selection (the focus stays)
 //   left double-click on a check box: flips the check
-//   right button down on an item: selects and focuses it
+//   right button down on an item: selects and focuses it; off the items:
+//     clears the selection
 //   right double-click: nothing
 //   Space: flips the check of the focused item; Up/Down move the selection
 // After that own handling the parent gets LeftDown, LeftDoubleClick,
 // RightDown or RightDoubleClick (point and hit item filled). A KeyDown
 // notification goes to the parent BEFORE the list handles the key; a parent
-// that sets handled swallows the key.
+// that sets handled swallows the key. A key the list handled by moving the
+// selection or flipping a check is followed by ItemChanged (item filled).
 #pragma once
 
 #include <cstdint>
@@ -145,6 +148,7 @@ private:
     int image = -1;
   };
   void selectOnly(int index);
+  void clearSelection();
   void flipCheck(int index);
 
   std::vector<Item> m_items;

@@ -222,6 +222,11 @@ void ListView::selectOnly(int index) {
   notifyPeer(ChangeKind::Selection, index);
 }
 
+void ListView::clearSelection() {
+  for (auto& item : m_items) item.state &= ~lvis::Selected;
+  notifyPeer(ChangeKind::Selection, -1);
+}
+
 void ListView::flipCheck(int index) {
   unsigned image = stateImageOf(GetItemState(index, lvis::StateImageMask));
   if (image == 1) SetCheck(index, true);
@@ -240,6 +245,8 @@ bool ListView::OnMessage(Message& message) {
       if (index >= 0) {
         selectOnly(index);
         if (flags & lvht::OnItemStateIcon) flipCheck(index);
+      } else {
+        clearSelection();
       }
       n.code = NotifyCode::LeftDown;
       n.item = index;
@@ -256,6 +263,7 @@ bool ListView::OnMessage(Message& message) {
       SetFocus();
       int index = HitTest(message.point, &flags);
       if (index >= 0) selectOnly(index);
+      else clearSelection();
       n.code = NotifyCode::RightDown;
       n.item = index;
       break;
@@ -271,9 +279,16 @@ bool ListView::OnMessage(Message& message) {
       notifyParent(n);
       if (n.handled) return true;
       int focused = GetNextItem(-1, lvis::Focused);
-      if (message.key == key::Space && focused >= 0) flipCheck(focused);
-      else if (message.key == key::Down && focused + 1 < GetItemCount()) selectOnly(focused + 1);
-      else if (message.key == key::Up && focused > 0) selectOnly(focused - 1);
+      int changed = -1;
+      if (message.key == key::Space && focused >= 0) flipCheck(changed = focused);
+      else if (message.key == key::Down && focused + 1 < GetItemCount()) selectOnly(changed = focused + 1);
+      else if (message.key == key::Up && focused > 0) selectOnly(changed = focused - 1);
+      if (changed >= 0) {
+        Notification after;
+        after.code = NotifyCode::ItemChanged;
+        after.item = changed;
+        notifyParent(after);
+      }
       return true;
     }
     default: return false;

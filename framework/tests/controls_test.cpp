@@ -243,8 +243,25 @@ TEST_F(ListFixture, TheParentSeesKeysFirstAndMaySwallowThem) {
   dispatchInput(keyDown(&list, key::Space));
   EXPECT_EQ(checks(), "-x-") << "a swallowed Space reaches the list no more";
   parent.swallowKeys = false;
+  parent.codes.clear();
   dispatchInput(keyDown(&list, key::Down));
   EXPECT_EQ(list.GetNextItem(-1, lvni::Selected), 2);
+  EXPECT_EQ(parent.codes, (std::vector<NotifyCode>{NotifyCode::KeyDown, NotifyCode::ItemChanged}))
+      << "a key that moved the selection is reported after the move";
+  parent.codes.clear();
+  dispatchInput(keyDown(&list, key::Down));
+  EXPECT_EQ(parent.codes, (std::vector<NotifyCode>{NotifyCode::KeyDown})) << "nothing below the last item";
+}
+
+TEST_F(ListFixture, APressOffTheItemsClearsTheSelectionAndKeepsTheFocus) {
+  for (MessageKind kind : {MessageKind::LeftButtonDown, MessageKind::RightButtonDown}) {
+    list.SetItemState(1, lvis::Selected | lvis::Focused, lvis::Selected | lvis::Focused);
+    dispatchInput(mouse(kind, &list, Point{20, 3 * ListView::ItemHeight + 2}));
+    EXPECT_EQ(list.GetSelectedCount(), 0);
+    EXPECT_EQ(list.GetNextItem(-1, lvni::Focused), 1);
+    dispatchInput(keyDown(&list, key::Down));
+    EXPECT_EQ(list.GetNextItem(-1, lvni::Selected), 2) << "Down goes on from the focused item";
+  }
 }
 
 TEST_F(ListFixture, SingleSelectionKeepsOneSelectedItem) {
