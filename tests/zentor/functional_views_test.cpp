@@ -1,0 +1,42 @@
+// Scripted sessions of the functional views dialog and its sub-dialogs: the
+// check marks and their mouse and key rules, models, extensions and
+// external files with every warning; what they create is exported and read
+// back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/zentor/zentor_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+RunResult runScript(const WorkFolder& folder, const std::string& name) {
+  std::string script = readFile(fs::path(ZENTOR_SCRIPTS_DIR) / name);
+  const std::string dir = "@DIR@";
+  for (std::size_t p = script.find(dir); p != std::string::npos; p = script.find(dir, p))
+    script.replace(p, dir.size(), folder.path().string());
+  folder.write("session.txt", script);
+  return folder.run({"--script", "session.txt"});
+}
+
+TEST(FunctionalViews, CheckMarksFollowTheModelsAndTheClickRules) {
+  WorkFolder folder;
+  const RunResult result = runScript(folder, "functional_view_clicks.txt");
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+}
+
+TEST(FunctionalViews, ModelsExtensionsAndExternalFilesAreExported) {
+  WorkFolder folder;
+  const RunResult result = runScript(folder, "functional_models.txt");
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  const RunResult read = folder.runTool({"read", "lib.stp"});
+  EXPECT_EQ(read.status, 0) << read.err;
+  // The library with its supplier and names (6), then three instances per
+  // class: Bolt, Nut, views A B C, models Bolt for B (twice) and Bolt for C,
+  // one extension; and four per attached file, three files.
+  EXPECT_EQ(read.out, "instances " + std::to_string(6 + 3 * 9 + 4 * 3) + "\nschema iso13584_library_schema\n");
+}
+
+}  // namespace
