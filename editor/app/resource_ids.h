@@ -16,6 +16,29 @@ constexpr unsigned IddSynonyms = 142;      // "Synonimous adding"
 constexpr unsigned IddFindSynonym = 145;   // "Find synonym"
 constexpr unsigned IddProperty = 151;      // "Property dialog"
 constexpr unsigned IddNewProperty = 152;   // "Add new property"
+constexpr unsigned IddFunctionalViews = 146;         // a class's functional views
+constexpr unsigned IddViewName = 147;                // "Function view name"
+constexpr unsigned IddFunctionalModel = 148;         // "Functional models"
+constexpr unsigned IddExtensionExistsWarning = 153;  // "Warning: extension exists"
+constexpr unsigned IddNoModelWarning = 154;          // "Warning: No functional model class"
+constexpr unsigned IddNoExternalModelWarning = 155;  // "Warning: This class has no external model"
+constexpr unsigned IddExternalItems = 156;           // "List of external referenced items"
+
+// Controls of the functional views dialogs.
+constexpr unsigned IdcViewName = 1002;            // 147
+constexpr unsigned IdcViewVersion = 1003;         // 147
+constexpr unsigned IdcFunctionalViews = 1014;     // 146: the check-box list of views
+constexpr unsigned IdcAddFunctionalView = 1015;   // 146
+constexpr unsigned IdcAddFunctionalModel = 1016;  // 146
+constexpr unsigned IdcAddModelExtension = 1029;   // 146
+constexpr unsigned IdcAddExternalModel = 1030;    // 146
+constexpr unsigned IdcShowExternalModels = 1031;  // 146
+constexpr unsigned IdcModelViews = 1014;          // 148: shown, its selection not read
+constexpr unsigned IdcModelSubtype = 1017;        // 148: shown, never read
+constexpr unsigned IdcModelComponent = 1018;      // 148
+constexpr unsigned IdcModelName = 1019;           // 148
+constexpr unsigned IdcModelVersion = 1020;        // 148
+constexpr unsigned IdcExternalItems = 1014;       // 156
 
 // Menu "STEP" and "Library".
 constexpr unsigned IdOpenSession = 32771;

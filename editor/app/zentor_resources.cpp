@@ -4,10 +4,14 @@
 #include "editor/app/zentor_resources.h"
 
 #include "editor/app/resource_ids.h"
+#include "editor/dialogs/external_items_dlg.h"
+#include "editor/dialogs/functional_model_dlg.h"
+#include "editor/dialogs/functional_views_dlg.h"
 #include "editor/dialogs/library_info_dlg.h"
 #include "editor/dialogs/new_element_dlg.h"
 #include "editor/dialogs/property_dlg.h"
 #include "editor/dialogs/synonyms_dlg.h"
+#include "editor/dialogs/view_name_dlg.h"
 #include "framework/ids.h"
 #include "framework/styles.h"
 
@@ -141,6 +145,13 @@ Resources buildResources() {
   resources.dialogs[IddFindSynonym] = findSynonymTemplate();
   resources.dialogs[IddProperty] = propertyTemplate();
   resources.dialogs[IddNewProperty] = newPropertyTemplate();
+  resources.dialogs[IddFunctionalViews] = functionalViewsDialogTemplate();
+  resources.dialogs[IddViewName] = viewNameDialogTemplate();
+  resources.dialogs[IddFunctionalModel] = functionalModelDialogTemplate();
+  resources.dialogs[IddExtensionExistsWarning] = extensionExistsWarningTemplate();
+  resources.dialogs[IddNoModelWarning] = noModelWarningTemplate();
+  resources.dialogs[IddNoExternalModelWarning] = noExternalModelWarningTemplate();
+  resources.dialogs[IddExternalItems] = externalItemsDialogTemplate();
   resources.strings = mainStrings();
   return resources;
 }

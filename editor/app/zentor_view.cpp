@@ -5,6 +5,7 @@
 
 #include "contract/step_toolkit.h"
 #include "editor/app/resource_ids.h"
+#include "editor/dialogs/functional_views_dlg.h"
 #include "editor/dialogs/library_info_dlg.h"
 #include "editor/dialogs/new_element_dlg.h"
 #include "editor/dialogs/property_dlg.h"
@@ -156,6 +157,7 @@ bool CZentorView::OnCommand(std::uintptr_t wParam, std::intptr_t lParam) {
     case zentor::IdDeleteElement: OnDeleteElement(); break;
     case zentor::IdEditName: OnEditName(); break;
     case zentor::IdSynonyms: OnSynonyms(); break;
+    case zentor::IdFunctionalViews: OnFunctionalViews(); break;
     case zentor::IdElementProperties: OnElementProperties(); break;
     default: break;
   }
@@ -175,6 +177,13 @@ void CZentorView::OnAddElement() {
     m_tree.EnsureVisible(m_tree.GetChildItem(selected));
   }
   m_tree.SetFocus();
+}
+
+// Opened on whatever item is selected: the root item hands over the library.
+void CZentorView::OnFunctionalViews() {
+  CFunctionalViewsDlg dialog(this);
+  dialog.m_classBsu = static_cast<SdaiInstance>(m_tree.GetItemData(m_tree.GetSelectedItem()));
+  dialog.DoModal();
 }
 
 void CZentorView::OnDeleteElement() {

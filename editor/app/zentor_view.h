@@ -47,5 +47,6 @@ private:
   void OnDeleteElement();
   void OnEditName();
   void OnSynonyms();
+  void OnFunctionalViews();
   void OnElementProperties();
 };

@@ -8,7 +8,7 @@
 
 using namespace fw;
 
-CFunctionalModelDlg::CFunctionalModelDlg() : Dialog(zentor::IddFunctionalModel) {
+CFunctionalModelDlg::CFunctionalModelDlg(Window* parent) : Dialog(zentor::IddFunctionalModel, parent) {
   bindControl(zentor::IdcModelViews, m_list);
 }
 

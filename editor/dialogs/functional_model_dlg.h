@@ -12,7 +12,7 @@
 
 class CFunctionalModelDlg : public fw::Dialog {
  public:
-  CFunctionalModelDlg();
+  explicit CFunctionalModelDlg(fw::Window* parent = nullptr);
 
   std::string m_strModelName;  // edit 1019
   std::string m_strComponent;  // read-only edit 1018: the class's code

@@ -30,7 +30,7 @@ std::string codeOf(SdaiInstance bsu) {
 
 }  // namespace
 
-CFunctionalViewsDlg::CFunctionalViewsDlg() : Dialog(zentor::IddFunctionalViews) {
+CFunctionalViewsDlg::CFunctionalViewsDlg(Window* parent) : Dialog(zentor::IddFunctionalViews, parent) {
   bindControl(zentor::IdcFunctionalViews, m_list);
 }
 
@@ -144,7 +144,7 @@ void CFunctionalViewsDlg::OnListItemChanged() { updateButtons(); }
 // ---- buttons ----
 
 void CFunctionalViewsDlg::OnAddFunctionalView() {
-  CViewNameDlg dialog;
+  CViewNameDlg dialog(this);
   dialog.m_strVersion = "r00";
   if (dialog.DoModal() == IdOk) {
     SdaiInstance view = CreateFunctionalViewClass(0, dialog.m_strName, dialog.m_strVersion);
@@ -156,7 +156,7 @@ void CFunctionalViewsDlg::OnAddFunctionalView() {
 }
 
 bool CFunctionalViewsDlg::askModelName(int index, SdaiInstance viewBsu, std::string& name, std::string& version) {
-  CFunctionalModelDlg dialog;
+  CFunctionalModelDlg dialog(this);
   dialog.m_views = m_views;
   dialog.m_nViewIndex = index;
   dialog.m_viewBsu = viewBsu;

@@ -14,7 +14,7 @@
 
 class CFunctionalViewsDlg : public fw::Dialog {
  public:
-  CFunctionalViewsDlg();
+  explicit CFunctionalViewsDlg(fw::Window* parent = nullptr);
 
   // The tree item's data: a class_BSU, or the library instance for the root
   // item (then only "Add functional view" is offered).

@@ -8,7 +8,7 @@
 
 using namespace fw;
 
-CViewNameDlg::CViewNameDlg() : Dialog(zentor::IddViewName) {}
+CViewNameDlg::CViewNameDlg(Window* parent) : Dialog(zentor::IddViewName, parent) {}
 
 void CViewNameDlg::DoDataExchange(DataExchange& dx) {
   dx.Text(zentor::IdcViewName, m_strName);

@@ -9,7 +9,7 @@
 
 class CViewNameDlg : public fw::Dialog {
  public:
-  CViewNameDlg();
+  explicit CViewNameDlg(fw::Window* parent = nullptr);
 
   std::string m_strName;     // edit 1002
   std::string m_strVersion;  // edit 1003
