@@ -1,7 +1,11 @@
 // zentor_view.cpp - the editor's commands, the class tree and its context menu.
 #include "editor/app/zentor_view.h"
 
+#include <cerrno>
+#include <filesystem>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "contract/step_toolkit.h"
 #include "editor/app/resource_ids.h"
@@ -11,17 +15,41 @@
 #include "editor/dialogs/property_dlg.h"
 #include "editor/dialogs/synonyms_dlg.h"
 #include "editor/library/class_records.h"
+#include "editor/library/library_file.h"
 #include "editor/library/library_state.h"
 #include "framework/file_dialog.h"
 #include "framework/ids.h"
 #include "framework/menu.h"
 #include "framework/message_box.h"
+#include "framework/stdio_file.h"
 #include "framework/styles.h"
 
 namespace {
 
 const char kConfigurationFilter[] = "STEP configuration files (*.rpd)|*.rpd||";
 const char kExportFilter[] = "STEP exchange file (*.stp)|*.stp||";
+const char kLoadFilter[] = "STEP exchange files (*.stp;*.step)|*.stp;*.step||";
+
+// A string attribute, "" when unset.
+std::string stringAttr(SdaiInstance instance, const char* attribute) {
+  SdaiString text = nullptr;
+  sdaiGetAttrBN(instance, attribute, sdaiSTRING, &text);
+  return text != nullptr ? text : "";
+}
+
+// The members of an aggregate read as instances, in order (none for 0).
+std::vector<SdaiInstance> instanceMembers(SdaiAggr aggregate) {
+  std::vector<SdaiInstance> members;
+  const SdaiIterator it = sdaiCreateIterator(aggregate);
+  sdaiBeginning(it);
+  while (sdaiNext(it)) {
+    SdaiInteger member = 0;
+    sdaiGetAggrByIterator(it, sdaiINSTANCE, &member);
+    members.push_back(member);
+  }
+  sdaiDeleteIterator(it);
+  return members;
+}
 
 // Why a schema chosen in the Information dialog cannot hold a library, or ""
 // when it can; schemaName receives its name.
@@ -96,6 +124,127 @@ void CZentorView::OnLibraryNew() {
   markLibraryWritten();  // what New made is no unsaved work yet
 }
 
+// ---- Load ---------------------------------------------------------------------------
+
+void CZentorView::OnLibraryLoad() {
+  fw::FileDialog dialog(true, "", "", fw::ofn::HideReadOnly | fw::ofn::OverwritePrompt, kLoadFilter,
+                        this);
+  if (dialog.DoModal() != fw::IdOk) return;
+  const std::string path = dialog.GetPathName();
+  // A folder opens for reading but holds no text: the framework's file error.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    fw::FileError{EISDIR, path}.ReportError();
+    return;
+  }
+  auto file = std::make_unique<CStdioFile>();
+  if (!file->Open(path, CStdioFile::modeRead | CStdioFile::typeText)) return;
+
+  // A file that cannot be read or holds no library leaves nothing behind:
+  // no model, no schema instance, no tree; New and Load stay enabled.
+  const LibraryFileRead read = readLibraryFile(
+      g_session, file.release(), true,
+      [](const char* schemaName) { return GetSchemaInstance(schemaName); });
+  if (!read.ok()) {
+    warn(this, read.error);
+    return;
+  }
+  g_libraryModel = read.model;
+
+  const fw::Rect client = GetClientRect();
+  createClassTree(fw::Rect{0, 0, client.Width(), client.Height()});
+  g_library = read.library;
+  SdaiInteger names = 0;
+  sdaiGetAttrBN(g_library, "names", sdaiINSTANCE, &names);
+  g_containedClasses = 0;
+  sdaiGetAttrBN(g_library, "contained_classes", sdaiAGGR, &g_containedClasses);
+  if (g_containedClasses == 0) g_containedClasses = sdaiCreateAggrBN(g_library, "contained_classes");
+  const std::string libraryName = stringAttr(names, "preferred_name");
+
+  // The Information dialog as a summary: its result and texts are not used.
+  CLibraryInfoDlg summary(this);
+  summary.m_strLibraryName = libraryName;
+  summary.ReadSupplier(g_library);
+  summary.DoModal();
+
+  const fw::TreeItem root =
+      m_tree.InsertItem(libraryName, zentor::ImageLibrary, zentor::ImageLibrary, g_library);
+  m_cycleCut = 0;
+  bool anyTopClass = false;
+  // The top: component classes without superclass, in the order of contained_classes.
+  for (const SdaiInstance bsu : instanceMembers(g_containedClasses)) {
+    if (!sdaiIsKindOfBN(bsu, "class_BSU")) continue;
+    SdaiInteger definition = 0;
+    sdaiGetAttrBN(bsu, "definition", sdaiAGGR, &definition);
+    if (definition == 0) continue;
+    for (const SdaiInstance definedClass : instanceMembers(definition)) {
+      if (definedClass == 0 || !sdaiIsKindOfBN(definedClass, "component_class") ||
+          sdaiTestAttrBN(definedClass, "its_superclass")) {
+        continue;
+      }
+      InsertClassItem(root, bsu);
+      anyTopClass = true;
+    }
+  }
+  // Every parent expanded, and the focus given once: a tree that receives it
+  // with nothing selected selects its first item, the root.
+  if (anyTopClass) {
+    m_tree.Expand(root, fw::tve::Expand);
+    m_tree.SetFocus();
+  }
+  markLibraryWritten();  // what Load read is no unsaved work
+  if (m_cycleCut != 0) {
+    warn(this, "The superclasses in " + path + " run in a cycle: the class " +
+                   stringAttr(m_cycleCut, "code") +
+                   " is not shown again below itself. The rest of the tree is shown.");
+  }
+}
+
+// Depth first with a stack of its own, so that a deep hierarchy cannot
+// exhaust the call stack; each item's children are inserted before its
+// next sibling, in the order of the subclasses aggregates.
+int CZentorView::InsertClassItem(fw::TreeItem parentItem, SdaiInstance classBsu) {
+  struct Level {
+    fw::TreeItem item;
+    SdaiInstance bsu;
+    std::vector<SdaiInstance> subclassBsus;
+    std::size_t next = 0;
+  };
+  std::vector<Level> path;
+  auto enter = [&](fw::TreeItem parent, SdaiInstance bsu) {
+    const fw::TreeItem item = m_tree.InsertItem(stringAttr(bsu, "code"), zentor::ImageClass,
+                                                zentor::ImageSelectedClass, bsu, parent);
+    Level level{item, bsu, {}, 0};
+    SdaiInteger subclasses = 0;
+    sdaiGetAttrBN(bsu, "subclasses", sdaiAGGR, &subclasses);
+    for (const SdaiInstance subclass : instanceMembers(subclasses)) {
+      SdaiInteger subclassBsu = 0;
+      sdaiGetAttrBN(subclass, "identified_by", sdaiINSTANCE, &subclassBsu);
+      level.subclassBsus.push_back(subclassBsu);
+    }
+    path.push_back(std::move(level));
+  };
+  enter(parentItem, classBsu);
+  const int directSubclasses = static_cast<int>(path.front().subclassBsus.size());
+  while (!path.empty()) {
+    Level& level = path.back();
+    if (level.next == level.subclassBsus.size()) {
+      if (!level.subclassBsus.empty()) m_tree.Expand(level.item, fw::tve::Expand);
+      path.pop_back();
+      continue;
+    }
+    const SdaiInstance subclassBsu = level.subclassBsus[level.next++];
+    bool onPath = false;
+    for (const Level& above : path) onPath = onPath || above.bsu == subclassBsu;
+    if (onPath) {
+      if (m_cycleCut == 0) m_cycleCut = subclassBsu;
+      continue;
+    }
+    enter(level.item, subclassBsu);
+  }
+  return directSubclasses;
+}
+
 // ---- export -------------------------------------------------------------------------
 
 void CZentorView::OnLibraryExport() { exportLibrary(); }
@@ -137,14 +286,25 @@ void CZentorView::OnSize(unsigned type, int cx, int cy) {
   m_tree.Invalidate();
 }
 
+// From the mouse: the item under the pointer is selected and the menu opens
+// there. From the keyboard (the Menu key, Shift+F10; no position): the menu
+// opens at the selected item.
 void CZentorView::OnContextMenu(fw::Window* window, fw::Point screen) {
   if (g_libraryModel == 0 || !m_tree.HasWindow()) return;
-  fw::Point inTree = screen;
-  m_tree.ScreenToClient(inTree);
-  unsigned flags = 0;
-  const fw::TreeItem item = m_tree.HitTest(inTree, &flags);
-  if (item == 0 || (flags & fw::tvht::OnItem) == 0) return;
-  m_tree.SelectItem(item);
+  if (screen.x == -1 && screen.y == -1) {
+    const fw::TreeItem selected = m_tree.GetSelectedItem();
+    fw::Rect rect;
+    if (selected == 0 || !m_tree.GetItemRect(selected, rect, true)) return;
+    screen = fw::Point{rect.left, rect.bottom};
+    m_tree.ClientToScreen(screen);
+  } else {
+    fw::Point inTree = screen;
+    m_tree.ScreenToClient(inTree);
+    unsigned flags = 0;
+    const fw::TreeItem item = m_tree.HitTest(inTree, &flags);
+    if (item == 0 || (flags & fw::tvht::OnItem) == 0) return;
+    m_tree.SelectItem(item);
+  }
   fw::Menu menu;
   if (!menu.LoadMenu(zentor::IdrClassMenu)) return;
   menu.GetSubMenu(0)->TrackPopupMenu(fw::tpm::LeftAlign | fw::tpm::RightButton, screen.x, screen.y, this);
@@ -222,10 +382,16 @@ void CZentorView::OnElementProperties() {
 }
 
 bool CZentorView::PreTranslateMessage(fw::Message& message) {
-  if (message.kind == fw::MessageKind::KeyDown &&
-      (message.key == fw::key::Return || message.key == fw::key::Escape) && m_tree.HasWindow()) {
-    if (fw::EditControl* edit = m_tree.GetEditControl()) {
+  if (message.kind == fw::MessageKind::KeyDown && m_tree.HasWindow()) {
+    fw::EditControl* edit = m_tree.GetEditControl();
+    if (edit != nullptr && (message.key == fw::key::Return || message.key == fw::key::Escape)) {
       edit->SendMessage(message);
+      return true;
+    }
+    // Shift+F10 asks for the context menu, as the Menu key does.
+    if (edit == nullptr && message.target == &m_tree && message.key == fw::key::F10 &&
+        message.modifiers == fw::accel::Shift) {
+      OnContextMenu(&m_tree, fw::Point{-1, -1});
       return true;
     }
   }
@@ -253,6 +419,7 @@ const fw::CommandTable& CZentorView::commandTable() const {
           fw::onCommand(IdOpenSession, &CZentorView::OnOpenSession),
           fw::onUpdate(IdOpenSession, &CZentorView::OnUpdateOpenSession),
           fw::onCommand(IdLibraryNew, &CZentorView::OnLibraryNew),
+          fw::onCommand(IdLibraryLoad, &CZentorView::OnLibraryLoad),
           fw::onUpdate(IdLibraryNew, &CZentorView::OnUpdateNewOrLoad),
           fw::onUpdate(IdLibraryLoad, &CZentorView::OnUpdateNewOrLoad),
           fw::onCommand(IdLibraryExport, &CZentorView::OnLibraryExport),

@@ -19,12 +19,21 @@ public:
   void OnOpenSession();
   void OnUpdateOpenSession(fw::CommandUI* ui);
   void OnLibraryNew();
+  void OnLibraryLoad();
   void OnUpdateNewOrLoad(fw::CommandUI* ui);
   void OnLibraryExport();
   void OnUpdateLibraryExport(fw::CommandUI* ui);
 
   // The export dialog and the write; true when a file was written.
   bool exportLibrary();
+
+  // ---- the class tree ----
+  // Inserts the item of classBsu as the last child of parentItem and, below
+  // it, the items of its subclasses, all levels deep; returns the number of
+  // its direct subclasses. A class already on the path from the top is not
+  // inserted below itself again (a cycle of superclasses); the first such
+  // class_BSU is kept in m_cycleCut.
+  int InsertClassItem(fw::TreeItem parentItem, SdaiInstance classBsu);
 
   // ---- framework overrides ----
   // The class tree's context commands, then the default routing.
@@ -49,4 +58,6 @@ private:
   void OnSynonyms();
   void OnFunctionalViews();
   void OnElementProperties();
+  // The first class where InsertClassItem cut a cycle, 0 when none.
+  SdaiInstance m_cycleCut = 0;
 };

@@ -28,6 +28,30 @@ struct ScriptCase {
 
 void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.script; }
 
+// The test data files, copied into the folder before a script that loads them.
+void copyLibraries(const WorkFolder& folder) {
+  for (const char* name : {"shapes.stp", "bare.stp", "cycle.stp", "no_library.stp", "unreadable.stp"})
+    folder.copyData(name);
+}
+
+// The lines of the transcript's last tree dump, without the item data
+// (instance handles): text, images, expanded, selected.
+std::vector<std::string> lastTree(const std::string& transcript) {
+  std::vector<std::string> tree;
+  for (const std::string& line : linesOf(transcript)) {
+    if (line.rfind("tree 400:", 0) == 0) {
+      tree.clear();
+    } else if (line.rfind("  ", 0) == 0 && line.find(" image=") != std::string::npos) {
+      std::string item = line;
+      const std::size_t data = item.find(" data=");
+      const std::size_t end = item.find(' ', data + 1);
+      item.erase(data, end == std::string::npos ? std::string::npos : end - data);
+      tree.push_back(item);
+    }
+  }
+  return tree;
+}
+
 RunResult runScript(const WorkFolder& folder, const std::string& name) {
   const std::string script =
       replaceAll(readFile(fs::path(ZENTOR_SCRIPTS_DIR) / name), "@DIR@", folder.path().string());
@@ -131,6 +155,43 @@ const ScriptCase kScripts[] = {
                                 ":2:1: error: "))
            << r.out;
      }},
+    {"load_shapes.txt", copyLibraries,
+     [](const WorkFolder&, const RunResult& r) {
+       EXPECT_EQ(lastTree(r.out), (std::vector<std::string>{
+                                      "  \"Shapes\" image=0/0 expanded selected",
+                                      "    \"Solid\" image=1/2 expanded",
+                                      "      \"Cube\" image=1/2",
+                                      "      \"Sphere\" image=1/2",
+                                      "      \"Solid view\" image=1/2",
+                                      "    \"Lonely\" image=1/2",
+                                  }))
+           << r.out;
+     }},
+    {"tree_editing.txt", copyLibraries,
+     [](const WorkFolder& f, const RunResult& r) {
+       EXPECT_EQ(lastTree(r.out), (std::vector<std::string>{
+                                      "  \"Shapes\" image=0/0 expanded",
+                                      "    \"Lonely\" image=1/2 expanded",
+                                      "      \"By menu key\" image=1/2 expanded selected",
+                                      "        \"By Shift F10\" image=1/2",
+                                  }))
+           << r.out;
+       // the 25 instances read, and three classes added; the deleted branch
+       // is still written, the labels typed never are
+       expectReadBack(f, "edited.stp", 25 + 3 * 3);
+       const std::string written = f.read("edited.stp");
+       EXPECT_TRUE(holds(written, "=CLASS_BSU('Solid','1',")) << written;
+       EXPECT_TRUE(holds(written, "=CLASS_BSU('Small cube','',")) << written;
+       EXPECT_TRUE(holds(written, "=CLASS_BSU('By Shift F10','3',")) << written;
+       EXPECT_FALSE(holds(written, "Renamed") || holds(written, "Globe") || holds(written, "Never"))
+           << written;
+     }},
+    {"load_failures.txt", copyLibraries,
+     [](const WorkFolder& f, const RunResult& r) {
+       // the failed reads left no model in the schema instance
+       expectReadBack(f, "bare-out.stp", 2 + 3);
+     }},
+    {"load_cycle.txt", copyLibraries, {}},
     {"exit_after_export.txt", {},
      [](const WorkFolder& f, const RunResult&) { expectReadBack(f, "parts.stp", 6 + 3); }},
     {"synonyms.txt", {},
@@ -169,6 +230,26 @@ std::string caseName(const testing::TestParamInfo<ScriptCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zentor, ScriptRun, testing::ValuesIn(kScripts), caseName);
+
+// A library made by New and Add Element loads back in a new process with its
+// whole hierarchy under the name stored in the file.
+TEST(ZentorRoundTrip, ExportedLibraryLoadsWithItsHierarchy) {
+  WorkFolder folder;
+  const RunResult made = runScript(folder, "round_trip_make.txt");
+  ASSERT_EQ(made.status, 0) << made.out << made.err;
+  const RunResult loaded = runScript(folder, "round_trip_load.txt");
+  ASSERT_EQ(loaded.status, 0) << loaded.out << loaded.err;
+  const std::vector<std::string> hierarchy = {
+      "  \"Round trip\" image=0/0 expanded selected",
+      "    \"Alpha\" image=1/2 expanded",
+      "      \"Beta\" image=1/2",
+      "      \"Gamma\" image=1/2 expanded",
+      "        \"Delta\" image=1/2",
+      "    \"Epsilon\" image=1/2",
+  };
+  EXPECT_EQ(lastTree(made.out), hierarchy) << made.out;
+  EXPECT_EQ(lastTree(loaded.out), hierarchy) << loaded.out;
+}
 
 // A script that expects what does not happen fails with its line number:
 // the tests above would pass vacuously if the driver ignored expectations.
