@@ -9,6 +9,16 @@
 // handles and aggregate handles use the SdaiInteger overloads; texts use the
 // const char* overloads. A get leaves the caller's out-slot untouched when
 // the value is unset or of another kind.
+//
+// Texts are UTF-8. A put (or a look-up such as sdaiIsMember) of text that is
+// not valid UTF-8 takes each byte outside a valid sequence as a Latin-1
+// character (E9 is é), as a program on an 8-bit code page passes it; a get
+// then returns the converted text, which is what the exported and re-read
+// model holds. An enumeration item put in any letter case is kept and read
+// as the schema spells it; a text that is no item is refused (sdaiVT_NVLD).
+// A binary is put as an exchange file writes it: the count of unused leading
+// bits (0 to 3), then hex digits, kept in upper case; any other text is
+// refused (sdaiVT_NVLD).
 #pragma once
 
 #include <cstdint>
@@ -135,7 +145,7 @@ SdaiInteger sdaiGetMemberCount(SdaiAggr aggregate);
 // Sets, and lists and arrays OF UNIQUE, never hold two equal members: every
 // operation that would make a repeat refuses it (sdaiVA_NVLD) and changes
 // nothing, except sdaiAdd on a set, which leaves the set as it is and
-// succeeds. Texts are equal when their bytes are.
+// succeeds. Texts are equal when their UTF-8 bytes are.
 //
 // 0-based; the out-slot stays untouched past the end.
 SdaiErrorCode sdaiGetAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType type,

@@ -617,7 +617,7 @@ bool Reader::convert(std::uint32_t param, const TypeExpr* domain, Place& place, 
         const std::string_view item = m_text.substr(p.begin + 1, p.end - p.begin - 2);
         for (const std::string& known : type->items) {
           if (equalsNoCase(known, item)) {
-            out = m_session.enumeration(item);
+            out = m_session.enumeration(known);  // as the schema spells it, as a put keeps it
             return true;
           }
         }

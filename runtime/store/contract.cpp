@@ -1,6 +1,7 @@
 // contract.cpp - the SDAI operations of contract/sdai.h on the process's
 // session: names resolved case-insensitively, values converted from and to
 // the typed codes, every handle checked before use.
+#include <cctype>
 #include <climits>
 #include <functional>
 #include <type_traits>
@@ -66,41 +67,130 @@ TypeKind scalarKind(const TypeExpr* domain, std::initializer_list<TypeKind> kind
   return u ? u->kind : TypeKind::Generic;
 }
 
-bool intValue(Session& s, const TypeExpr* domain, SdaiPrimitiveType code, SdaiInteger value,
-              Value& out) {
+// The value an integer-coded put stands for; sdaiTY_NVLD when the code does
+// not fit.
+SdaiErrorCode intValue(Session& s, const TypeExpr* domain, SdaiPrimitiveType code, SdaiInteger value,
+                       Value& out) {
   switch (code) {
-    case sdaiINSTANCE: out = Value::instance(value); return true;
+    case sdaiINSTANCE: out = Value::instance(value); return sdaiNO_ERR;
     case sdaiINTEGER: {
       auto kinds = {TypeKind::Integer, TypeKind::Number, TypeKind::Real};
       Value v = scalarKind(domain, kinds) == TypeKind::Real ? Value::real(value)
                                                             : Value::integer(value);
       out = forDomain(s, domain, v, kinds);
-      return true;
+      return sdaiNO_ERR;
     }
     case sdaiBOOLEAN: {
-      if (value != 0 && value != 1) return false;
+      if (value != 0 && value != 1) return sdaiTY_NVLD;
       auto kinds = {TypeKind::Boolean, TypeKind::Logical};
       Value v = scalarKind(domain, kinds) == TypeKind::Logical
                     ? Value::logical(value ? Logical::True : Logical::False)
                     : Value::boolean(value != 0);
       out = forDomain(s, domain, v, kinds);
-      return true;
+      return sdaiNO_ERR;
     }
-    default: return false;
+    default: return sdaiTY_NVLD;
   }
 }
 
-bool textValue(Session& s, const TypeExpr* domain, SdaiPrimitiveType code, SdaiString value,
-               Value& out) {
-  if ((code != sdaiSTRING && code != sdaiSTRING_POINTER) || !value) return false;
+// Length of the valid UTF-8 sequence starting at s[i], 0 when the bytes
+// there are not one (overlong forms and surrogates included).
+std::size_t utf8Length(std::string_view s, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  std::size_t length;
+  std::uint32_t cp, min;
+  if (b0 < 0x80) return 1;
+  if (b0 >= 0xC2 && b0 <= 0xDF) { length = 2; cp = b0 & 0x1Fu; min = 0x80; }
+  else if (b0 >= 0xE0 && b0 <= 0xEF) { length = 3; cp = b0 & 0x0Fu; min = 0x800; }
+  else if (b0 >= 0xF0 && b0 <= 0xF4) { length = 4; cp = b0 & 0x07u; min = 0x10000; }
+  else return 0;
+  if (i + length > s.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3Fu);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return length;
+}
+
+// Texts are kept as UTF-8. A byte that begins no valid UTF-8 sequence is
+// taken as a Latin-1 character (E9 is é), as a program on an 8-bit code page
+// passes it; the exchange-file reader and writer treat such bytes alike, so
+// the text a get returns is the text a re-read model holds.
+std::string_view asUtf8(std::string_view text, std::string& converted) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t n = utf8Length(text, i);
+    if (n == 0) break;
+    i += n;
+  }
+  if (i == text.size()) return text;
+  converted.assign(text.substr(0, i));
+  while (i < text.size()) {
+    const std::size_t n = utf8Length(text, i);
+    if (n != 0) {
+      converted.append(text.substr(i, n));
+      i += n;
+      continue;
+    }
+    const auto b = static_cast<unsigned char>(text[i++]);
+    converted += static_cast<char>(0xC0 | (b >> 6));
+    converted += static_cast<char>(0x80 | (b & 0x3F));
+  }
+  return converted;
+}
+
+// The item of an enumeration as the schema spells it ("Blue" is blue), so
+// that equal items are equal members and survive the writer's upper case.
+// An enumeration without a fixed list takes a name of letters, digits and
+// underscores, which is all an exchange file can write. Empty when refused.
+std::string_view enumerationItem(const TypeExpr* enumeration, std::string_view item) {
+  for (const auto& known : enumeration->items)
+    if (equalsNoCase(known, item)) return known;
+  if (!enumeration->items.empty() && !enumeration->extensible) return {};
+  if (item.empty() || !(std::isalpha(static_cast<unsigned char>(item[0])) || item[0] == '_')) return {};
+  for (char c : item)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return {};
+  return item;
+}
+
+// A binary as an exchange file writes it: the count of unused leading bits
+// (0 to 3), then hex digits, kept in upper case. Empty when refused.
+std::string binaryDigits(std::string_view text) {
+  if (text.empty() || text[0] < '0' || text[0] > '3') return {};
+  std::string digits(text);
+  for (char& c : digits) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return digits;
+}
+
+// The value a text-coded put stands for; sdaiTY_NVLD when the code does not
+// fit, sdaiVT_NVLD when the text is no item of the enumeration or no binary.
+SdaiErrorCode textValue(Session& s, const TypeExpr* domain, SdaiPrimitiveType code, SdaiString value,
+                        Value& out) {
+  if ((code != sdaiSTRING && code != sdaiSTRING_POINTER) || !value) return sdaiTY_NVLD;
   auto kinds = {TypeKind::String, TypeKind::Enumeration, TypeKind::Binary};
-  switch (scalarKind(domain, kinds)) {
-    case TypeKind::Enumeration: out = s.enumeration(value); break;
-    case TypeKind::Binary: out = s.binary(value); break;
-    default: out = s.string(value); break;
+  const TypeKind kind = scalarKind(domain, kinds);
+  if (kind == TypeKind::Enumeration) {
+    const TypeExpr* e = resolveDefined(domain);
+    if (e && e->kind == TypeKind::Select)
+      if (const DefinedType* d = selectMember(e, {TypeKind::Enumeration})) e = resolveDefined(d->underlying);
+    const std::string_view item = e ? enumerationItem(e, value) : std::string_view(value);
+    if (item.empty()) return sdaiVT_NVLD;
+    out = s.enumeration(item);
+  } else if (kind == TypeKind::Binary) {
+    const std::string digits = binaryDigits(value);
+    if (digits.empty()) return sdaiVT_NVLD;
+    out = s.binary(digits);
+  } else {
+    std::string converted;
+    out = s.string(asUtf8(value, converted));
   }
   out = forDomain(s, domain, out, kinds);
-  return true;
+  return sdaiNO_ERR;
 }
 
 // ---- Get conversions ----------------------------------------------------------
@@ -168,8 +258,9 @@ SdaiErrorCode putAttr(SdaiInstance instance, SdaiString attribute, SdaiPrimitive
   Session& s = *currentSession();
   const TypeExpr* domain = r->type->slots()[a->slot]->domain;
   Value v;
-  bool ok = isText ? textValue(s, domain, code, text, v) : intValue(s, domain, code, intValue_, v);
-  if (!ok) return sdaiTY_NVLD;
+  const SdaiErrorCode made =
+      isText ? textValue(s, domain, code, text, v) : intValue(s, domain, code, intValue_, v);
+  if (made != sdaiNO_ERR) return made;
   return s.setValue(instance, a->slot, v, true);
 }
 
@@ -210,10 +301,10 @@ const TypeExpr* elementDomain(Session::Impl& m, SdaiAggr h) {
   return a ? m.elementType(*a) : nullptr;
 }
 
-bool memberValue(SdaiAggr h, SdaiPrimitiveType code, SdaiInteger iv, SdaiString tv, bool isText,
-                 Value& out) {
+SdaiErrorCode memberValue(SdaiAggr h, SdaiPrimitiveType code, SdaiInteger iv, SdaiString tv,
+                          bool isText, Value& out) {
   Session::Impl* m = impl();
-  if (!m) return false;
+  if (!m) return sdaiSS_NOPN;
   const TypeExpr* domain = elementDomain(*m, h);
   Session& s = *currentSession();
   return isText ? textValue(s, domain, code, tv, out) : intValue(s, domain, code, iv, out);
@@ -229,7 +320,7 @@ SdaiErrorCode insertAt(SdaiAggr h, bool atFront, bool listsOnly, bool setsAndBag
   if (listsOnly && !isList) return sdaiOP_NVLD;
   if (setsAndBagsOnly && isList) return sdaiOP_NVLD;
   Value v;
-  if (!memberValue(h, code, iv, tv, isText, v)) return sdaiTY_NVLD;
+  if (const SdaiErrorCode made = memberValue(h, code, iv, tv, isText, v)) return made;
   return m->insertMember(h, atFront ? 0 : a->members.size(), v, true, true);
 }
 
@@ -252,7 +343,7 @@ SdaiErrorCode putByIndex(SdaiAggr h, SdaiInteger index, SdaiPrimitiveType code, 
   if (!m->aggr(h)) return sdaiAI_NEXS;
   if (index < 0) return sdaiIX_NVLD;
   Value v;
-  if (!memberValue(h, code, iv, tv, isText, v)) return sdaiTY_NVLD;
+  if (const SdaiErrorCode made = memberValue(h, code, iv, tv, isText, v)) return made;
   return m->replaceMember(h, static_cast<std::size_t>(index), v, true);
 }
 
@@ -264,7 +355,7 @@ std::int64_t findMember(SdaiAggr h, SdaiPrimitiveType code, SdaiInteger iv, Sdai
   std::vector<Value>* mem = m->liveMembers(h);
   if (!mem) return -1;
   Value v;
-  if (!memberValue(h, code, iv, tv, isText, v)) return -1;
+  if (memberValue(h, code, iv, tv, isText, v) != sdaiNO_ERR) return -1;
   Value plain = unwrap(v);
   for (std::size_t i = 0; i < mem->size(); ++i) {
     const Value& x = (*mem)[i];

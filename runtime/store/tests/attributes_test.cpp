@@ -84,7 +84,7 @@ TEST_F(StoreTest, GetsReturnWhatWasPut) {
   EXPECT_EQ(getInt(p, "count", sdaiINTEGER), -42);
   EXPECT_EQ(getInt(p, "flag", sdaiBOOLEAN), 1);
   EXPECT_EQ(getInt(p, "state", sdaiBOOLEAN), 0);
-  EXPECT_EQ(getText(p, "hue"), "Blue");
+  EXPECT_EQ(getText(p, "hue"), "blue");  // as the schema spells the item
   EXPECT_EQ(getInt(p, "OUTLINE", sdaiINSTANCE), circle);
   EXPECT_EQ(getInt(p, "total", sdaiINTEGER), 9);
 
