@@ -98,7 +98,10 @@ SdaiInstance sdaiCreateInstanceBN(SdaiModel model, SdaiString entityName);
 // that referred to it read as unset.
 SdaiErrorCode sdaipiRemoveInstance(SdaiInstance instance);
 // New instance of `subtypeName` in `model` carrying the given instance's
-// attribute values; the given instance stays.
+// attribute values (aggregates copied); the given instance stays. When a
+// value does not fit the new entity (its redeclaration narrows the type or
+// derives the attribute), the call fails: it returns 0 and creates nothing,
+// rather than leave the value behind.
 SdaiInstance sdaipiAddSubtypeInstanceBN(SdaiInstance instance, SdaiModel model,
                                         SdaiString subtypeName);
 

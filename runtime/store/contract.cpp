@@ -506,39 +506,65 @@ SdaiInstance sdaipiAddSubtypeInstanceBN(SdaiInstance instance, SdaiModel model,
   if (!sub) return 0;
   SdaiInstance created = s->createInstance(model, sub);
   if (!created) return 0;
-  from = m.inst(instance);
-  const InstanceType* fromType = from->type;
+  const InstanceType* fromType = m.inst(instance)->type;
   const InstanceType* toType = m.inst(created)->type;
-  // Copy every set value to the slot of the same name; aggregates are copied
-  // deeply because each aggregate has one holder.
-  std::function<Value(const Value&, int)> copy = [&](const Value& v, int depth) -> Value {
+  // Deletes a copy that found no place (aggregates, also inside a typed value).
+  auto discard = [&](const Value& v) {
+    Value inner = unwrap(v);
+    if (inner.kind() == ValueKind::Aggregate) m.killAggr(inner.asAggregate());
+  };
+  // A copy of a value for a slot of domain `domain`. Aggregates are copied
+  // deeply, because each aggregate has one holder, and take the slot's
+  // aggregate type, so that every member is checked against what the new
+  // entity declares. Unset when a member does not fit.
+  std::function<Value(const Value&, const TypeExpr*, int)> copy =
+      [&](const Value& v, const TypeExpr* domain, int depth) -> Value {
     if (depth > 32) return Value();
     if (v.kind() == ValueKind::Aggregate) {
-      AggrRec* a = m.aggr(v.asAggregate());
+      const AggrRec* a = m.aggr(v.asAggregate());
       if (!a) return Value();
-      SdaiAggr c = m.newAggr(a->kind, a->type, AggrRole::Plain);
-      std::vector<Value> members = m.aggr(v.asAggregate())->members;
+      const TypeExpr* t = resolveDefined(domain);
+      if (!t || t->kind != TypeKind::Aggregate) t = a->type;
+      SdaiAggr c = m.newAggr(t ? t->aggr : a->kind, t, AggrRole::Plain);
+      if (!c) return Value();
+      const TypeExpr* element = t && t->kind == TypeKind::Aggregate ? t->element : nullptr;
+      std::vector<Value> members = a->members;
       for (const Value& x : members) {
-        Value cx = copy(x, depth + 1);
-        // An ARRAY OF OPTIONAL keeps its gaps in place.
-        if (cx.isSet() || (!x.isSet() && Session::Impl::admitsUnset(*m.aggr(c))))
-          (void)m.insertMember(c, m.aggr(c)->members.size(), cx, false, true);
+        Value cx = x.isSet() ? copy(x, element, depth + 1) : Value();
+        if ((x.isSet() && !cx.isSet()) ||
+            m.insertMember(c, m.aggr(c)->members.size(), cx, true, false) != sdaiNO_ERR) {
+          discard(cx);
+          m.killAggr(c);
+          return Value();
+        }
       }
       return Value::aggregate(c);
     }
-    if (v.kind() == ValueKind::Typed && v.asTyped().value.kind() == ValueKind::Aggregate)
-      return s->typed(v.asTyped().type, copy(v.asTyped().value, depth + 1));
+    if (v.kind() == ValueKind::Typed && v.asTyped().value.kind() == ValueKind::Aggregate) {
+      Value inner = copy(v.asTyped().value, v.asTyped().type->underlying, depth + 1);
+      return inner.isSet() ? s->typed(v.asTyped().type, inner) : Value();
+    }
     return v;
   };
+  // Every set value goes to the slot of the same attribute. One the new
+  // entity cannot hold (its redeclaration narrows the type, or derives the
+  // attribute) would be lost without a word, so the call fails instead and
+  // leaves nothing behind.
+  const auto& toSlots = toType->lookup().slotOfRoot;
   for (std::size_t i = 0; i < fromType->slots().size(); ++i) {
     Value v = m.inst(instance)->cells[i];
     if (!v.isSet()) continue;
-    int to = toType->slotOf(fromType->slots()[i]->name);
-    if (to < 0) continue;
-    Value c = copy(v, 0);
-    if (s->setValue(created, static_cast<std::uint32_t>(to), c, true) != sdaiNO_ERR &&
-        c.kind() == ValueKind::Aggregate)
-      m.killAggr(c.asAggregate());
+    auto to = toSlots.find(rootAttr(fromType->slots()[i]));
+    bool carried = false;
+    if (to != toSlots.end() && !toType->derivedSlots()[to->second]) {
+      Value c = copy(v, toType->slots()[to->second]->domain, 0);
+      if (c.isSet() && s->setValue(created, to->second, c, true) == sdaiNO_ERR) carried = true;
+      else discard(c);
+    }
+    if (!carried) {
+      (void)s->removeInstance(created);
+      return 0;
+    }
   }
   return created;
 }

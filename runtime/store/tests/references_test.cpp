@@ -167,6 +167,35 @@ TEST_F(StoreTest, SubtypeInstanceCopiesValuesAndTakesOverInverses) {
   EXPECT_EQ(sdaipiAddSubtypeInstanceBN(p, m_model, "special_part"), 0);  // p is gone
 }
 
+// A subtype whose redeclaration narrows an attribute's type cannot take a
+// value outside it: the call fails and leaves nothing behind, rather than
+// dropping the value.
+TEST_F(StoreTest, SubtypeInstanceFailsRatherThanDropAValue) {
+  SdaiModel lib = sdaiCreateModelBN(m_repository, "L", "iso13584_library_schema");
+  struct Case {
+    const char* held;  // the BSU in content_item.dictionary_definition
+    bool carried;      // functional_model_class_extension takes only a class_BSU
+  } cases[] = {{"class_BSU", true}, {"supplier_BSU", false}, {"property_BSU", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    SdaiInstance bsu = sdaiCreateInstanceBN(lib, c.held);
+    SdaiInstance item = sdaiCreateInstanceBN(lib, "content_item");
+    ASSERT_EQ(sdaiPutAttrBN(item, "dictionary_definition", sdaiINSTANCE, bsu), sdaiNO_ERR);
+    SdaiAggr extent = sdaiGetEntityExtentBN(lib, "content_item");
+    const SdaiInteger before = sdaiGetMemberCount(extent);
+    SdaiInstance sub = sdaipiAddSubtypeInstanceBN(item, lib, "functional_model_class_extension");
+    EXPECT_EQ(sub != 0, c.carried);
+    EXPECT_EQ(sdaiGetMemberCount(extent), before + (c.carried ? 1 : 0));
+    std::vector<SdaiInteger> referrers{item};
+    if (c.carried) {
+      EXPECT_EQ(getInt(sub, "dictionary_definition", sdaiINSTANCE), bsu);
+      referrers.push_back(sub);
+    }
+    EXPECT_EQ(members(getInt(bsu, "referenced_by", sdaiAGGR)), referrers);
+    EXPECT_EQ(getInt(item, "dictionary_definition", sdaiINSTANCE), bsu);  // the given one stays
+  }
+}
+
 TEST_F(StoreTest, LibraryInversesThroughRedeclaredAttributes) {
   SdaiModel lib = sdaiCreateModelBN(m_repository, "PLIBModel0", "iso13584_library_schema");
   SdaiInstance bsu = sdaiCreateInstanceBN(lib, "class_BSU");
