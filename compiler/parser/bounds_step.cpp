@@ -1,6 +1,8 @@
-// bounds_step.cpp - the bound specification step shared by the attribute type
-// machine and the inverse machine.
+// bounds_step.cpp - the bound specification and width steps shared by the
+// TYPE machine, the attribute type machine and the inverse machine.
 #include "compiler/parser/bounds_step.h"
+
+#include <cstring>
 
 #include "compiler/parser/machine_support.h"
 #include "compiler/parser/parse_state.h"
@@ -9,47 +11,64 @@ namespace machine {
 
 namespace {
 
-// The token's number (or `fallback`) on the target; the token is emptied.
-void putBound(const BoundSpec& spec, const char* attribute, SdaiInteger fallback) {
-  const SdaiInteger value = tokenNumber(fallback);
+// Bracket depth inside the expression being read; it starts at 0 with the
+// expression's first character (the token is empty before it).
+int s_depth = 0;
+
+// The token's literal on the target (nothing for "?" or an expression); the
+// token is emptied.
+void putBound(const BoundSpec& spec, const char* attribute) {
+  SdaiInteger value = 0;
+  if (tokenLiteral(value)) sdaiPutAttrBN(*spec.target, attribute, sdaiINTEGER, value);
   emptyToken();
-  sdaiPutAttrBN(*spec.target, attribute, sdaiINTEGER, value);
 }
 
 }  // namespace
 
+char expressionStep(unsigned char c, const char* closers) {
+  if (g_token.empty()) {
+    if (c == ' ') return 0;
+    s_depth = 0;
+  }
+  if (s_depth == 0 && c != '\0' && std::strchr(closers, c) != nullptr) return static_cast<char>(c);
+  if (c == '(' || c == '[') {
+    ++s_depth;
+  } else if ((c == ')' || c == ']') && s_depth > 0) {
+    --s_depth;
+  }
+  appendToToken();
+  return 0;
+}
+
+bool tokenLiteral(SdaiInteger& value) {
+  const std::size_t begin = g_token.find_first_not_of(' ');
+  const std::size_t end = g_token.find_last_not_of(' ');
+  if (begin == std::string::npos) return false;
+  std::size_t digits = begin;
+  if (g_token[digits] == '+' || g_token[digits] == '-') ++digits;
+  if (digits > end) return false;
+  for (std::size_t i = digits; i <= end; ++i) {
+    if (g_token[i] < '0' || g_token[i] > '9') return false;
+  }
+  value = tokenNumber(0);  // blanks in front and behind are read past
+  return true;
+}
+
 void boundSpecStep(const BoundSpec& spec, unsigned char c) {
-  const SdaiInteger state = g_clauseState;
-  if (state == spec.opened) {
-    beginWord(c, g_clauseState, spec.lower);
-  } else if (state == spec.lower) {
-    if (c == ' ' || c == ':') {
-      putBound(spec, spec.lowerAttribute, 0);
-      g_clauseState = c == ' ' ? spec.afterLower : spec.beforeUpper;
-    } else {
-      appendToToken();
+  if (*spec.state == spec.lower) {
+    const char end = expressionStep(c, ":];");
+    if (end == ':') {
+      putBound(spec, spec.lowerAttribute);
+      *spec.state = spec.upper;
+    } else if (end != 0) {
+      goDead("Expected ':' after the lower bound");
     }
-  } else if (state == spec.afterLower) {
-    expectChar(c, ':', g_clauseState, spec.beforeUpper, "Expected ':' after the lower bound");
-  } else if (state == spec.beforeUpper) {
-    if (c == '?') {
-      g_clauseState = spec.afterUpper;
-    } else if (c != ' ') {
-      appendToToken();
-      g_clauseState = spec.upper;
-    }
-  } else if (state == spec.upper) {
-    if (c == ' ' || c == ']') {
-      putBound(spec, spec.upperAttribute, spec.upperFallback);
-      g_clauseState = c == ' ' ? spec.afterUpper : spec.afterBracket;
-    } else {
-      appendToToken();
-    }
-  } else if (state == spec.afterUpper) {
-    if (c == ']') {
-      emptyToken();
-      g_clauseState = spec.afterBracket;
-    } else if (c != ' ') {
+  } else if (*spec.state == spec.upper) {
+    const char end = expressionStep(c, "];");
+    if (end == ']') {
+      putBound(spec, spec.upperAttribute);
+      *spec.state = spec.afterBracket;
+    } else if (end != 0) {
       goDead("Expected ']' after the upper bound");
     }
   }

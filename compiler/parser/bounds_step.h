@@ -1,34 +1,37 @@
-// bounds_step.h - the bound specification «[lower : upper]» read one character
-// at a time: the lower bound, ":", "?" or the upper bound, "]". The attribute
-// type machine and the inverse machine both run it in g_clauseState, each
-// with its own state numbers and its own instance to put the bounds on.
+// bounds_step.h - bound specifications «[lower : upper]» and widths
+// «(width)» read one character at a time. A bound or width may be any
+// expression («2 * n», «SIZEOF(x)», «hi - lo + 1»): it is read up to its ":",
+// "]" or ")" at bracket depth 0. An integer literal is stored; anything else,
+// "?" included, leaves the bound or width unset.
 #pragma once
 
 #include "contract/sdai.h"
 
 namespace machine {
 
+// One character of an expression that ends at one of `closers` (at bracket
+// depth 0): returns that closer when it comes; otherwise the character is
+// appended to the token (blanks in front are skipped) and 0 is returned.
+char expressionStep(unsigned char c, const char* closers);
+
+// True when the token, blanks aside, is an integer literal (a sign and
+// digits); `value` is then its number.
+bool tokenLiteral(SdaiInteger& value);
+
 struct BoundSpec {
-  // The caller's state numbers.
-  SdaiInteger opened;        // after "[": the lower bound's first character
-  SdaiInteger lower;         // in the lower bound
-  SdaiInteger afterLower;    // the lower bound and a blank: ":" follows
-  SdaiInteger beforeUpper;   // after ":": "?" or the upper bound
-  SdaiInteger upper;         // in the upper bound
-  SdaiInteger afterUpper;    // "?" or the upper bound and a blank: "]" follows
+  SdaiInteger* state;        // the caller's state variable
+  SdaiInteger lower;         // after "[": in the lower bound
+  SdaiInteger upper;         // after ":": in the upper bound
   SdaiInteger afterBracket;  // where "]" leads
-  // Where the bounds go: the instance in *target, the two INTEGER attributes,
-  // and the upper bound taken when its word begins with no number.
+  // Where the bounds go: the instance in *target and its two INTEGER attributes.
   const SdaiInstance* target;
   const char* lowerAttribute;
   const char* upperAttribute;
-  SdaiInteger upperFallback;
 };
 
-// One character in one of the states above (g_clauseState is one of them).
-// An upper bound that is "?" is not put. A character out of place ends the
-// parse with "Expected ':' after the lower bound" or "Expected ']' after the
-// upper bound".
+// One character in the lower or upper state. A "]" or ";" before the ":",
+// or a ";" before the "]", ends the parse with "Expected ':' after the lower
+// bound" or "Expected ']' after the upper bound".
 void boundSpecStep(const BoundSpec& spec, unsigned char c);
 
 }  // namespace machine

@@ -24,12 +24,8 @@ using machine::goDead;
 // Clauses of the inverse machine (state kInverseRest).
 enum InverseClause : SdaiInteger {
   kExpectingBracket = 0,  // after SET or BAG and a blank
-  kBoundsOpened = 1,
-  kMinimum = 2,
-  kAfterMinimum = 3,
-  kBeforeMaximum = 4,
+  kMinimum = 1,           // after "[": the minimum cardinality
   kMaximum = 5,
-  kAfterMaximum = 6,
   kAfterBracket = 7,
   kExpectingOf = 8,
   kBeforeDomain = 9,
@@ -140,7 +136,7 @@ void inverseKind(unsigned char c) {
   if ((c == ' ' || c == '[') && (set || bag)) {
     sdaiPutAttrBN(g_inverseAttribute, "duplicates", sdaiBOOLEAN, SdaiInteger{bag ? 1 : 0});
     emptyToken();
-    g_clauseState = c == ' ' ? kExpectingBracket : kBoundsOpened;
+    g_clauseState = c == ' ' ? kExpectingBracket : kMinimum;
     g_declState = kInverseRest;
     return;
   }
@@ -159,14 +155,14 @@ void inverseKind(unsigned char c) {
 
 // The bounds of SET or BAG in an inverse attribute: its cardinalities.
 const machine::BoundSpec kCardinalityBounds = {
-    kBoundsOpened, kMinimum, kAfterMinimum, kBeforeMaximum, kMaximum, kAfterMaximum,
-    kAfterBracket, &g_inverseAttribute, "min_cardinality", "max_cardinality", 1};
+    &g_clauseState, kMinimum, kMaximum, kAfterBracket, &g_inverseAttribute, "min_cardinality",
+    "max_cardinality"};
 
 void inverseRest(unsigned char c) {
   switch (g_clauseState) {
     case kExpectingBracket:
       if (c == '[') {
-        g_clauseState = kBoundsOpened;
+        g_clauseState = kMinimum;
       } else if (c != ' ') {  // SET OF entity: no bounds
         appendToToken();
         g_clauseState = kUnboundedOf;
@@ -177,17 +173,8 @@ void inverseRest(unsigned char c) {
         putInverse("min_cardinality", 0);
       }
       return;
-    case kMaximum:
-      if (c == '?') {  // «[1:2?]»: the maximum stays as it was
-        g_clauseState = kAfterMaximum;
-        return;
-      }
-      [[fallthrough]];
-    case kBoundsOpened:
     case kMinimum:
-    case kAfterMinimum:
-    case kBeforeMaximum:
-    case kAfterMaximum:
+    case kMaximum:
       machine::boundSpecStep(kCardinalityBounds, c);
       return;
     case kAfterBracket:

@@ -23,7 +23,6 @@ using machine::beginWord;
 using machine::expectChar;
 using machine::goDead;
 using machine::isKind;
-using machine::tokenNumber;
 
 // Clauses of the attribute and derived type machines.
 enum TypeClause : SdaiInteger {
@@ -31,12 +30,8 @@ enum TypeClause : SdaiInteger {
   kTypeWord = 1,
   kAfterType = 2,          // everything up to ";" is skipped (a derived expression)
   kAfterAggregation = 3,   // an aggregation keyword and a blank
-  kBoundsOpened = 4,
-  kLowerBound = 5,
-  kAfterLower = 6,
-  kBeforeUpper = 7,
+  kLowerBound = 4,         // after "[": the lower bound
   kUpperBound = 8,
-  kAfterUpper = 9,
   kAfterBracket = 10,
   kExpectingOf = 11,
   kUnboundedOf = 12,       // the word after an aggregation keyword without bounds
@@ -136,8 +131,7 @@ bool takesWidth(SdaiInstance type) {
 
 // The bounds of an aggregation type, on the type at the cursor.
 const machine::BoundSpec kAggregationBounds = {
-    kBoundsOpened, kLowerBound, kAfterLower, kBeforeUpper, kUpperBound, kAfterUpper,
-    kAfterBracket, &g_typeCursor, "lower", "upper", 0};
+    &g_clauseState, kLowerBound, kUpperBound, kAfterBracket, &g_typeCursor, "lower", "upper"};
 
 // Clause 1 at a blank: the type word has ended.
 void typeWordEnded(bool derived) {
@@ -168,13 +162,16 @@ void typeWordEnded(bool derived) {
   attachType(type);
 }
 
+// The width (or a real's precision) when it is a literal; "fixed_width" is
+// false until FIXED follows.
 void putWidth() {
-  const SdaiInteger width = tokenNumber(0);
+  SdaiInteger width = 0;
+  const bool literal = machine::tokenLiteral(width);
   emptyToken();
   if (isKind(g_typeCursor, "real_type")) {
-    sdaiPutAttrBN(g_typeCursor, "precision", sdaiINTEGER, width);
+    if (literal) sdaiPutAttrBN(g_typeCursor, "precision", sdaiINTEGER, width);
   } else {
-    sdaiPutAttrBN(g_typeCursor, "width", sdaiINTEGER, width);
+    if (literal) sdaiPutAttrBN(g_typeCursor, "width", sdaiINTEGER, width);
     sdaiPutAttrBN(g_typeCursor, "fixed_width", sdaiBOOLEAN, SdaiInteger{0});
   }
 }
@@ -570,7 +567,7 @@ void attributeTypeMachine(bool derived) {
             return;
           }
           attachType(aggregation);
-          g_clauseState = kBoundsOpened;
+          g_clauseState = kLowerBound;
           return;
         }
         case ':':  // «REAL:= ...»: the derived attribute's expression follows the type
@@ -606,11 +603,9 @@ void attributeTypeMachine(bool derived) {
       if (c == ';') endOfType(derived);
       return;
     case kWidth:
-      if (c == ')') {
+      if (machine::expressionStep(c, ")") != 0) {
         putWidth();
         g_clauseState = kAfterWidth;
-      } else {
-        appendToToken();
       }
       return;
     case kAfterWidth:  // the first word after the width: FIXED or not
@@ -631,18 +626,14 @@ void attributeTypeMachine(bool derived) {
       return;
     case kAfterAggregation:
       if (c == '[') {
-        g_clauseState = kBoundsOpened;
+        g_clauseState = kLowerBound;
       } else if (c != ' ') {
         appendToToken();
         g_clauseState = kUnboundedOf;
       }
       return;
-    case kBoundsOpened:
     case kLowerBound:
-    case kAfterLower:
-    case kBeforeUpper:
     case kUpperBound:
-    case kAfterUpper:
       machine::boundSpecStep(kAggregationBounds, c);
       return;
     case kAfterBracket:

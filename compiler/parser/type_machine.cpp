@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/parser/bounds_step.h"
 #include "compiler/parser/dictionary_ops.h"
 #include "compiler/parser/machine_support.h"
 #include "compiler/parser/machines.h"
@@ -18,7 +19,6 @@ using machine::expectChar;
 using machine::expectOf;
 using machine::goDead;
 using machine::isKind;
-using machine::tokenNumber;
 
 enum TypeState : SdaiInteger {
   kBeforeName = 0,
@@ -79,6 +79,10 @@ bool wordsBeforeListRead(const char* expected, const char* what) {
          what + " list");
   return false;
 }
+
+// The bounds of an aggregation type, on the type at the cursor.
+const machine::BoundSpec kAggregationBounds = {
+    &g_declState, kLowerBound, kUpperBound, kAfterBounds, &g_typeCursor, "lower", "upper"};
 
 void finishDeclaration() {
   g_declState = 0;
@@ -378,25 +382,8 @@ void typeMachine() {
       }
       return;
     case kLowerBound:
-      if (c == ':') {
-        const SdaiInteger lower = tokenNumber(0);
-        emptyToken();
-        sdaiPutAttrBN(g_typeCursor, "lower", sdaiINTEGER, lower);
-        g_declState = kUpperBound;
-      } else if (c != ' ') {
-        appendToToken();
-      }
-      return;
     case kUpperBound:
-      if (c == ']') {
-        if (!tokenIs("?")) {
-          sdaiPutAttrBN(g_typeCursor, "upper", sdaiINTEGER, tokenNumber(0));
-        }
-        emptyToken();
-        g_declState = kAfterBounds;
-      } else if (c != ' ') {
-        appendToToken();
-      }
+      machine::boundSpecStep(kAggregationBounds, c);
       return;
     case kAfterBounds:
       beginWord(c, g_declState, kExpectingOf);
@@ -414,19 +401,18 @@ void typeMachine() {
         goDead("Expected ';' after the underlying type");
       }
       return;
-    case kWidth:
-      if (c == ')') {
-        const SdaiInteger width = tokenNumber(0);
+    case kWidth:  // the width (or a real's precision) is stored when it is a literal
+      if (machine::expressionStep(c, ")") != 0) {
+        SdaiInteger width = 0;
+        const bool literal = machine::tokenLiteral(width);
         emptyToken();
         if (isKind(g_typeCursor, "real_type")) {
-          sdaiPutAttrBN(g_typeCursor, "precision", sdaiINTEGER, width);
+          if (literal) sdaiPutAttrBN(g_typeCursor, "precision", sdaiINTEGER, width);
         } else {
-          sdaiPutAttrBN(g_typeCursor, "width", sdaiINTEGER, width);
+          if (literal) sdaiPutAttrBN(g_typeCursor, "width", sdaiINTEGER, width);
           sdaiPutAttrBN(g_typeCursor, "fixed_width", sdaiBOOLEAN, SdaiInteger{0});
         }
         g_declState = kAfterWidth;
-      } else {
-        appendToToken();
       }
       return;
     case kAfterWidth:  // an optional FIXED, then ";"

@@ -84,15 +84,34 @@ const EntityCase kEntityCases[] = {
      "#6 explicit_attribute name='y' domain=#7 optional_flag=F\n"
      "#7 list_type lower=1 element_type=#2 unique_flag=T\n",
      "", false},
-    {"bounds: none, blanks inside, and one that is no number",
+    {"bounds: none, blanks inside, and one that is an expression",
      "ENTITY p;\n  x : SET OF p;\n  z : ARRAY [ 1 : n ] OF LIST [2:2] OF INTEGER;\nEND_ENTITY;",
      "#2 entity_definition name='p' supertypes=() attributes=(#3,#5) uniqueness_rules=()" FLAGS
      "#3 explicit_attribute name='x' domain=#4 optional_flag=F\n"
      "#4 set_type lower=0 element_type=#2\n"
      "#5 explicit_attribute name='z' domain=#6 optional_flag=F\n"
-     "#6 array_type lower=1 upper=0 element_type=#7 unique_flag=F sparse=F\n"
+     "#6 array_type lower=1 element_type=#7 unique_flag=F sparse=F\n"
      "#7 list_type lower=2 upper=2 element_type=#8 unique_flag=F\n"
      "#8 integer_type\n",
+     "", false},
+    {"expression bounds and widths in explicit, derived and inverse attributes",
+     "ENTITY p;\n  planes : ARRAY [1 : 2 * index_count] OF INTEGER;\n  s : STRING(max_len) FIXED;\n"
+     "  r : REAL(SIZEOF(x));\n  owner : p;\nDERIVE\n  d : LIST [0 : SIZEOF(planes)] OF INTEGER := planes;\n"
+     "INVERSE\n  i : SET [1 : hi - lo] OF p FOR owner;\nEND_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=(#3,#6,#8,#10,#11,#14) "
+     "uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='planes' domain=#4 optional_flag=F\n"
+     "#4 array_type lower=1 element_type=#5 unique_flag=F sparse=F\n"
+     "#5 integer_type\n"
+     "#6 explicit_attribute name='s' domain=#7 optional_flag=F\n"
+     "#7 string_type fixed_width=T fixed_length=F\n"
+     "#8 explicit_attribute name='r' domain=#9 optional_flag=F\n"
+     "#9 real_type\n"
+     "#10 explicit_attribute name='owner' domain=#2 optional_flag=F\n"
+     "#11 derived_attribute name='d' domain=#12\n"
+     "#12 list_type lower=0 element_type=#13 unique_flag=F\n"
+     "#13 integer_type\n"
+     "#14 inverse_attribute name='i' domain=#2 inverted_attr=#10 min_cardinality=1\n",
      "", false},
     {"SELF\\e.a redeclares the attribute of the supertype",
      "ENTITY circle;\n  radius : REAL;\nEND_ENTITY;\nENTITY disc SUBTYPE OF (circle);\n"

@@ -94,11 +94,25 @@ const TypeCase kTypeCases[] = {
      "#3 list_type lower=1 element_type=#4 unique_flag=F\n"
      "#4 string_type width=20 fixed_width=F fixed_length=F\n",
      "", false},
-    {"a bound that is no number is 0",
+    {"a bound that is an expression is left unset",
      "TYPE v = ARRAY [ 1 : n ] OF INTEGER; END_TYPE;",
      "#2 defined_type name='v' domain=#3 where_rules=() parent_schema=#1\n"
-     "#3 array_type lower=1 upper=0 element_type=#4 unique_flag=F sparse=F\n"
+     "#3 array_type lower=1 element_type=#4 unique_flag=F sparse=F\n"
      "#4 integer_type\n",
+     "", false},
+    {"bounds and widths of every form of expression",
+     "TYPE m = LIST [0 : SIZEOF(x)] OF LIST [-1 : hi - lo + 1] OF\n"
+     "  SET [(lo) : f(a[1], 2) * 2] OF STRING(max_len);\nEND_TYPE;\n"
+     "TYPE r = REAL(p + 1); END_TYPE;\nTYPE b = BINARY (SIZEOF([1, 2])) FIXED; END_TYPE;",
+     "#2 defined_type name='m' domain=#3 where_rules=() parent_schema=#1\n"
+     "#3 list_type lower=0 element_type=#4 unique_flag=F\n"
+     "#4 list_type lower=-1 element_type=#5 unique_flag=F\n"
+     "#5 set_type element_type=#6\n"
+     "#6 string_type fixed_width=F fixed_length=F\n"
+     "#7 defined_type name='r' domain=#8 where_rules=() parent_schema=#1\n"
+     "#8 real_type\n"
+     "#9 defined_type name='b' domain=#10 where_rules=() parent_schema=#1\n"
+     "#10 binary_type fixed_width=T fixed_length=F\n",
      "", false},
     {"enumeration items in source order, blanks do not matter",
      "TYPE colour = ENUMERATION OF (red, green , blue);\nEND_TYPE;",
