@@ -2,8 +2,8 @@
 //
 // The filter looks at the pair (g_currentChar, g_nextChar): "(*" opens a block
 // remark, which may nest, "--" a tail remark to the end of the line. Quoted
-// strings ('...', with '' for a quote inside) pass to the parser whole, so
-// remark openers inside them are text. The last byte of the file is examined
+// strings ('...', with '' for a quote inside) pass to the parser whole, as
+// text: remark openers, keywords and punctuation inside them are not read. The last byte of the file is examined
 // like every other, with no lookahead.
 #include "compiler/parser/compile_source.h"
 
@@ -79,25 +79,26 @@ public:
           openBlock();
         } else if (c == '-' && next == '-') {
           m_state = FilterState::TailRemark;
+        } else if (c == '\'') {
+          m_state = FilterState::QuotedString;
+          m_stringLine = g_line;
+          m_stringColumn = g_column;
+          feedQuoted();
         } else {
-          if (c == '\'') {
-            m_state = FilterState::QuotedString;
-            m_stringLine = g_line;
-            m_stringColumn = g_column;
-          }
           feedCharacter();
         }
         return;
       case FilterState::QuotedString:
-        if (c == '\'') {
-          m_state = FilterState::Pass;
-        } else if (c == '\n') {
+        if (c == '\n') {
           // A quoted string ends with its line; remarks are recognised again.
           reportProblemAt(m_stringLine, m_stringColumn, Severity::Warning,
                           "The quoted string is not closed on its line.");
           m_state = FilterState::Pass;
+          feedCharacter();
+          return;
         }
-        feedCharacter();
+        if (c == '\'') m_state = FilterState::Pass;
+        feedQuoted();
         return;
       case FilterState::BlockRemark:
         if (c == '*' && next == ')') {
@@ -122,6 +123,14 @@ public:
   }
 
 private:
+  // A character of a quoted string, its quotes included, reaches the parser
+  // as text.
+  static void feedQuoted() {
+    g_inQuotedString = true;
+    feedCharacter();
+    g_inQuotedString = false;
+  }
+
   void openBlock() {
     m_state = FilterState::BlockRemark;
     m_open.push_back(OpenRemark{g_line, g_column});

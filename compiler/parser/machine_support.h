@@ -36,7 +36,7 @@ inline bool isKind(SdaiInstance instance, const char* entity) {
 // character when the token is empty) at the place it began.
 inline void goDead(const std::string& what) {
   std::string met = g_token;
-  if (met.empty() && g_currentChar != ' ') met.push_back(static_cast<char>(g_currentChar));
+  if (met.empty() && g_currentChar != ' ') met.push_back(static_cast<char>(g_sourceChar));
   const bool atToken = !g_token.empty();
   reportProblemAt(atToken ? g_tokenLine : g_line, atToken ? g_tokenColumn : g_column,
                   Severity::Error,

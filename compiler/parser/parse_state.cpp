@@ -6,6 +6,8 @@
 #include "compiler/parser/dictionary_ops.h"
 
 unsigned char g_currentChar = 0;
+unsigned char g_sourceChar = 0;
+bool g_inQuotedString = false;
 unsigned char g_nextChar = 0;
 std::string g_token;
 
@@ -47,6 +49,8 @@ void clearDiagnostics() { g_diagnostics.clear(); }
 
 void resetParseState() {
   g_currentChar = 0;
+  g_sourceChar = 0;
+  g_inQuotedString = false;
   g_nextChar = 0;
   g_token.clear();
   g_topState = kTopStart;

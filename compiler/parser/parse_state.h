@@ -26,6 +26,13 @@ enum TopState : SdaiInteger {
 };
 
 extern unsigned char g_currentChar;  // the character being consumed
+// The byte the token collects for g_currentChar. They differ inside a quoted
+// string, which is one word whatever it holds: there the machines see a
+// letter in g_currentChar and the token keeps the byte.
+extern unsigned char g_sourceChar;
+// Set by the source reader while g_currentChar belongs to a quoted string
+// (its quotes included).
+extern bool g_inQuotedString;
 extern unsigned char g_nextChar;     // the reader's one-byte lookahead
 extern std::string g_token;          // the current token
 
@@ -87,7 +94,7 @@ inline void appendToToken() {
     g_tokenLine = g_line;
     g_tokenColumn = g_column;
   }
-  g_token.push_back(static_cast<char>(g_currentChar));
+  g_token.push_back(static_cast<char>(g_sourceChar));
 }
 inline void emptyToken() { g_token.clear(); }
 inline bool tokenIs(const char* keyword) { return g_token == keyword; }

@@ -98,7 +98,7 @@ void runDeclarationMachine(void (*machine)(), SdaiInteger silentState, const cha
   if (g_diagnostics.size() != problemsBefore) return;
   if (g_topState == kTopDead) {
     std::string word = s_wordBefore;
-    if (g_currentChar != ' ') word.push_back(static_cast<char>(g_currentChar));
+    if (g_currentChar != ' ') word.push_back(static_cast<char>(g_sourceChar));
     const bool hasWord = !s_wordBefore.empty();
     reportProblemAt(hasWord ? wordLine : g_line, hasWord ? wordColumn : g_column, Severity::Error,
                     "The parser cannot read '" + word + "' here; the rest of the source is ignored.");
@@ -110,8 +110,16 @@ void runDeclarationMachine(void (*machine)(), SdaiInteger silentState, const cha
 }  // namespace
 
 void feedCharacter() {
-  // Bytes 0x00-0x0F and 0x80-0xFF (negative as signed bytes) act as a space.
-  if (static_cast<signed char>(g_currentChar) < 16) g_currentChar = ' ';
+  // Bytes 0x00-0x0F and 0x80-0xFF (negative as signed bytes) act as a space,
+  // except in a quoted string, where every byte but 0x00-0x0F is text and the
+  // machines see a letter: no keyword, remark or punctuation starts there.
+  if (g_inQuotedString) {
+    g_sourceChar = g_currentChar < 16 ? ' ' : g_currentChar;
+    g_currentChar = 'x';
+  } else {
+    if (static_cast<signed char>(g_currentChar) < 16) g_currentChar = ' ';
+    g_sourceChar = g_currentChar;
+  }
   switch (g_topState) {
     case kTopStart:
     case kTopFirstWord:

@@ -127,6 +127,48 @@ const CompileCase kCompileCases[] = {
      "3:15 error: The source ends inside the ENTITY declaration begun at line 2, column 1.\n"},
 };
 
+// A quoted string is one word wherever it stands: the keywords, ";" and
+// remark openers inside it start nothing. Each source ends with «ENTITY
+// last;», which must be the only declaration after the string.
+#define LAST_ENTITY                                                                           \
+  "entity_definition name='last' supertypes=() attributes=() uniqueness_rules=() complex=F " \
+  "instantiable=T independent=T where_rules=() parent_schema=#1\n"
+
+const CompileCase kStringCases[] = {
+    {"in the schema header",
+     "SCHEMA s 'v1; ENTITY x; (*';\nENTITY last;\nEND_ENTITY;\n",
+     "#1 schema_definition name='s'\n#2 " LAST_ENTITY, ""},
+    {"in a function body at the top level",
+     "SCHEMA s;\nFUNCTION f : STRING;\n  RETURN ('no ENTITY here; TYPE t = x;');\nEND_FUNCTION;\n"
+     "ENTITY last;\nEND_ENTITY;\n",
+     "#1 schema_definition name='s'\n#2 " LAST_ENTITY, ""},
+    {"in an entity's WHERE rule",
+     "SCHEMA s;\nENTITY e;\nWHERE\n  wr1 : SELF.a <> 'a END_ENTITY; ENTITY x;';\nEND_ENTITY;\n"
+     "ENTITY last;\nEND_ENTITY;\n",
+     "#1 schema_definition name='s'\n"
+     "#2 entity_definition name='e' supertypes=() attributes=() uniqueness_rules=() complex=F "
+     "instantiable=T independent=T where_rules=() parent_schema=#1\n"
+     "#3 " LAST_ENTITY, ""},
+    {"in a type's WHERE rule",
+     "SCHEMA s;\nTYPE t = STRING;\nWHERE\n  wr1 : SELF <> ' END_TYPE; TYPE u = INTEGER;';\n"
+     "END_TYPE;\nENTITY last;\nEND_ENTITY;\n",
+     "#1 schema_definition name='s'\n"
+     "#2 defined_type name='t' domain=#3 where_rules=() parent_schema=#1\n"
+     "#3 string_type fixed_length=F\n"
+     "#4 " LAST_ENTITY, ""},
+    {"in a derived attribute's expression",
+     "SCHEMA s;\nENTITY e;\nDERIVE\n  d : STRING := 'a; b : INTEGER; END_ENTITY;';\n"
+     "END_ENTITY;\nENTITY last;\nEND_ENTITY;\n",
+     "#1 schema_definition name='s'\n"
+     "#2 entity_definition name='e' supertypes=() attributes=(#3) uniqueness_rules=() complex=F "
+     "instantiable=T independent=T where_rules=() parent_schema=#1\n"
+     "#3 derived_attribute name='d' domain=#4\n"
+     "#4 string_type fixed_length=F\n"
+     "#5 " LAST_ENTITY, ""},
+};
+
+#undef LAST_ENTITY
+
 class CompileExamplesTest : public ::testing::TestWithParam<CompileCase> {};
 
 TEST_P(CompileExamplesTest, BuildsTheDictionaryAndReports) {
@@ -137,6 +179,7 @@ TEST_P(CompileExamplesTest, BuildsTheDictionaryAndReports) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CompileExamplesTest, ::testing::ValuesIn(kCompileCases));
+INSTANTIATE_TEST_SUITE_P(Strings, CompileExamplesTest, ::testing::ValuesIn(kStringCases));
 
 TEST(CompileExamplesTest, PostPassFlattensACompiledDiamond) {
   const SdaiModel model = compileText(
