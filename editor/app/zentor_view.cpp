@@ -409,9 +409,12 @@ void CZentorView::OnBeginPrinting(fw::DeviceContext* dc, fw::PrintInfo* info) {}
 void CZentorView::OnEndPrinting(fw::DeviceContext* dc, fw::PrintInfo* info) {}
 
 const fw::CommandTable& CZentorView::commandTable() const {
+  using zentor::IdCompiling;
+  using zentor::IdLibraryCompile;
   using zentor::IdLibraryExport;
   using zentor::IdLibraryLoad;
   using zentor::IdLibraryNew;
+  using zentor::IdLoadSupplierLibrary;
   using zentor::IdOpenSession;
   static const fw::CommandTable table(
       &fw::View::commandTable(),
@@ -424,6 +427,11 @@ const fw::CommandTable& CZentorView::commandTable() const {
           fw::onUpdate(IdLibraryLoad, &CZentorView::OnUpdateNewOrLoad),
           fw::onCommand(IdLibraryExport, &CZentorView::OnLibraryExport),
           fw::onUpdate(IdLibraryExport, &CZentorView::OnUpdateLibraryExport),
+          fw::onCommand(IdLoadSupplierLibrary, &CZentorView::OnLoadSupplierLibrary),
+          fw::onUpdate(IdLoadSupplierLibrary, &CZentorView::OnUpdateLoadSupplierLibrary),
+          fw::onCommand(IdLibraryCompile, &CZentorView::OnLibraryCompile),
+          fw::onUpdate(IdLibraryCompile, &CZentorView::OnUpdateLibraryCompile),
+          fw::onCommand(IdCompiling, &CZentorView::OnCompiling),
           fw::onCommand(fw::cmd::FilePrint, &fw::View::OnFilePrint),
           fw::onCommand(fw::cmd::FilePrintDirect, &fw::View::OnFilePrintDirect),
           fw::onCommand(fw::cmd::FilePrintPreview, &fw::View::OnFilePrintPreview),

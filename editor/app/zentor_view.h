@@ -23,6 +23,16 @@ public:
   void OnUpdateNewOrLoad(fw::CommandUI* ui);
   void OnLibraryExport();
   void OnUpdateLibraryExport(fw::CommandUI* ui);
+  void OnLoadSupplierLibrary();
+  void OnUpdateLoadSupplierLibrary(fw::CommandUI* ui);
+  void OnLibraryCompile();
+  void OnUpdateLibraryCompile(fw::CommandUI* ui);
+  void OnCompiling();
+
+  // The open dialog and the read of one supplier file into g_supplierModel,
+  // which it returns (unchanged when the user cancels). A file that cannot
+  // be opened or read is reported and sets *failed, when given.
+  SdaiModel ReadSupplierFile(bool* failed = nullptr);
 
   // The export dialog and the write; true when a file was written.
   bool exportLibrary();

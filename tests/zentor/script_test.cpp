@@ -87,7 +87,20 @@ const char kEmptySupplier[] =
     "#2=SUPPLIER_BSU('',$);\n#3=SUPPLIER_ELEMENT(#2,#4,#5);\n#4=ORGANIZATION($,'','');\n"
     "#5=ADDRESS($,$,$,$,$,$,$,$,$,$,$,$);\n";
 
+void copySupplierFiles(const WorkFolder& f) {
+  for (const char* name : {"pair_a.stp", "catalogue.stp", "broken.stp"}) f.copyData(name);
+}
+
 const ScriptCase kScripts[] = {
+    {"compiling_pairs.txt", copySupplierFiles, {}},
+    {"compiling_cancelled.txt", copySupplierFiles, {}},
+    {"compiling_unreadable.txt", copySupplierFiles, {}},
+    {"supplier_load_export.txt", copySupplierFiles,
+     [](const WorkFolder& f, const RunResult&) {
+       // the new library's six instances, then the supplier model's eight
+       expectReadBack(f, "both.stp", 6 + 8);
+       EXPECT_NE(f.read("both.stp").find("#12=CLASS_BSU('Wood screw','3',$);"), std::string::npos);
+     }},
     {"enable_states.txt", {}, {}},
     {"new_add_export.txt", {},
      [](const WorkFolder& f, const RunResult&) {
