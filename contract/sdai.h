@@ -111,6 +111,8 @@ SdaiInstance sdaiGetInstanceType(SdaiInstance instance);
 // Non-zero when the instance is of the entity or one of its subtypes.
 SdaiBoolean sdaiIsKindOfBN(SdaiInstance instance, SdaiString entityName);
 SdaiModel sdaiGetInstanceModel(SdaiInstance instance);
+// How many live instances the model holds; 0 for a handle that is not a model.
+SdaiInteger sdaiGetModelInstanceCount(SdaiModel model);
 
 // ---- Attributes ------------------------------------------------------------
 

@@ -8,6 +8,10 @@
 // The directory whose *.rpd configuration files the next STEPStart reads;
 // "" for none.
 void STEPSetWorkPath(const char* path);
+// What the exchange files that STEPGenXF writes from now on say of themselves:
+// FILE_NAME's originating system ("" for the toolkit's own name) and
+// FILE_DESCRIPTION's description ("" for none).
+void STEPSetHeaderInfo(const char* originatingSystem, const char* description);
 // Starts the session; returns its handle, 0 when no session could be started.
 SdaiSession STEPStart();
 

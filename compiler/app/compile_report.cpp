@@ -1,6 +1,7 @@
 // compile_report.cpp - counting a dictionary model and wording what a compile met.
 #include "compiler/app/compile_report.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -83,6 +84,14 @@ std::string statusSummary(const std::string& fileName, const DictionaryFigures& 
          plural(problems, "problem", "problems");
 }
 
+std::vector<Diagnostic> inSourceOrder(const std::vector<Diagnostic>& diagnostics) {
+  std::vector<Diagnostic> ordered = diagnostics;
+  std::stable_sort(ordered.begin(), ordered.end(), [](const Diagnostic& a, const Diagnostic& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+  });
+  return ordered;
+}
+
 bool compileNeedsProblemBox(bool stoppedEarly, int errors, const DictionaryFigures& figures) {
   return stoppedEarly || errors > 0 || figures.unresolvedNames > 0;
 }
@@ -103,18 +112,11 @@ std::string problemBoxText(const std::string& path, bool stoppedEarly, int error
             plural(figures.unresolvedNames, "name", "names") + " unresolved.";
   }
   if (diagnostics.empty()) return text;
-  text += "\n";
-  std::size_t shown = 0;
-  for (const Diagnostic& d : diagnostics) {
-    if (shown == kProblemBoxLines) break;
-    text += "\nLine " + std::to_string(d.line) + ", column " + std::to_string(d.column) + ": " +
-            severityWord(d.severity) + ": " + d.text;
-    ++shown;
-  }
-  if (diagnostics.size() > shown) {
-    const int more = static_cast<int>(diagnostics.size() - shown);
-    text += "\n... and " + plural(more, "more problem", "more problems") + ".";
-  }
+  const int warnings = static_cast<int>(diagnostics.size()) - errors;
+  text += "\n\n" + plural(static_cast<int>(diagnostics.size()), "problem", "problems") + " (" +
+          plural(errors, "error", "errors") + ", " + plural(warnings, "warning", "warnings") +
+          "): the problems list below the dictionary shows " +
+          (diagnostics.size() == 1 ? "it" : "them all") + " in source order.";
   return text;
 }
 

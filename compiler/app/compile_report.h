@@ -44,11 +44,12 @@ std::string statusSummary(const std::string& fileName, const DictionaryFigures& 
 // in a box; warnings alone are not.
 bool compileNeedsProblemBox(bool stoppedEarly, int errors, const DictionaryFigures& figures);
 
-// How many problems the box lists at most.
-inline constexpr std::size_t kProblemBoxLines = 10;
+// The diagnostics ordered by line and column; those at one place keep the
+// order they were met in.
+std::vector<Diagnostic> inSourceOrder(const std::vector<Diagnostic>& diagnostics);
 
-// The problem box's text: what went wrong with PATH, then the first problems
-// as "Line L, column C: error: text", then how many more there are.
+// The problem box's text: what went wrong with PATH, then how many problems
+// there are and where the view lists them all.
 std::string problemBoxText(const std::string& path, bool stoppedEarly, int errors,
                            const DictionaryFigures& figures,
                            const std::vector<Diagnostic>& diagnostics);

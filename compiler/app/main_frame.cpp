@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "compiler/app/quarrow_view.h"
 #include "compiler/app/resource_ids.h"
 #include "compiler/parser/compile_source.h"
 #include "compiler/parser/parse_state.h"
 #include "compiler/parser/supertype_postpass.h"
 #include "contract/sdai.h"
 #include "contract/step_toolkit.h"
+#include "framework/document.h"
 #include "framework/file_dialog.h"
 #include "framework/ids.h"
 #include "framework/message_box.h"
@@ -33,6 +35,23 @@ const char kExchangeFileFilter[] = "STEP exchange file (*.stp)|*.stp||";
 std::string fileNameOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "NAME" of the model's schema_definition, or "A, B" for several.
+std::string compiledSchemaNames(SdaiModel model) {
+  std::string names;
+  const SdaiIterator it = sdaiCreateIterator(sdaiGetEntityExtentBN(model, "schema_definition"));
+  sdaiBeginning(it);
+  while (sdaiNext(it)) {
+    SdaiInteger schema = 0;
+    sdaiGetAggrByIterator(it, sdaiINSTANCE, &schema);
+    SdaiString name = nullptr;
+    sdaiGetAttrBN(static_cast<SdaiInstance>(schema), "name", sdaiSTRING_POINTER, &name);
+    if (!names.empty()) names += ", ";
+    names += name ? name : "";
+  }
+  sdaiDeleteIterator(it);
+  return names.empty() ? "an unnamed schema" : names;
 }
 
 }  // namespace
@@ -116,7 +135,12 @@ void CMainFrame::reportCompile() {
   record.figures = countDictionary(g_dictionaryModel);
   record.problems = static_cast<int>(g_diagnostics.size());
   record.errors = countErrors(g_diagnostics);
-  SetMessageText(statusSummary(fileNameOf(record.path), record.figures, record.problems));
+  const std::string summary = statusSummary(fileNameOf(record.path), record.figures, record.problems);
+  SetMessageText(summary);
+  if (fw::Document* document = GetActiveDocument()) document->SetTitle(fileNameOf(record.path));
+  if (auto* view = dynamic_cast<CQuarrowView*>(GetActiveView())) {
+    view->showCompile(summary, g_dictionaryModel, g_diagnostics);
+  }
   if (compileNeedsProblemBox(record.stoppedEarly, record.errors, record.figures)) {
     record.problemBox =
         problemBoxText(record.path, record.stoppedEarly, record.errors, record.figures,
@@ -131,9 +155,17 @@ void CMainFrame::OnUpdateCompile(fw::CommandUI* ui) {
 
 // ---- "Export dictionary" --------------------------------------------------------
 
+// The source's name with ".stp", in the source's folder.
+std::string CMainFrame::proposedExportName() const {
+  if (m_lastCompile.path.empty()) return "";
+  std::filesystem::path name(m_lastCompile.path);
+  name.replace_extension(".stp");
+  return name.string();
+}
+
 void CMainFrame::OnExportDictionary() {
-  fw::FileDialog dialog(false, "stp", "", fw::ofn::HideReadOnly | fw::ofn::OverwritePrompt,
-                        kExchangeFileFilter, this);
+  fw::FileDialog dialog(false, "stp", proposedExportName(),
+                        fw::ofn::HideReadOnly | fw::ofn::OverwritePrompt, kExchangeFileFilter, this);
   if (dialog.DoModal() != fw::IdOk) return;
   m_lastExport = ExportRecord{};
   m_lastExport.ran = true;
@@ -147,8 +179,16 @@ void CMainFrame::OnExportDictionary() {
     return;
   }
   // The toolkit replaces an existing file only once the new one is complete.
+  const std::string description = "Dictionary of " + compiledSchemaNames(g_dictionaryModel) +
+                                  (m_lastCompile.path.empty() ? "" : ", compiled from " +
+                                                                         fileNameOf(m_lastCompile.path));
+  STEPSetHeaderInfo("Quarrow", description.c_str());
   m_lastExport.written = STEPGenXF(m_lastExport.path.c_str(), g_dictionarySchemaInstance);
-  if (!m_lastExport.written) {
+  if (m_lastExport.written) {
+    m_lastExport.instances = sdaiGetModelInstanceCount(g_dictionaryModel);
+    SetMessageText("Wrote " + std::to_string(m_lastExport.instances) + " instances to " +
+                   m_lastExport.path);
+  } else {
     m_lastExport.reason = STEPLastError();
     fw::ShowMessageBox(this, exportFailureText(m_lastExport.path, m_lastExport.reason),
                        std::nullopt, fw::mb::Ok | fw::mb::IconError);

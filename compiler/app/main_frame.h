@@ -27,6 +27,7 @@ struct ExportRecord {
   bool written = false;
   std::string path;
   std::string reason;          // STEPLastError() after a failure
+  int instances = 0;           // how many instances were written
 };
 
 class CMainFrame : public fw::FrameWindow {
@@ -45,6 +46,9 @@ public:
   const ExportRecord& lastExport() const { return m_lastExport; }
 
   const fw::CommandTable& commandTable() const override;
+
+  // What the export dialog proposes: the source's name with ".stp", in its folder.
+  std::string proposedExportName() const;
 
 private:
   void reportCompile();

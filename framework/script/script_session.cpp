@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -185,6 +186,17 @@ void dumpTree(std::ostream& out, const TreeControl& tree) {
     for (TreeItem c = tree.GetChildItem(item); c; c = tree.GetNextSiblingItem(c)) walk(c, depth + 1);
   };
   for (TreeItem r = tree.GetRootItem(); r; r = tree.GetNextSiblingItem(r)) walk(r, 0);
+}
+
+// Every row of a list view with the texts of all its columns.
+void dumpListRows(std::ostream& out, const ListView& list) {
+  const int columns = std::max(1, list.GetColumnCount());
+  out << "list " << list.GetDlgCtrlID() << ": " << list.GetItemCount() << " rows\n";
+  for (int i = 0; i < list.GetItemCount(); ++i) {
+    out << " ";
+    for (int c = 0; c < columns; ++c) out << (c ? " | " : " ") << list.GetItemText(i, c);
+    out << "\n";
+  }
 }
 
 }  // namespace
@@ -544,6 +556,16 @@ bool ScriptSession::runStatement(Application& app, const Statement& st) {
     if (text != st.rest) fail(st.line, "the title is " + quote(text) + ", expected " + quote(st.rest));
     return !m_failed;
   }
+  if (st.verb == "list") {
+    long id = 0;
+    ListView* list = parseInt(st.rest, id) && id > 0 ? findWindow<ListView>(frame, static_cast<unsigned>(id)) : nullptr;
+    if (!list) {
+      fail(st.line, "there is no list view " + quote(st.rest));
+      return false;
+    }
+    dumpListRows(m_out, *list);
+    return true;
+  }
   if (st.verb == "echo") {
     m_out << st.rest << "\n";
     return true;
@@ -776,7 +798,9 @@ std::optional<std::string> ScriptSession::answerFileDialog(const FileDialogReque
   if (m_failed) return std::nullopt;
   std::string what = std::string(request.open ? "open" : "save") + " file dialog";
   m_out << "filedialog " << (request.open ? "open" : "save") << " filter " << quote(request.filter) << " ext "
-        << quote(request.defaultExt) << "\n";
+        << quote(request.defaultExt);
+  if (!request.initialName.empty()) m_out << " name " << quote(request.initialName);
+  m_out << "\n";
   Statement answer;
   if (!takeAnswer("file", what, answer)) return std::nullopt;
   if (answer.verb == "file-cancel") return std::string();

@@ -130,14 +130,17 @@ std::string_view schemaNameWithoutIdentifier(std::string_view name) {
 }
 
 void appendHeader(std::string& out, const HeaderFields& fields) {
-  out += "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME(";
+  out += "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((";
+  appendEncodedString(out, fields.description);
+  out += "),'2;1');\nFILE_NAME(";
   appendEncodedString(out, fields.name);
   out += ',';
   appendEncodedString(out, fields.timeStamp);
   out += ",(''),(''),";
   appendEncodedString(out, kPreprocessorVersion);
   out += ',';
-  appendEncodedString(out, kOriginatingSystem);
+  appendEncodedString(out, fields.originatingSystem.empty() ? std::string(kOriginatingSystem)
+                                                            : fields.originatingSystem);
   out += ",'');\nFILE_SCHEMA((";
   std::string upper = fields.schemaName;
   for (char& c : upper)

@@ -32,6 +32,8 @@ struct HeaderFields {
   std::string name;         // FILE_NAME.name
   std::string timeStamp;    // ISO 8601
   std::string schemaName;   // FILE_SCHEMA
+  std::string description;        // FILE_DESCRIPTION.description, "" for none
+  std::string originatingSystem;  // FILE_NAME.originating_system, "" for the toolkit's
 };
 
 // The toolkit's name as FILE_NAME's preprocessor_version gives it.

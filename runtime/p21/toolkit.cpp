@@ -20,6 +20,8 @@
 namespace {
 
 std::string g_workPath;
+std::string g_originatingSystem;  // "" for the toolkit's own name
+std::string g_headerDescription;
 std::string g_lastError;
 
 void addError(const std::string& line) {
@@ -77,6 +79,11 @@ void loadConfiguration(rt::Session& session, const std::string& directory, const
 
 void STEPSetWorkPath(const char* path) { g_workPath = path ? path : ""; }
 
+void STEPSetHeaderInfo(const char* originatingSystem, const char* description) {
+  g_originatingSystem = originatingSystem ? originatingSystem : "";
+  g_headerDescription = description ? description : "";
+}
+
 SdaiSession STEPStart() {
   g_lastError.clear();
   rt::Session& session = rt::startSession();
@@ -99,7 +106,8 @@ bool STEPGenXF(const char* path, SdaiSchemaInstance schemaInstance) {
     return false;
   }
   std::string error;
-  if (!rt::p21::writeExchangeFile(*session, schemaInstance, path, error)) {
+  if (!rt::p21::writeExchangeFile(*session, schemaInstance, path, error, g_headerDescription,
+                                  g_originatingSystem)) {
     addError(error);
     return false;
   }

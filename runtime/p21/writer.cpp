@@ -227,7 +227,8 @@ bool appendDataRecords(Session& session, SdaiSchemaInstance schemaInstance, std:
 }
 
 bool writeExchangeFile(Session& session, SdaiSchemaInstance schemaInstance, const std::string& path,
-                       std::string& error) {
+                       std::string& error, const std::string& description,
+                       const std::string& originatingSystem) {
   const SchemaInstance* si = session.schemaInstance(schemaInstance);
   if (!si) {
     error = path + ": error: schema instance " + std::to_string(schemaInstance) + " does not exist";
@@ -244,7 +245,8 @@ bool writeExchangeFile(Session& session, SdaiSchemaInstance schemaInstance, cons
   }
   std::string out;
   out.reserve(kChunk + 4096);
-  appendHeader(out, HeaderFields{baseName(path), currentTimeStamp(), si->schema()->name});
+  appendHeader(out, HeaderFields{baseName(path), currentTimeStamp(), si->schema()->name, description,
+                                 originatingSystem});
   out += "DATA;\n";
   Writer writer(session, out, &file);
   if (!writer.writeRecords(*si)) {

@@ -595,6 +595,12 @@ SdaiModel sdaiGetInstanceModel(SdaiInstance instance) {
   return s ? s->instanceModel(instance) : 0;
 }
 
+SdaiInteger sdaiGetModelInstanceCount(SdaiModel model) {
+  Session* s = currentSession();
+  const Model* mo = s ? s->model(model) : nullptr;
+  return mo ? static_cast<SdaiInteger>(mo->instances().size()) : 0;
+}
+
 // ============================================================================
 // Attributes
 // ============================================================================

@@ -83,9 +83,25 @@ const ScriptCase kScripts[] = {
      [](const WorkFolder& f, const RunResult& r) {
        EXPECT_NE(r.out.find("messagebox \"The compile of " + f.file("clash.exp").string() +
                             " stopped early: the rest of the source was not read.\\n\\n"
-                            "Line 4, column 8: error: "),
+                            "1 problem (1 error, 0 warnings): the problems list below the "
+                            "dictionary shows it in source order.\""),
                  std::string::npos)
            << r.out;
+       EXPECT_NE(r.out.find("list 403: 1 rows\n  error | 4 | 8 | "), std::string::npos) << r.out;
+     }},
+    {"compile_shows_dictionary.txt", {},
+     [](const WorkFolder& f, const RunResult& r) {
+       EXPECT_NE(r.out.find("list 403: 0 rows\n"), std::string::npos) << r.out;
+       EXPECT_NE(r.out.find("filedialog save filter \"STEP exchange file (*.stp)|*.stp||\" ext "
+                            "\"stp\" name \"" + f.file("tool_crib.stp").string() + "\"\n"),
+                 std::string::npos)
+           << r.out;
+       const std::string written = f.read("crib.stp");
+       EXPECT_NE(written.find("FILE_DESCRIPTION(('Dictionary of tool_crib_schema, compiled from "
+                              "tool_crib.exp'),'2;1');"),
+                 std::string::npos)
+           << written.substr(0, 400);
+       EXPECT_NE(written.find(",'Quarrow','');\nFILE_SCHEMA"), std::string::npos) << written.substr(0, 400);
      }},
     {"accelerators_and_toolbar.txt", {},
      [](const WorkFolder&, const RunResult& r) {

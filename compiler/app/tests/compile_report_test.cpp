@@ -52,33 +52,32 @@ TEST(CompileReport, BoxForEarlyStopErrorsOrUnresolvedNamesNotWarnings) {
   EXPECT_TRUE(compileNeedsProblemBox(false, 0, figures(3, 2, 5, 0, 0, 0, 1)));
 }
 
-TEST(CompileReport, BoxListsFirstProblemsAndCountsTheRest) {
+TEST(CompileReport, BoxCountsTheProblemsAndPointsToTheList) {
   std::vector<Diagnostic> diagnostics;
   for (int i = 1; i <= 12; ++i) {
     diagnostics.push_back({i, i + 1, i == 1 ? Severity::Error : Severity::Warning,
                            "problem " + std::to_string(i)});
   }
-  const std::string text = problemBoxText("/s/a.exp", true, 1, figures(1, 0, 0, 0, 0, 0, 2),
-                                          diagnostics);
-  EXPECT_EQ(text.substr(0, text.find("\n\n")),
+  EXPECT_EQ(problemBoxText("/s/a.exp", true, 1, figures(1, 0, 0, 0, 0, 0, 2), diagnostics),
             "The compile of /s/a.exp stopped early: the rest of the source was not read.\n"
-            "The compile of /s/a.exp left 2 names unresolved.");
-  EXPECT_NE(text.find("\nLine 1, column 2: error: problem 1\n"), std::string::npos);
-  EXPECT_NE(text.find("\nLine 10, column 11: warning: problem 10\n"), std::string::npos);
-  EXPECT_EQ(text.find("problem 11"), std::string::npos);
-  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "... and 2 more problems.");
+            "The compile of /s/a.exp left 2 names unresolved.\n\n"
+            "12 problems (1 error, 11 warnings): the problems list below the dictionary shows "
+            "them all in source order.");
+  EXPECT_EQ(problemBoxText("a.exp", false, 0, figures(1, 0, 1, 0, 0, 0, 1),
+                           {{4, 9, Severity::Warning, "\"lenght\" is never declared."}}),
+            "The compile of a.exp left 1 name unresolved.\n\n"
+            "1 problem (0 errors, 1 warning): the problems list below the dictionary shows it in "
+            "source order.");
 }
 
-TEST(CompileReport, BoxWithFewProblemsHasNoTail) {
-  const std::string text = problemBoxText("a.exp", false, 0, figures(1, 0, 1, 0, 0, 0, 1),
-                                          {{4, 9, Severity::Warning, "\"lenght\" is never declared."}});
-  EXPECT_EQ(text,
-            "The compile of a.exp left 1 name unresolved.\n"
-            "\nLine 4, column 9: warning: \"lenght\" is never declared.");
-  EXPECT_EQ(problemBoxText("a.exp", false, 2, figures(0, 0, 0, 0, 0, 0, 0),
-                           {{1, 1, Severity::Error, "x"}, {2, 1, Severity::Error, "y"}}),
-            "The compile of a.exp met 2 errors.\n"
-            "\nLine 1, column 1: error: x\nLine 2, column 1: error: y");
+TEST(CompileReport, DiagnosticsInSourceOrderKeepTheOrderAtOnePlace) {
+  const std::vector<Diagnostic> met = {{9, 1, Severity::Warning, "late"},
+                                       {2, 5, Severity::Error, "b"},
+                                       {2, 5, Severity::Warning, "b again"},
+                                       {2, 1, Severity::Error, "a"}};
+  std::vector<std::string> texts;
+  for (const Diagnostic& d : inSourceOrder(met)) texts.push_back(d.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"a", "b", "b again", "late"}));
 }
 
 TEST(CompileReport, ExportFailureNamesFileAndReason) {

@@ -1,0 +1,28 @@
+// dictionary_outline.h - a compiled dictionary model as an outline: the
+// schema, its entities (ABSTRACT, supertypes, explicit, derived and inverse
+// attributes, uniqueness rules) and its defined types (underlying type,
+// select and enumeration items). The view's tree, the printout and the
+// diagram read the model through it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "contract/sdai.h"
+
+struct OutlineNode {
+  std::string text;
+  std::vector<OutlineNode> children;
+};
+
+// One root per schema_definition, in creation order; each holds an
+// "Entities (N)" and a "Types (N)" node. Entities and types are listed in
+// the order they were declared. Linear in the size of the model.
+std::vector<OutlineNode> dictionaryOutline(SdaiModel model);
+
+// The outline as indented lines, two blanks per level.
+std::vector<std::string> outlineLines(const std::vector<OutlineNode>& roots);
+
+// What a type reference of the dictionary reads as in EXPRESS:
+// "INTEGER", "STRING(20) FIXED", "LIST [1:?] OF UNIQUE point", a type's name.
+std::string typeText(SdaiInstance type);
