@@ -14,6 +14,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/window.h"
 
@@ -21,18 +23,37 @@ namespace fw {
 
 class Document;
 
+// One text that a view drew, at its top-left corner.
+struct TextRun {
+  int x = 0;
+  int y = 0;
+  std::string text;
+};
+
 // Where a view draws: the screen, a printer page or a preview page. Drawing
-// operations are recorded (the headless backend keeps the count).
+// operations are recorded; the headless backend counts them and the screen's
+// printout draws the texts of each page.
 class DeviceContext {
 public:
+  // A printed page's drawing area in TextOut's units, scaled to the paper
+  // inside its margins; a line of text is about 20 units high.
+  static constexpr int PageWidth = 1000;
+  static constexpr int PageHeight = 1300;
+
   explicit DeviceContext(bool printing) : m_printing(printing) {}
   bool IsPrinting() const { return m_printing; }
-  void TextOut(int x, int y, const std::string& text) { ++m_operations; }
+  void TextOut(int x, int y, const std::string& text) {
+    ++m_operations;
+    m_runs.push_back(TextRun{x, y, text});
+  }
   int operations() const { return m_operations; }
+  // The texts drawn since the last takeTextRuns.
+  std::vector<TextRun> takeTextRuns() { return std::exchange(m_runs, {}); }
 
 private:
   bool m_printing;
   int m_operations = 0;
+  std::vector<TextRun> m_runs;
 };
 
 struct PrintInfo {

@@ -5,6 +5,7 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/generic/prntdlgg.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -120,13 +121,22 @@ private:
 
 // ---- print preview ----
 
-class EmptyPrintout : public wxPrintout {
+// Prints what the view's OnPrint draws on each page, scaled so that the
+// page's drawing area fills the paper inside its margins.
+class ViewPrintout : public wxPrintout {
 public:
-  EmptyPrintout(View& view, PrintInfo& info) : wxPrintout(u8(info.documentTitle)), m_view(view), m_info(info) {}
+  ViewPrintout(View& view, PrintInfo& info) : wxPrintout(u8(info.documentTitle)), m_view(view), m_info(info) {}
   bool OnPrintPage(int page) override {
     m_info.currentPage = page;
     DeviceContext dc(true);
     m_view.OnPrint(&dc, &m_info);
+    wxDC* out = GetDC();
+    if (!out) return true;
+    FitThisSizeToPageMargins(wxSize(DeviceContext::PageWidth, DeviceContext::PageHeight), m_margins);
+    wxFont font(wxFontInfo(wxSize(0, 16)).Family(wxFONTFAMILY_TELETYPE));
+    out->SetFont(font);
+    out->SetTextForeground(*wxBLACK);
+    for (const TextRun& run : dc.takeTextRuns()) out->DrawText(u8(run.text), run.x, run.y);
     return true;
   }
   bool HasPage(int page) override { return page >= m_info.minPage && page <= m_info.maxPage; }
@@ -138,6 +148,7 @@ public:
 private:
   View& m_view;
   PrintInfo& m_info;
+  wxPageSetupDialogData m_margins;  // the default margins
 };
 
 }  // namespace
@@ -162,10 +173,14 @@ std::optional<std::string> WxBackend::fileDialog(const FileDialogRequest& reques
   wxWindow* parent = topWidgetOf(request.owner);
   wxString title = request.open ? "Open" : "Save As";
   long style = request.open ? wxFD_OPEN : wxFD_SAVE;
+  // A proposed name with a folder opens the dialog in that folder.
+  const wxFileName proposed(u8(request.initialName));
+  const wxString folder = proposed.GetPath();
+  const wxString name = proposed.GetFullName();
   if (driver) {
     // Shown without its modal loop while it is photographed; the answer
     // comes from the driver.
-    auto* dialog = new wxFileDialog(parent, title, "", u8(request.initialName), wildcardOf(request.filter), style);
+    auto* dialog = new wxFileDialog(parent, title, folder, name, wildcardOf(request.filter), style);
     dialog->Show();
     ScreenRecorder::instance().record(*dialog, request.open ? "file-open" : "file-save",
                                       {"filter \"" + dialog->GetWildcard().utf8_string() + "\"",
@@ -176,7 +191,7 @@ std::optional<std::string> WxBackend::fileDialog(const FileDialogRequest& reques
     if (!answer || answer->empty()) return std::nullopt;
     return answer;
   }
-  wxFileDialog dialog(parent, title, "", u8(request.initialName), wildcardOf(request.filter), style);
+  wxFileDialog dialog(parent, title, folder, name, wildcardOf(request.filter), style);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return dialog.GetPath().utf8_string();
 }
@@ -240,7 +255,7 @@ bool WxBackend::printDialog(const PrintRequest& request, UserDriver* driver) {
 
 void WxBackend::printPreview(View& view, PrintInfo& info, UserDriver* driver) {
   auto* frame = dynamic_cast<wxFrame*>(topWidgetOf(&view) ? wxGetTopLevelParent(topWidgetOf(&view)) : nullptr);
-  auto* preview = new wxPrintPreview(new EmptyPrintout(view, info), new EmptyPrintout(view, info));
+  auto* preview = new wxPrintPreview(new ViewPrintout(view, info), new ViewPrintout(view, info));
   if (!preview->IsOk()) {
     delete preview;
     if (driver) driver->note("print preview: no printer set-up available");
