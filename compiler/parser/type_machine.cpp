@@ -108,6 +108,29 @@ void createConstructedType(const char* entity) {
   emptyToken();
 }
 
+// A select type without a list: its selections stay empty.
+void createEmptySelect() {
+  createConstructedType("select_type");
+  g_selections = sdaiCreateAggrBN(g_typeCursor, "selections");
+}
+
+// ";" after the words that follow SELECT or ENUMERATION: true when they are
+// none or «BASED_ON name» (an extension that adds no items).
+bool noListRead(const char* what) {
+  std::vector<std::string> words;
+  words.swap(s_wordsBeforeList);
+  if (words.empty()) return true;
+  if (words.size() == 2 && words[0] == "BASED_ON") {
+    reportProblem(Severity::Warning, std::string(what) + " BASED_ON '" + words[1] +
+                                         "' adds no items: the dictionary holds none.");
+    return true;
+  }
+  for (const std::string& word : words) g_token += (g_token.empty() ? "" : " ") + word;
+  goDead(std::string("Expected ") + (std::string(what) == "ENUMERATION" ? "OF (" : "'('") +
+         ", BASED_ON or ';' after " + what);
+  return false;
+}
+
 bool takesWidth(SdaiInstance type) {
   return isKind(type, "string_type") || isKind(type, "binary_type") || isKind(type, "real_type");
 }
@@ -207,6 +230,15 @@ void underlyingWord(unsigned char c) {
       return;
     case ';': {
       g_declState = kBeforeEnd;
+      // «EXTENSIBLE [GENERIC_ENTITY] SELECT;», «EXTENSIBLE ENUMERATION;»: no items yet.
+      if (tokenIs("SELECT")) {
+        createEmptySelect();
+        return;
+      }
+      if (tokenIs("ENUMERATION")) {
+        createConstructedType("enumeration_type");
+        return;
+      }
       SdaiInstance type = createSimpleType();
       if (type == 0) type = referenceNamedType();
       attach(type);
@@ -263,11 +295,19 @@ void appendEnumerationItem() {
 void enumeration(unsigned char c) {
   switch (g_clauseState) {
     case kAfterEnumeration:
-      beginWord(c, g_clauseState, kExpectingEnumOf);
-      return;
+      if (c != ';') {
+        beginWord(c, g_clauseState, kExpectingEnumOf);
+        return;
+      }
+      [[fallthrough]];  // «ENUMERATION ;»
     case kExpectingEnumOf:
       if (c == ' ') {
         wordBeforeList();
+      } else if (c == ';') {
+        wordBeforeList();
+        if (!noListRead("ENUMERATION")) return;
+        g_clauseState = 0;
+        g_declState = kBeforeEnd;
       } else if (c == '(') {
         wordBeforeList();
         if (wordsBeforeListRead("OF", "ENUMERATION")) g_clauseState = kItems;
@@ -330,6 +370,11 @@ void typeMachine() {
     case kAfterSelect:
       if (c == ' ') {
         wordBeforeList();
+      } else if (c == ';') {
+        wordBeforeList();
+        if (!noListRead("SELECT")) return;
+        g_selections = sdaiCreateAggrBN(g_typeCursor, "selections");
+        g_declState = kBeforeEnd;
       } else if (c == '(') {
         wordBeforeList();
         if (!wordsBeforeListRead(nullptr, "SELECT")) return;

@@ -191,6 +191,28 @@ const TypeCase kTypeCases[] = {
      "WITH.\n"
      "8:41 warning: The type 'b' is referenced but never declared.\n",
      false},
+    {"EXTENSIBLE select and enumeration types without items are empty",
+     "TYPE g = EXTENSIBLE GENERIC_ENTITY SELECT;\nEND_TYPE;\nTYPE e = EXTENSIBLE ENUMERATION;\n"
+     "END_TYPE;\nTYPE h = EXTENSIBLE SELECT ;\nEND_TYPE;\nTYPE f = EXTENSIBLE ENUMERATION ;\nEND_TYPE;\n"
+     "TYPE k = SELECT BASED_ON g;\nEND_TYPE;",
+     "#2 defined_type name='g' domain=#3 where_rules=() parent_schema=#1\n"
+     "#3 select_type elements=() selections=()\n"
+     "#4 defined_type name='e' domain=#5 where_rules=() parent_schema=#1\n"
+     "#5 enumeration_type elements=()\n"
+     "#6 defined_type name='h' domain=#7 where_rules=() parent_schema=#1\n"
+     "#7 select_type elements=() selections=()\n"
+     "#8 defined_type name='f' domain=#9 where_rules=() parent_schema=#1\n"
+     "#9 enumeration_type elements=()\n"
+     "#10 defined_type name='k' domain=#11 where_rules=() parent_schema=#1\n"
+     "#11 select_type elements=() selections=()\n",
+     "2:10 warning: EXTENSIBLE is not recorded in the dictionary; the type is read without it.\n"
+     "2:21 warning: GENERIC_ENTITY is not recorded in the dictionary; the type is read without "
+     "it.\n"
+     "4:10 warning: EXTENSIBLE is not recorded in the dictionary; the type is read without it.\n"
+     "6:10 warning: EXTENSIBLE is not recorded in the dictionary; the type is read without it.\n"
+     "8:10 warning: EXTENSIBLE is not recorded in the dictionary; the type is read without it.\n"
+     "10:27 warning: SELECT BASED_ON 'g' adds no items: the dictionary holds none.\n",
+     false},
     {"words other than OF before the enumeration items",
      "TYPE e = ENUMERATION FROM (a);\nEND_TYPE;",
      "#2 defined_type name='e' domain=#3 where_rules=() parent_schema=#1\n"
