@@ -105,8 +105,24 @@ void shareTypeWithListedAttributes() {
   s_sharedTypeAttributes.clear();
 }
 
+// Whether the text after the current explicit attribute's type has been reported.
+bool s_textAfterTypeReported = false;
+
+// Text between an explicit attribute's type and its ";" is skipped up to the
+// ";" (a derived attribute's expression stands there and is skipped silently).
+// Said once per attribute, at the first character skipped: a missing ";"
+// would otherwise drop the next attribute without a word.
+void textAfterType(bool derived, int line, int column) {
+  if (derived || s_textAfterTypeReported) return;
+  s_textAfterTypeReported = true;
+  reportProblemAt(line, column, Severity::Warning,
+                  "Expected ';' after the attribute type; the text up to the next ';' is "
+                  "skipped.");
+}
+
 // The attribute's type is complete: the next attribute (or derived attribute) follows.
 void endOfType(bool derived) {
+  s_textAfterTypeReported = false;
   if (!derived) shareTypeWithListedAttributes();
   g_declState = derived ? kDeriveStart : kAttributeStart;
   g_clauseState = kTypeStart;
@@ -597,10 +613,15 @@ void attributeTypeMachine(bool derived) {
         endOfType(derived);
       } else if (c != ' ') {
         g_clauseState = kAfterType;
+        textAfterType(derived, g_line, g_column);
       }
       return;
     case kAfterType:
-      if (c == ';') endOfType(derived);
+      if (c == ';') {
+        endOfType(derived);
+      } else if (c != ' ') {
+        textAfterType(derived, g_line, g_column);
+      }
       return;
     case kWidth:
       if (machine::expressionStep(c, ")") != 0) {
@@ -617,11 +638,13 @@ void attributeTypeMachine(bool derived) {
       if (tokenIs("FIXED") && !isKind(g_typeCursor, "real_type")) {
         sdaiPutAttrBN(g_typeCursor, "fixed_width", sdaiBOOLEAN, SdaiInteger{1});
       }
-      emptyToken();
       if (c == ';') {
+        emptyToken();
         endOfType(derived);
       } else {
         g_clauseState = kAfterType;
+        if (!tokenIs("FIXED")) textAfterType(derived, g_tokenLine, g_tokenColumn);
+        emptyToken();
       }
       return;
     case kAfterAggregation:

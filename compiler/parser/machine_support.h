@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "compiler/parser/keywords.h"
 #include "compiler/parser/parse_state.h"
 
 namespace machine {
@@ -40,7 +41,8 @@ inline void goDead(const std::string& what) {
   const bool atToken = !g_token.empty();
   reportProblemAt(atToken ? g_tokenLine : g_line, atToken ? g_tokenColumn : g_column,
                   Severity::Error,
-                  what + ", not '" + met + "'; the rest of the source is ignored.");
+                  what + ", not '" + met + "'" + keywordHint(met) +
+                      "; the rest of the source is ignored.");
   g_topState = kTopDead;
 }
 

@@ -1,7 +1,9 @@
 // top_machine.cpp - the parser's character entry and the top-level machine:
 // the SCHEMA header and the dispatch between TYPE and ENTITY declarations.
+#include <cctype>
 #include <string>
 
+#include "compiler/parser/keywords.h"
 #include "compiler/parser/machine_support.h"
 #include "compiler/parser/machines.h"
 #include "compiler/parser/parse_state.h"
@@ -25,6 +27,30 @@ std::string s_wordBefore;
 
 void goDead() { g_topState = kTopDead; }
 
+// The schema the source declares first, for the report of a second one.
+std::string s_schemaName;
+
+std::string capitalsOf(std::string word) {
+  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return word;
+}
+
+// A top-level word that starts nothing is dropped. Said when that loses
+// something: a declaration keyword in small letters (its declaration is
+// skipped word by word) or a second SCHEMA (its declarations join the first).
+void droppedWord() {
+  const std::string capitals = capitalsOf(g_token);
+  if ((capitals == "TYPE" || capitals == "ENTITY") && !tokenIs(capitals.c_str())) {
+    reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
+                    "'" + g_token + "' does not start a declaration" + keywordHint(g_token) +
+                        "; the words up to the next declaration are skipped.");
+  } else if (capitals == "SCHEMA") {
+    reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
+                    "A second schema begins here" + keywordHint(g_token) +
+                        "; its declarations are added to the schema '" + s_schemaName + "'.");
+  }
+}
+
 // One character of the top-level machine (states 0 to 6).
 void topLevelMachine() {
   const unsigned char c = g_currentChar;
@@ -41,8 +67,8 @@ void topLevelMachine() {
         g_topState = kTopBeforeSchemaName;
       } else {
         reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Error,
-                        "The source must begin with SCHEMA, not '" + g_token +
-                            "'; nothing is compiled.");
+                        "The source must begin with SCHEMA, not '" + g_token + "'" +
+                            keywordHint(g_token) + "; nothing is compiled.");
         goDead();
       }
       return;
@@ -52,6 +78,7 @@ void topLevelMachine() {
     case kTopSchemaName:
       if (c == ' ' || c == ';') {
         sdaiPutAttrBN(g_schemaDefinition, "name", sdaiSTRING, g_token.c_str());
+        s_schemaName = g_token;
         emptyToken();
         g_topState = c == ' ' ? kTopSchemaHeaderRest : kTopBetweenDeclarations;
       } else {
@@ -75,6 +102,8 @@ void topLevelMachine() {
         g_topState = tokenIs("TYPE") ? kTopInType : kTopInEntity;
         s_declarationLine = g_tokenLine;
         s_declarationColumn = g_tokenColumn;
+      } else {
+        droppedWord();
       }
       emptyToken();
       return;
@@ -101,7 +130,8 @@ void runDeclarationMachine(void (*machine)(), SdaiInteger silentState, const cha
     if (g_currentChar != ' ') word.push_back(static_cast<char>(g_sourceChar));
     const bool hasWord = !s_wordBefore.empty();
     reportProblemAt(hasWord ? wordLine : g_line, hasWord ? wordColumn : g_column, Severity::Error,
-                    "The parser cannot read '" + word + "' here; the rest of the source is ignored.");
+                    "The parser cannot read '" + word + "' here" + keywordHint(word) +
+                        "; the rest of the source is ignored.");
   } else if (g_topState == topBefore && g_declState == silentState && stateBefore != silentState) {
     reportProblem(Severity::Error, silentText);
   }

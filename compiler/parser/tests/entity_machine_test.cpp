@@ -196,6 +196,32 @@ const EntityCase kEntityCases[] = {
      "6:3 error: The attribute 'x' is inherited from 'a'; a subtype redeclares it only as "
      "SELF\\a.x.\n",
      false},
+    {"a missing ';' after an attribute type is reported where the skipping begins",
+     "ENTITY p;\n  a : INTEGER\n  b : REAL;\n  c : t\n  d : INTEGER;\n  s : STRING(5)\n  e : REAL;\n"
+     "END_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=(#3,#5,#7) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='a' domain=#4 optional_flag=F\n"
+     "#4 integer_type\n"
+     "#5 explicit_attribute name='c' domain=#6 optional_flag=F\n"
+     "#6 named_type name='t' where_rules=()\n"
+     "#7 explicit_attribute name='s' domain=#8 optional_flag=F\n"
+     "#8 string_type width=5 fixed_width=F fixed_length=F\n",
+     "4:3 warning: Expected ';' after the attribute type; the text up to the next ';' is "
+     "skipped.\n"
+     "5:7 warning: The type 't' is referenced but never declared.\n"
+     "6:3 warning: Expected ';' after the attribute type; the text up to the next ';' is "
+     "skipped.\n"
+     "8:3 warning: Expected ';' after the attribute type; the text up to the next ';' is "
+     "skipped.\n",
+     false},
+    {"a keyword in small letters is named in the error it causes",
+     "ENTITY p;\n  x : LIST [1:?] of INTEGER;\nEND_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=(#3) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='x' domain=#4 optional_flag=F\n"
+     "#4 list_type lower=1 unique_flag=F\n",
+     "3:18 error: Expected OF after an aggregation type, not 'of' (keywords are written in "
+     "capitals: OF); the rest of the source is ignored.\n",
+     true},
     {"ABSTRACT alone",
      "ENTITY a ABSTRACT;\n  x : a;\nEND_ENTITY;",
      "#2 entity_definition name='a' supertypes=() attributes=(#3) uniqueness_rules=() complex=F "
