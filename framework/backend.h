@@ -72,8 +72,16 @@ public:
   virtual void printPreview(View& view, PrintInfo& info, UserDriver* driver) = 0;
 
   // Pixels of a dialog unit for a dialog font: x = cx * base.cx / 4,
-  // y = cy * base.cy / 8.
+  // y = cy * base.cy / 8 (mapDialogUnits in dialog.h).
   virtual Size dialogBaseUnits(const std::string& fontName, int pointSize) const { return {6, 13}; }
+
+  // Measures a dialog made with Dialog::Create as it is drawn: one line for
+  // each control whose text or frame needs more room than the control has,
+  // each one-line edit not drawn at its template's height, and each combo
+  // box whose closed part is not one line high (comboLineHeight); empty
+  // when everything fits. nullopt from a backend that
+  // draws nothing.
+  virtual std::optional<std::vector<std::string>> measureDialog(Dialog& dialog) { return std::nullopt; }
 };
 
 using BackendFactory = std::function<std::unique_ptr<Backend>()>;

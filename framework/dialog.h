@@ -44,6 +44,16 @@ private:
   bool m_saving;
 };
 
+// Dialog units to pixels for a font's base units (average letter width,
+// line height): x * base.cx / 4 and y * base.cy / 8, rounded to the nearest
+// pixel.
+Rect mapDialogUnits(const Rect& dialogUnits, Size base);
+
+// The closed height of a combo box in dialog units, that of a one-line edit
+// as dialog templates draw it (a combo's template height is that of its
+// dropped list).
+constexpr int comboLineHeight = 14;
+
 class Dialog : public Window {
 public:
   explicit Dialog(unsigned templateId, Window* parent = nullptr);
@@ -51,6 +61,11 @@ public:
 
   virtual int DoModal();
   void EndDialog(int result);
+  // Builds the window and its controls from the template without a modal
+  // loop, and shows it; false when the template is missing or a control
+  // cannot be made. DestroyDialog takes it down again.
+  bool Create();
+  void DestroyDialog();
 
   virtual bool OnInitDialog();
   virtual void OnOK();

@@ -82,6 +82,7 @@ private:
   bool checkNoPendingAnswers();
   bool runStatement(Application& app, const Statement& st);
   bool runDialogAction(Dialog& dialog, const Statement& st);
+  bool checkDialogsFit(Application& app, const Statement& st);
 
   std::string m_name;
   std::ostream& m_out;

@@ -70,10 +70,24 @@ Dialog::~Dialog() {
 
 void Dialog::bindControl(unsigned id, Control& control) { m_bound[id] = &control; }
 
+namespace {
+// n * mul / div rounded half away from zero, as the platform's MulDiv.
+int mulDiv(int n, int mul, int div) {
+  long long p = static_cast<long long>(n) * mul;
+  long long half = div / 2;
+  return static_cast<int>(p >= 0 ? (p + half) / div : -((-p + half) / div));
+}
+}  // namespace
+
+Rect mapDialogUnits(const Rect& du, Size base) {
+  return Rect{mulDiv(du.left, base.cx, 4), mulDiv(du.top, base.cy, 8), mulDiv(du.right, base.cx, 4),
+              mulDiv(du.bottom, base.cy, 8)};
+}
+
 Rect Dialog::MapDialogRect(const Rect& du) const {
   Size base{6, 13};
   if (m_template) base = backend().dialogBaseUnits(m_template->fontName, m_template->fontSize);
-  return Rect{du.left * base.cx / 4, du.top * base.cy / 8, du.right * base.cx / 4, du.bottom * base.cy / 8};
+  return mapDialogUnits(du, base);
 }
 
 static std::unique_ptr<Control> makeControl(ControlKind kind) {
@@ -130,7 +144,10 @@ bool Dialog::createFromTemplate() {
     if (ct.kind == ControlKind::CheckBox && (style & bs::TypeMask) == 0) style |= bs::AutoCheckBox;
     if (ct.kind == ControlKind::GroupBox) style = (style & ~bs::TypeMask) | bs::GroupBox;
     if (ct.kind == ControlKind::ComboBox && (style & cbs::TypeMask) == 0) style |= cbs::DropDown;
-    Rect rect = MapDialogRect(Rect{ct.x, ct.y, ct.x + ct.cx, ct.y + ct.cy});
+    // Position and size are mapped apart, so that controls of one size in
+    // the template are of one size on screen wherever they stand.
+    Rect at = MapDialogRect(Rect{ct.x, ct.y, ct.cx, ct.cy});
+    Rect rect{at.left, at.top, at.left + at.right, at.top + at.bottom};
     if (!control->CreateWindowAs(this, ct.id, ct.kind == ControlKind::ComboBox ? "" : ct.text, style, rect)) {
       std::fprintf(stderr, "framework: control %u of dialog %u is already in use\n", ct.id, m_templateId);
       return false;
@@ -144,22 +161,34 @@ bool Dialog::createFromTemplate() {
 
 void Dialog::destroyControls() { m_ownedControls.clear(); }
 
-int Dialog::DoModal() {
-  if (m_open) return -1;
+bool Dialog::Create() {
+  if (m_open) return false;
   Application* app = theApp();
   m_template = app ? app->resources().findDialog(m_templateId) : nullptr;
   if (!m_template) {
     std::fprintf(stderr, "framework: dialog resource %u does not exist\n", m_templateId);
-    return -1;
+    return false;
   }
   m_ended = false;
   m_result = -1;
   if (!createFromTemplate()) {
     DestroyWindow();
     destroyControls();
-    return -1;
+    return false;
   }
   m_open = true;
+  return true;
+}
+
+void Dialog::DestroyDialog() {
+  DestroyWindow();
+  destroyControls();
+  m_open = false;
+}
+
+int Dialog::DoModal() {
+  if (!Create()) return -1;
+  Application* app = theApp();
   Window* previousFocus = GetFocus();
   if (OnInitDialog()) {
     for (Window* child : children())
@@ -171,9 +200,7 @@ int Dialog::DoModal() {
   }
   if (!m_ended) backend().runModalDialog(*this, app->driver());
   if (!m_ended) EndDialog(IdCancel);
-  DestroyWindow();
-  destroyControls();
-  m_open = false;
+  DestroyDialog();
   if (previousFocus && previousFocus->HasWindow()) previousFocus->SetFocus();
   return m_result;
 }

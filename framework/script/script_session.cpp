@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "framework/application.h"
+#include "framework/backend.h"
 #include "framework/combo_box.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
@@ -570,8 +571,34 @@ bool ScriptSession::runStatement(Application& app, const Statement& st) {
     m_out << st.rest << "\n";
     return true;
   }
+  if (st.verb == "expect-dialogs-fit") return checkDialogsFit(app, st);
   fail(st.line, "unknown statement \"" + st.verb + "\"");
   return false;
+}
+
+// Every dialog resource of the program, shown in turn and measured by the
+// backend: the dialogs whose controls do not fit are listed, then fail.
+bool ScriptSession::checkDialogsFit(Application& app, const Statement& st) {
+  int failing = 0;
+  for (const auto& [id, resource] : app.resources().dialogs) {
+    Dialog dialog(id, app.GetMainWnd());
+    if (!dialog.Create()) {
+      fail(st.line, "dialog " + std::to_string(id) + " cannot be made from its template");
+      return false;
+    }
+    std::optional<std::vector<std::string>> problems = backend().measureDialog(dialog);
+    dialog.DestroyDialog();
+    if (!problems) {
+      fail(st.line, "expect-dialogs-fit measures drawn dialogs: run with --backend wx");
+      return false;
+    }
+    m_out << "dialog " << id << " " << quote(resource.caption) << ": "
+          << (problems->empty() ? "fits" : std::to_string(problems->size()) + " control(s) do not fit") << "\n";
+    for (const std::string& problem : *problems) m_out << "  " << problem << "\n";
+    if (!problems->empty()) ++failing;
+  }
+  if (failing) fail(st.line, std::to_string(failing) + " dialog(s) do not fit their controls' texts");
+  return !m_failed;
 }
 
 // ---- answering ----

@@ -1,4 +1,4 @@
-// Dialog font mapping and dialog-unit arithmetic.
+// Dialog font mapping and the measuring of its base units.
 #include "framework/wx/dialog_units.h"
 
 #include <wx/bitmap.h>
@@ -13,23 +13,12 @@ namespace fw::wx {
 
 namespace {
 
-// n * mul / div, rounded half away from zero, as dialog layout needs.
-int scaleRounded(int n, int mul, int div) {
-  long long p = static_cast<long long>(n) * mul;
-  long long half = div / 2;
-  return static_cast<int>(p >= 0 ? (p + half) / div : -((-p + half) / div));
-}
-
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
 }
 
 }  // namespace
-
-int dialogUnitsToPixelsX(int x, const DialogBaseUnits& units) { return scaleRounded(x, units.avgWidth, 4); }
-
-int dialogUnitsToPixelsY(int y, const DialogBaseUnits& units) { return scaleRounded(y, units.height, 8); }
 
 bool isClassicDialogFace(const std::string& faceName) {
   std::string f = lower(faceName);
@@ -42,12 +31,16 @@ wxFont dialogFont(const std::string& faceName, int pointSize) {
       wxFontEnumerator::IsValidFacename(wxString::FromUTF8(faceName))) {
     return wxFont(wxFontInfo(points).FaceName(wxString::FromUTF8(faceName)));
   }
-  // The installed sans faces closest to the classic dialog font in width,
-  // narrowest first; else the sans family fontconfig picks.
+  // The installed sans faces closest to the classic dialog font, narrowest
+  // first; else the sans family fontconfig picks. Their letters are wider
+  // than the classic font's at the same size: at 15/16 of it their texts are
+  // as wide, and 8 points keep the classic base units of 6 by 13 pixels, so
+  // labels fit the controls their templates were drawn for.
+  double standIn = points * 15.0 / 16.0;
   static const char* const nearest[] = {"Liberation Sans", "Arimo", "FreeSans"};
   for (const char* face : nearest)
-    if (wxFontEnumerator::IsValidFacename(face)) return wxFont(wxFontInfo(points).FaceName(face));
-  return wxFont(wxFontInfo(points).Family(wxFONTFAMILY_SWISS));
+    if (wxFontEnumerator::IsValidFacename(face)) return wxFont(wxFontInfo(standIn).FaceName(face));
+  return wxFont(wxFontInfo(standIn).Family(wxFONTFAMILY_SWISS));
 }
 
 DialogBaseUnits measureDialogUnits(const wxFont& font) {

@@ -1,5 +1,6 @@
 // Dialog units on screen: the dialog font a template names, mapped to an
-// installed font, and the conversion of template coordinates to pixels.
+// installed font, and the font's base units (mapDialogUnits in
+// framework/dialog.h turns template coordinates into pixels with them).
 //
 // A horizontal dialog unit is a quarter of the font's average character
 // width, a vertical one an eighth of its height.
@@ -16,17 +17,14 @@ struct DialogBaseUnits {
   int height = 0;    // line height of the font, pixels
 };
 
-// x * avgWidth / 4 and y * height / 8, rounded to the nearest pixel.
-int dialogUnitsToPixelsX(int x, const DialogBaseUnits& units);
-int dialogUnitsToPixelsY(int y, const DialogBaseUnits& units);
-
 // True for the face names of the classic dialog fonts ("MS Sans Serif",
 // "MS Shell Dlg", "Microsoft Sans Serif"), which no Linux desktop has.
 bool isClassicDialogFace(const std::string& faceName);
 
-// The font a dialog template asks for: an installed face of that name, or
-// for the classic dialog faces and unknown names the nearest installed sans
-// font, at the same point size.
+// The font a dialog template asks for: an installed face of that name at
+// that size, or for the classic dialog faces and unknown names the nearest
+// installed sans font at the size where its texts are as wide as the
+// classic font's (15/16 of the size asked for).
 wxFont dialogFont(const std::string& faceName, int pointSize);
 
 // Measures font: the average of the widths of "A".."Z" and "a".."z", and

@@ -13,6 +13,7 @@
 #include "framework/application.h"
 #include "framework/combo_box.h"
 #include "framework/controls.h"
+#include "framework/dialog.h"
 #include "framework/styles.h"
 #include "framework/wx/peer_kinds.h"
 #include "framework/wx/peers.h"
@@ -216,9 +217,14 @@ public:
   static wxWindow* makeWidget(Window& w, wxWindow* parent) {
     wxRect r = rectOf(w);
     long style = static_cast<ComboBox&>(w).IsEditable() ? wxCB_DROPDOWN : wxCB_READONLY;
-    // The template's height includes the dropped list; the widget keeps its
-    // natural height.
-    return new wxComboBox(parent, wxID_ANY, "", r.GetPosition(), wxSize(r.width, -1), 0, nullptr, style);
+    return new wxComboBox(parent, wxID_ANY, "", r.GetPosition(), wxSize(r.width, closedHeight(w)), 0, nullptr, style);
+  }
+  // The template's height includes the dropped list; the closed box is as
+  // high as a one-line edit of its dialog.
+  static int closedHeight(const Window& w) {
+    if (auto* dialog = dynamic_cast<const Dialog*>(w.GetParent()))
+      return dialog->MapDialogRect(Rect{0, 0, 0, comboLineHeight}).Height();
+    return -1;
   }
   std::string shownText() const override {
     std::string s = list()->GetValue().utf8_string();
@@ -230,7 +236,7 @@ public:
 protected:
   void applyGeometry() override {
     Rect r = window().rectInParent();
-    widget()->SetSize(r.left, r.top, r.Width(), -1);
+    widget()->SetSize(r.left, r.top, r.Width(), closedHeight(window()));
   }
   void sync(const Change& c) override {
     switch (c.kind) {

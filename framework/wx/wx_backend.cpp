@@ -20,8 +20,10 @@
 #include "framework/ids.h"
 #include "framework/script_session.h"
 #include "framework/view.h"
+#include "framework/wx/dialog_layout.h"
 #include "framework/wx/dialog_units.h"
 #include "framework/wx/display_check.h"
+#include "framework/wx/gtk_style.h"
 #include "framework/wx/menu_card.h"
 #include "framework/wx/peers.h"
 #include "framework/wx/resources_wx.h"
@@ -107,6 +109,9 @@ bool WxBackend::initialise(int& argc, char** argv) {
   wxTheApp->SetAppName(wxString::FromUTF8(program));
   wxTheApp->SetExitOnFrameDelete(false);
   wxInitAllImageHandlers();
+  // Menus, bars, message boxes and dialogs all draw in the classic dialog
+  // font's stand-in, the font dialog units are measured in.
+  applyWidgetStyle(dialogFont("MS Sans Serif", 8));
   ScreenRecorder::instance().setProgram(program);
   return true;
 }
@@ -142,6 +147,19 @@ Size WxBackend::dialogBaseUnits(const std::string& fontName, int pointSize) cons
   Size size{units.avgWidth, units.height};
   m_baseUnits[key] = size;
   return size;
+}
+
+std::optional<std::vector<std::string>> WxBackend::measureDialog(Dialog& dialog) {
+  WxPeer* peer = WxPeer::of(&dialog);
+  auto* widget = peer ? dynamic_cast<wxDialog*>(peer->widget()) : nullptr;
+  if (!widget) return std::nullopt;
+  giveTextsRoom(dialog);
+  widget->Show();
+  ScreenRecorder::settle(50);
+  recordWindow(*widget, "dialog " + std::to_string(dialog.templateId()), &dialog);
+  std::vector<std::string> problems = layoutProblems(dialog);
+  widget->Hide();
+  return problems;
 }
 
 void WxBackend::rememberPointer(wxPoint screen) { g_pointer = screen; }
@@ -206,6 +224,7 @@ void WxBackend::runModalDialog(Dialog& dialog, UserDriver* driver) {
     if (driver && !driver->answerDialog(dialog) && !dialog.hasEnded()) dialog.EndDialog(IdCancel);
     return;
   }
+  giveTextsRoom(dialog);
   auto focusNeutral = [] {
     if (Window* focus = Window::GetFocus())
       if (WxPeer* p = WxPeer::of(focus))

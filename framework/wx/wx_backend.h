@@ -32,6 +32,7 @@ public:
   bool printDialog(const PrintRequest& request, UserDriver* driver) override;
   void printPreview(View& view, PrintInfo& info, UserDriver* driver) override;
   Size dialogBaseUnits(const std::string& fontName, int pointSize) const override;
+  std::optional<std::vector<std::string>> measureDialog(Dialog& dialog) override;
 
   // Where the pointer was at the last right click, for the popup menu that
   // may follow (neutral coordinates are the framework's own).

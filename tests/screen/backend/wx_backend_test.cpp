@@ -20,6 +20,7 @@
 
 #include "editor/res/class_tree.xpm"
 #include "framework/application.h"
+#include "framework/backend.h"
 #include "framework/document.h"
 #include "framework/frame.h"
 #include "framework/image_list.h"
@@ -74,6 +75,19 @@ Resources testResources() {
                 ctl(ControlKind::DefPushButton, IdOk, "OK", 135, 80, 50, 14),
                 ctl(ControlKind::PushButton, IdCancel, "Cancel", 135, 100, 50, 14)};
   r.dialogs[146] = v;
+  // Texts too wide for their controls: with free room beside them or without.
+  DialogTemplate fit;
+  fit.caption = "Fit";
+  fit.cx = 200;
+  fit.cy = 80;
+  fit.controls = {ctl(ControlKind::Static, 2001, "Enter version's number:", 7, 7, 40, 8),
+                  ctl(ControlKind::Edit, 2002, "", 49, 5, 60, 14, ws::Border),
+                  ctl(ControlKind::Static, 2003, "Enter version's number:", 7, 27, 40, 8),
+                  ctl(ControlKind::PushButton, 2004, "Remove property", 7, 45, 30, 14),
+                  ctl(ControlKind::Edit, 2005, "", 39, 45, 60, 14, ws::Border),
+                  ctl(ControlKind::PushButton, 2006, "Remove property", 120, 45, 50, 14),
+                  ctl(ControlKind::ComboBox, 2007, "", 7, 63, 60, 50, cbs::DropDownList)};
+  r.dialogs[160] = fit;
   r.strings = {{IdCount, "Counts the presses\nCount"},
                {128, "BackendTest\n\nBackendTest\n\n\nBackendTest.Document\nBackendTest Document"},
                {ids::AppTitle, "BackendTest"},
@@ -357,6 +371,36 @@ TEST(OnScreen, CheckBoxesOfAListAndAPushLikeBoxFollowClicks) {
   EXPECT_EQ(dialog.m_pressed, 1);
 }
 
+// A text wider than its control takes the free room beside it; where there
+// is none, the measuring lists the control.
+TEST(OnScreen, TextsTakeFreeRoomAndWhatStillDoesNotFitIsListed) {
+  Dialog dialog(160);
+  ASSERT_TRUE(dialog.Create());
+  std::optional<std::vector<std::string>> problems = backend().measureDialog(dialog);
+  ASSERT_TRUE(problems.has_value());
+  auto listed = [&](const std::string& control) {
+    for (const std::string& p : *problems)
+      if (p.rfind(control, 0) == 0) return true;
+    return false;
+  };
+  struct Case {
+    const char* control;
+    bool cut;
+  } cases[] = {
+      {"static 2001 ", true},   // an edit stands right beside it
+      {"static 2003 ", false},  // nothing to its right
+      {"button 2004 ", true},   // edges of the dialog and an edit close by
+      {"button 2006 ", false},  // grows both ways
+      {"combo 2007 ", false},   // one line high
+  };
+  for (const Case& c : cases) EXPECT_EQ(listed(c.control), c.cut) << c.control << "\n" << ::testing::PrintToString(*problems);
+  EXPECT_EQ(problems->size(), 2u) << ::testing::PrintToString(*problems);
+  wxWindow* grown = widgetOf(dialog.GetDlgItem(2006));
+  EXPECT_GT(grown->GetSize().GetWidth(), 75);
+  EXPECT_EQ(grown->GetPosition().x + grown->GetSize().GetWidth() / 2, 180 + 75 / 2) << "it stays centred";
+  dialog.DestroyDialog();
+}
+
 TestFrame& mainFrame() { return static_cast<TestFrame&>(*theApp()->GetMainWnd()); }
 TestView& mainView() { return static_cast<TestView&>(*mainFrame().GetActiveView()); }
 wxFrame& frameWidget() { return static_cast<wxFrame&>(*widgetOf(&mainFrame())); }
@@ -594,9 +638,9 @@ TEST(DialogUnits, ConvertWithTheFontsAverageWidthAndHeight) {
       {14, 7, 13, 25, 23},  {101, 7, 15, 177, 189}, {-8, 6, 13, -12, -13},
   };
   for (const Case& c : cases) {
-    wx::DialogBaseUnits units{c.avgWidth, c.height};
-    EXPECT_EQ(wx::dialogUnitsToPixelsX(c.du, units), c.x) << c.du << " du across";
-    EXPECT_EQ(wx::dialogUnitsToPixelsY(c.du, units), c.y) << c.du << " du down";
+    Rect px = mapDialogUnits(Rect{c.du, c.du, 0, 0}, Size{c.avgWidth, c.height});
+    EXPECT_EQ(px.left, c.x) << c.du << " du across";
+    EXPECT_EQ(px.top, c.y) << c.du << " du down";
   }
 }
 
@@ -605,15 +649,13 @@ TEST(DialogUnits, TheClassicDialogFontBecomesAnInstalledSansAtItsSize) {
   EXPECT_FALSE(wx::isClassicDialogFace("DejaVu Sans"));
   wxFont font = wx::dialogFont("MS Sans Serif", 8);
   ASSERT_TRUE(font.IsOk());
-  EXPECT_EQ(font.GetPointSize(), 8);
+  EXPECT_DOUBLE_EQ(font.GetFractionalPointSize(), 7.5);
   EXPECT_NE(font.GetFaceName().Lower().Find("sans"), wxNOT_FOUND) << font.GetFaceName();
+  // The classic base units at 8 points on a 96 dpi screen.
   wx::DialogBaseUnits units = wx::measureDialogUnits(font);
-  // An 8-point sans font on a 96 dpi screen: a few pixels per letter.
-  EXPECT_GE(units.avgWidth, 4);
-  EXPECT_LE(units.avgWidth, 9);
-  EXPECT_GE(units.height, 9);
-  EXPECT_LE(units.height, 18);
-  EXPECT_EQ(wx::dialogFont("MS Sans Serif", 12).GetPointSize(), 12);
+  EXPECT_EQ(units.avgWidth, 6);
+  EXPECT_EQ(units.height, 13);
+  EXPECT_DOUBLE_EQ(wx::dialogFont("MS Sans Serif", 12).GetFractionalPointSize(), 11.25);
 }
 
 }  // namespace

@@ -85,10 +85,10 @@ Resources makeResources() {
                         ctl(ControlKind::DefPushButton, IdOk, "OK", 178, 7, 50, 14)});
   DialogTemplate info = dlg(
       "Information", 300, 170,
-      {ctl(ControlKind::Static, IdStatic, "Enter library name:", 7, 9, 70, 8),
-       ctl(ControlKind::Edit, 1000, "", 80, 7, 120, 14, es::AutoHScroll | ws::Border),
-       ctl(ControlKind::Static, IdStatic, "Language:", 7, 29, 70, 8),
-       ctl(ControlKind::ComboBox, 1021, "", 80, 27, 60, 60, cbs::DropDown | cbs::Sort),
+      {ctl(ControlKind::Static, IdStatic, "Enter library name:", 7, 9, 80, 8),
+       ctl(ControlKind::Edit, 1000, "", 90, 7, 110, 14, es::AutoHScroll | ws::Border),
+       ctl(ControlKind::Static, IdStatic, "Language:", 7, 29, 80, 8),
+       ctl(ControlKind::ComboBox, 1021, "", 90, 27, 60, 60, cbs::DropDown | cbs::Sort),
        ctl(ControlKind::Static, IdStatic, "Enter conceptual schema:", 7, 49, 80, 8),
        ctl(ControlKind::ComboBox, 1028, "", 90, 47, 110, 60, cbs::DropDown),
        ctl(ControlKind::CheckBox, 1036, "Edit Supplier data", 210, 7, 80, 14, bs::AutoCheckBox | bs::PushLike),
