@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 BUILD_SAN ?= build-sanitize
 
-.PHONY: all build test test-plain test-sanitize run bench clean
+.PHONY: all build test test-plain test-sanitize run bench fuzz clean
 
 all: build
 
@@ -26,6 +26,13 @@ run: build
 
 bench: build
 	bash scripts/run-benchmarks.sh $(BUILD)
+
+# Long randomised runs. The contract's round-trip oracle: FUZZ_SEEDS seeds of
+# FUZZ_OPS operations each (make test runs 4 of 3000).
+FUZZ_SEEDS ?= 1000
+FUZZ_OPS ?= 5000
+fuzz: build
+	ORACLE_SEEDS=$(FUZZ_SEEDS) ORACLE_OPS=$(FUZZ_OPS) $(BUILD)/runtime/tests/rt_contract_tests --gtest_filter='RoundTripOracle.*'
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN)
