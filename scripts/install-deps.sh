@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libwxgtk3.2-dev libgtk-3-dev
   libx11-dev libpng-dev
+  libgraphviz-dev
   xvfb xauth
   fonts-liberation
 )

@@ -9,6 +9,7 @@
 
 #include "compiler/app/compile_report.h"
 #include "compiler/app/main_frame.h"
+#include "compiler/app/schema_diagram.h"
 #include "compiler/app/quarrow_app.h"
 #include "compiler/app/resource_ids.h"
 #include "compiler/parser/parse_state.h"
@@ -101,6 +102,15 @@ int runCommands(fw::Application& app, BatchDriver& driver, const QuarrowOptions&
     const ExportRecord& written = frame->lastExport();
     if (!written.written) return kExitUsage;
     out << "dictionary: " << written.path << "\n";
+  }
+  if (!options.diagram.empty()) {
+    const std::string problem = writeSchemaDiagram(
+        g_dictionaryModel, DiagramOptions{options.diagram, options.diagramAttributes, options.diagramRoot});
+    if (!problem.empty()) {
+      err << "quarrow: " << problem << "\n";
+      return kExitUsage;
+    }
+    out << "diagram: " << options.diagram << "\n";
   }
   return status;
 }

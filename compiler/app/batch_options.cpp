@@ -23,6 +23,14 @@ QuarrowOptions parseCompile(const std::vector<std::string>& arguments) {
       options.output = arguments[++i];
       if (options.output.empty()) return usage("option " + argument + " needs a file name");
       haveOutput = true;
+    } else if (argument == "--diagram" || argument == "--root") {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty())
+        return usage("option " + argument + " needs " + (argument == "--root" ? "an entity name" : "a file name"));
+      std::string& value = argument == "--root" ? options.diagramRoot : options.diagram;
+      if (!value.empty()) return usage("option " + argument + " is given twice");
+      value = arguments[++i];
+    } else if (argument == "--diagram-attributes") {
+      options.diagramAttributes = true;
     } else if (argument.size() > 1 && argument[0] == '-') {
       return usage("unknown option " + argument + " for compile");
     } else if (options.source.empty() && !argument.empty()) {
@@ -34,6 +42,9 @@ QuarrowOptions parseCompile(const std::vector<std::string>& arguments) {
     }
   }
   if (options.source.empty()) return usage("compile needs a source file (SOURCE.exp)");
+  if (options.diagram.empty() && (options.diagramAttributes || !options.diagramRoot.empty()))
+    return usage(std::string(options.diagramAttributes ? "--diagram-attributes" : "--root") +
+                 " goes with --diagram FILE");
   return options;
 }
 
@@ -78,6 +89,10 @@ const char* quarrowHelpText() {
          "  quarrow compile SOURCE.exp [-o OUT.stp]\n"
          "                                        compile an EXPRESS schema headless; with -o,\n"
          "                                        write its dictionary as a STEP exchange file\n"
+         "      [--diagram FILE.svg|.png|.dot] [--diagram-attributes] [--root ENTITY]\n"
+         "                                        draw the schema as an EXPRESS-G style diagram:\n"
+         "                                        entities and their supertypes, with the\n"
+         "                                        attributes too, or only ENTITY and its subtypes\n"
          "  quarrow --script FILE                 run a scripted session headless (- reads the\n"
          "                                        script from standard input) and print its\n"
          "                                        transcript\n"

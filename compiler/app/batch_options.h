@@ -17,6 +17,9 @@ struct QuarrowOptions {
   QuarrowMode mode = QuarrowMode::Window;
   std::string source;      // Compile: the EXPRESS source
   std::string output;      // Compile: the exchange file to write, "" for none
+  std::string diagram;     // Compile: the diagram to draw (.svg, .png, .dot), "" for none
+  bool diagramAttributes = false;  // Compile: the diagram shows the attributes too
+  std::string diagramRoot;         // Compile: the diagram shows this entity and its subtypes
   std::string scriptPath;  // Script: the script file, "-" for standard input
   std::string error;       // Usage: one sentence
 };

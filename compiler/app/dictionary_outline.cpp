@@ -180,6 +180,18 @@ std::vector<SdaiInstance> membersOf(SdaiModel model, const char* entity, SdaiIns
 
 }  // namespace
 
+namespace dict {
+std::string text(SdaiInstance instance, const char* attribute) { return textOf(instance, attribute); }
+SdaiInstance instance(SdaiInstance instance, const char* attribute) { return instanceOf(instance, attribute); }
+bool flag(SdaiInstance instance, const char* attribute) { return flagOf(instance, attribute); }
+std::vector<SdaiInstance> members(SdaiInstance instance, const char* attribute) {
+  std::vector<SdaiInstance> out;
+  forEachInstance(aggregateOf(instance, attribute), [&](SdaiInstance member) { out.push_back(member); });
+  return out;
+}
+std::string typeName(SdaiInstance instance) { return entityTypeName(instance); }
+}  // namespace dict
+
 std::string typeText(SdaiInstance type) {
   if (type == 0) return "?";
   const std::string kind = entityTypeName(type);

@@ -23,6 +23,17 @@ std::vector<OutlineNode> dictionaryOutline(SdaiModel model);
 // The outline as indented lines, two blanks per level.
 std::vector<std::string> outlineLines(const std::vector<OutlineNode>& roots);
 
+// Reading the dictionary's instances: a text ("" when unset), an instance,
+// a boolean, the instances of an aggregate attribute, an instance's entity
+// type name in lower case.
+namespace dict {
+std::string text(SdaiInstance instance, const char* attribute);
+SdaiInstance instance(SdaiInstance instance, const char* attribute);
+bool flag(SdaiInstance instance, const char* attribute);
+std::vector<SdaiInstance> members(SdaiInstance instance, const char* attribute);
+std::string typeName(SdaiInstance instance);
+}  // namespace dict
+
 // What a type reference of the dictionary reads as in EXPRESS:
 // "INTEGER", "STRING(20) FIXED", "LIST [1:?] OF UNIQUE point", a type's name.
 std::string typeText(SdaiInstance type);

@@ -97,6 +97,53 @@ TEST(QuarrowBatch, ExampleSchemaCompilesClean) {
   EXPECT_EQ(result.err, "");
 }
 
+// The diagram's graph, checked in its DOT form: entities, ABSTRACT marked,
+// thick supertype links, attributes as labelled links to their types.
+TEST(QuarrowBatch, DiagramDrawsEntitiesSupertypesAndAttributes) {
+  WorkFolder folder;
+  folder.copyExample("tool_crib.exp");
+  RunResult result = folder.run({"compile", "tool_crib.exp", "--diagram", "crib.dot"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("diagram: crib.dot\n"), std::string::npos) << result.out;
+  std::string dot = folder.read("crib.dot");
+  EXPECT_NE(dot.find("crib_item\t[label=\"(ABS)\\ncrib_item\"]"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("kit -> crib_item\t[arrowhead=none,\n\t\tarrowtail=odot,\n\t\tdir=back,\n\t\tpenwidth=2.5"),
+            std::string::npos)
+      << dot;
+  EXPECT_NE(dot.find("precision_gauge -> gauge\t["), std::string::npos) << dot;
+  EXPECT_EQ(dot.find("type "), std::string::npos) << "no attribute links without --diagram-attributes";
+
+  result = folder.run({"compile", "tool_crib.exp", "--diagram", "crib.dot", "--diagram-attributes"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  dot = folder.read("crib.dot");
+  EXPECT_NE(dot.find("rack -> \"type slot_row\"\t[arrowhead=odot,\n\t\tlabel=\"rows L[1:?]\"]"),
+            std::string::npos)
+      << dot;
+  EXPECT_NE(dot.find("kit -> \"type STRING(40) FIXED\"\t[arrowhead=odot,\n\t\tlabel=case_label,\n\t\tstyle=dashed]"),
+            std::string::npos)
+      << dot;
+
+  result = folder.run({"compile", "tool_crib.exp", "--diagram", "crib.dot", "--root", "INSTRUMENT"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  dot = folder.read("crib.dot");
+  EXPECT_NE(dot.find("precision_gauge -> gauge"), std::string::npos) << dot;
+  EXPECT_EQ(dot.find("kit"), std::string::npos) << dot;
+
+  for (const auto& [arguments, message] :
+       std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"compile", "tool_crib.exp", "--diagram", "crib.dot", "--root", "wrench"},
+            "quarrow: the schema has no entity wrench\n"},
+           {{"compile", "tool_crib.exp", "--diagram", "crib.pdf"},
+            "quarrow: crib.pdf: the diagram must be a .svg, .png or .dot file\n"}}) {
+    result = folder.run(arguments);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_EQ(result.err, message);
+  }
+  result = folder.run({"compile", "tool_crib.exp", "--diagram", "crib.svg", "--diagram-attributes"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("crib.svg").rfind("<?xml", 0), 0u);
+}
+
 TEST(QuarrowBatch, HelpListsBothModes) {
   WorkFolder folder;
   const RunResult result = folder.run({"--help"});

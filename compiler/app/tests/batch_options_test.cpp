@@ -72,6 +72,29 @@ INSTANTIATE_TEST_SUITE_P(QuarrowArguments, ArgumentTest, testing::ValuesIn(kCase
                            return std::string(info.param.name);
                          });
 
+TEST(QuarrowArguments, DiagramOptions) {
+  const QuarrowOptions drawn = parseQuarrowArguments(
+      {"compile", "a.exp", "--diagram", "a.svg", "--diagram-attributes", "--root", "shape"});
+  EXPECT_EQ(drawn.mode, QuarrowMode::Compile);
+  EXPECT_EQ(drawn.diagram, "a.svg");
+  EXPECT_TRUE(drawn.diagramAttributes);
+  EXPECT_EQ(drawn.diagramRoot, "shape");
+  const struct {
+    std::vector<std::string> arguments;
+    const char* errorPart;
+  } refused[] = {
+      {{"compile", "a.exp", "--diagram"}, "--diagram needs a file name"},
+      {{"compile", "a.exp", "--root", "x"}, "--root goes with --diagram FILE"},
+      {{"compile", "a.exp", "--diagram-attributes"}, "--diagram-attributes goes with --diagram FILE"},
+      {{"compile", "a.exp", "--diagram", "a.svg", "--diagram", "b.svg"}, "is given twice"},
+  };
+  for (const auto& c : refused) {
+    const QuarrowOptions options = parseQuarrowArguments(c.arguments);
+    EXPECT_EQ(options.mode, QuarrowMode::Usage) << c.errorPart;
+    EXPECT_NE(options.error.find(c.errorPart), std::string::npos) << options.error;
+  }
+}
+
 TEST(QuarrowHelp, NamesEveryMode) {
   const std::string help = quarrowHelpText();
   for (const char* part : {"quarrow compile SOURCE.exp [-o OUT.stp]", "quarrow --script FILE",

@@ -1,0 +1,206 @@
+// schema_diagram.cpp - building the Graphviz graph of a dictionary and rendering it.
+#include "compiler/app/schema_diagram.h"
+
+#include <graphviz/cgraph.h>
+#include <graphviz/gvc.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "compiler/app/dictionary_outline.h"
+
+namespace {
+
+// The output format from the file's extension, "" when it has none we write.
+std::string formatOf(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".svg" || extension == ".png" || extension == ".dot") return extension.substr(1);
+  return "";
+}
+
+// Graphviz takes char* for names and attributes it does not change.
+char* mutableText(const std::string& text) { return const_cast<char*>(text.c_str()); }
+
+void set(void* object, const char* name, const std::string& value) {
+  agsafeset(object, const_cast<char*>(name), mutableText(value), const_cast<char*>(""));
+}
+
+// EXPRESS-G's short form of an aggregation: "L[1:?]", "S[0:16]".
+std::string aggregateMark(SdaiInstance type) {
+  const std::string kind = dict::typeName(type);
+  const char letter = static_cast<char>(kind[0] - 'a' + 'A');
+  auto bound = [&](const char* name) {
+    if (!sdaiTestAttrBN(type, name)) return std::string("?");
+    SdaiInteger value = 0;
+    sdaiGetAttrBN(type, name, sdaiINTEGER, &value);
+    return std::to_string(value);
+  };
+  return std::string(1, letter) + "[" + bound("lower") + ":" + bound("upper") + "]";
+}
+
+bool isAggregation(const std::string& kind) {
+  return kind == "array_type" || kind == "list_type" || kind == "set_type" || kind == "bag_type";
+}
+
+class DiagramBuilder {
+public:
+  DiagramBuilder(SdaiModel model, const DiagramOptions& options) : m_model(model), m_options(options) {
+    m_graph = agopen(const_cast<char*>("schema"), Agdirected, nullptr);
+    agattr(m_graph, AGRAPH, const_cast<char*>("rankdir"), const_cast<char*>("BT"));
+    // A schema's entities fall into many small inheritance trees: laying
+    // each out on its own and packing them in rows keeps a schema of a
+    // thousand entities quick, as do the capped crossing and ranking passes.
+    agattr(m_graph, AGRAPH, const_cast<char*>("pack"), const_cast<char*>("true"));
+    agattr(m_graph, AGRAPH, const_cast<char*>("packmode"), const_cast<char*>("array"));
+    agattr(m_graph, AGRAPH, const_cast<char*>("mclimit"), const_cast<char*>("0.1"));
+    agattr(m_graph, AGRAPH, const_cast<char*>("nslimit"), const_cast<char*>("2"));
+    agattr(m_graph, AGRAPH, const_cast<char*>("nslimit1"), const_cast<char*>("2"));
+    agattr(m_graph, AGNODE, const_cast<char*>("shape"), const_cast<char*>("box"));
+    agattr(m_graph, AGNODE, const_cast<char*>("fontname"), const_cast<char*>("Helvetica"));
+    agattr(m_graph, AGNODE, const_cast<char*>("fontsize"), const_cast<char*>("10"));
+    agattr(m_graph, AGEDGE, const_cast<char*>("fontname"), const_cast<char*>("Helvetica"));
+    agattr(m_graph, AGEDGE, const_cast<char*>("fontsize"), const_cast<char*>("9"));
+  }
+  ~DiagramBuilder() { agclose(m_graph); }
+  DiagramBuilder(const DiagramBuilder&) = delete;
+  DiagramBuilder& operator=(const DiagramBuilder&) = delete;
+
+  Agraph_t* graph() const { return m_graph; }
+
+  // "" on success, else why the graph cannot be built.
+  std::string build() {
+    std::vector<SdaiInstance> entities;
+    std::map<SdaiInstance, std::vector<SdaiInstance>> subtypes;
+    const SdaiAggr extent = sdaiGetEntityExtentBN(m_model, "entity_definition");
+    for (SdaiInteger i = 0, n = sdaiGetMemberCount(extent); i < n; ++i) {
+      SdaiInteger entity = 0;
+      sdaiGetAggrByIndex(extent, i, sdaiINSTANCE, &entity);
+      entities.push_back(static_cast<SdaiInstance>(entity));
+      for (SdaiInstance super : dict::members(static_cast<SdaiInstance>(entity), "supertypes")) {
+        subtypes[super].push_back(static_cast<SdaiInstance>(entity));
+      }
+    }
+    std::set<SdaiInstance> drawn;
+    if (m_options.root.empty()) {
+      drawn.insert(entities.begin(), entities.end());
+    } else {
+      SdaiInstance root = 0;
+      for (SdaiInstance entity : entities) {
+        if (sdaiCaseInsensitiveEqual(dict::text(entity, "name"), m_options.root)) root = entity;
+      }
+      if (root == 0) return "the schema has no entity " + m_options.root;
+      std::vector<SdaiInstance> pending{root};
+      while (!pending.empty()) {
+        const SdaiInstance entity = pending.back();
+        pending.pop_back();
+        if (!drawn.insert(entity).second) continue;
+        for (SdaiInstance sub : subtypes[entity]) pending.push_back(sub);
+      }
+    }
+    for (SdaiInstance entity : entities) {
+      if (!drawn.count(entity)) continue;
+      Agnode_t* node = entityNode(entity);
+      for (SdaiInstance super : dict::members(entity, "supertypes")) {
+        if (!drawn.count(super)) continue;
+        // Inheritance: a thick line, the open circle at the subtype.
+        Agedge_t* edge = agedge(m_graph, node, entityNode(super), nullptr, 1);
+        set(edge, "penwidth", "2.5");
+        set(edge, "arrowhead", "none");
+        set(edge, "arrowtail", "odot");
+        set(edge, "dir", "back");
+      }
+      if (m_options.attributes) attributeEdges(entity, node);
+    }
+    return "";
+  }
+
+private:
+  static bool sdaiCaseInsensitiveEqual(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+  }
+
+  Agnode_t* entityNode(SdaiInstance entity) {
+    const std::string name = dict::text(entity, "name");
+    Agnode_t* node = agnode(m_graph, mutableText(name), 1);
+    const bool abstract = sdaiTestAttrBN(entity, "instantiable") && !dict::flag(entity, "instantiable");
+    set(node, "label", abstract ? "(ABS)\\n" + name : name);
+    return node;
+  }
+
+  // A node for the type an attribute refers to: an entity as above, a
+  // defined type in a dashed box, a simple type with its keyword.
+  Agnode_t* typeNode(SdaiInstance type) {
+    const std::string kind = dict::typeName(type);
+    if (kind == "entity_definition") return entityNode(type);
+    const std::string label = kind == "defined_type" || kind == "named_type" ? dict::text(type, "name")
+                                                                            : typeText(type);
+    Agnode_t* node = agnode(m_graph, mutableText("type " + label), 1);
+    set(node, "label", label);
+    if (kind == "defined_type" || kind == "named_type") set(node, "style", "dashed");
+    else set(node, "peripheries", "2");
+    return node;
+  }
+
+  void attributeEdges(SdaiInstance entity, Agnode_t* node) {
+    for (SdaiInstance attribute : dict::members(entity, "attributes")) {
+      const std::string kind = dict::typeName(attribute);
+      std::string label = dict::text(attribute, "name");
+      if (kind == "derived_attribute") label = "(DER) " + label;
+      if (kind == "inverse_attribute") label = "(INV) " + label;
+      SdaiInstance type = dict::instance(attribute, "domain");
+      if (type == 0) continue;
+      // Aggregations show as marks on the line to their element type.
+      while (isAggregation(dict::typeName(type))) {
+        label += " " + aggregateMark(type);
+        type = dict::instance(type, "element_type");
+        if (type == 0) break;
+      }
+      if (type == 0) continue;
+      Agedge_t* edge = agedge(m_graph, node, typeNode(type), nullptr, 1);
+      set(edge, "label", label);
+      set(edge, "arrowhead", "odot");
+      if (dict::flag(attribute, "optional_flag")) set(edge, "style", "dashed");
+    }
+  }
+
+  SdaiModel m_model;
+  const DiagramOptions& m_options;
+  Agraph_t* m_graph = nullptr;
+};
+
+}  // namespace
+
+std::string writeSchemaDiagram(SdaiModel model, const DiagramOptions& options) {
+  const std::string format = formatOf(options.path);
+  if (format.empty()) return options.path + ": the diagram must be a .svg, .png or .dot file";
+  DiagramBuilder builder(model, options);
+  const std::string problem = builder.build();
+  if (!problem.empty()) return problem;
+  if (format == "dot") {
+    // The graph as Graphviz source, not laid out: stable and quick.
+    std::FILE* file = std::fopen(options.path.c_str(), "w");
+    if (!file) return options.path + ": " + std::strerror(errno);
+    const bool written = agwrite(builder.graph(), file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    return written && closed ? "" : options.path + ": the diagram could not be written";
+  }
+  GVC_t* context = gvContext();
+  std::string result;
+  if (gvLayout(context, builder.graph(), "dot") != 0) {
+    result = "the diagram could not be laid out";
+  } else {
+    if (gvRenderFilename(context, builder.graph(), format.c_str(), options.path.c_str()) != 0) {
+      result = options.path + ": the diagram could not be written";
+    }
+    gvFreeLayout(context, builder.graph());
+  }
+  gvFreeContext(context);
+  return result;
+}
