@@ -1,13 +1,12 @@
 // zentor_view.cpp - the editor's commands, the class tree and its context menu.
 #include "editor/app/zentor_view.h"
 
-#include <cerrno>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "contract/step_toolkit.h"
+#include "editor/app/open_exchange_file.h"
 #include "editor/app/resource_ids.h"
 #include "editor/dialogs/functional_views_dlg.h"
 #include "editor/dialogs/library_info_dlg.h"
@@ -131,14 +130,8 @@ void CZentorView::OnLibraryLoad() {
                         this);
   if (dialog.DoModal() != fw::IdOk) return;
   const std::string path = dialog.GetPathName();
-  // A folder opens for reading but holds no text: the framework's file error.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    fw::FileError{EISDIR, path}.ReportError();
-    return;
-  }
-  auto file = std::make_unique<CStdioFile>();
-  if (!file->Open(path, CStdioFile::modeRead | CStdioFile::typeText)) return;
+  std::unique_ptr<CStdioFile> file = openExchangeFile(path);
+  if (!file) return;
 
   // A file that cannot be read or holds no library leaves nothing behind:
   // no model, no schema instance, no tree; New and Load stay enabled.

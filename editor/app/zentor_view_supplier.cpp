@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "editor/app/open_exchange_file.h"
 #include "editor/app/zentor_view.h"
 #include "editor/library/class_comparison.h"
 #include "editor/library/library_file.h"
@@ -10,7 +11,6 @@
 #include "framework/file_dialog.h"
 #include "framework/ids.h"
 #include "framework/message_box.h"
-#include "framework/stdio_file.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ SdaiModel CZentorView::ReadSupplierFile(bool* failed) {
                         kExchangeFileFilter, this);
   if (dialog.DoModal() != fw::IdOk) return g_supplierModel;
 
-  auto file = std::make_unique<CStdioFile>();
-  if (!file->Open(dialog.GetPathName(), CStdioFile::modeRead | CStdioFile::typeText)) {
+  std::unique_ptr<CStdioFile> file = openExchangeFile(dialog.GetPathName());
+  if (!file) {
     if (failed) *failed = true;  // the framework has shown the file error
     return g_supplierModel;
   }

@@ -1,0 +1,206 @@
+// library_outline.cpp - writing a library as an outline.
+//
+// The classes follow the class tree's rules: at the top, the component
+// classes without superclass whose class_BSU is in contained_classes, in
+// that order; below each, the classes of its class_BSU's subclasses, in
+// their order, whatever their entity type.
+#include "editor/library/library_outline.h"
+
+#include <vector>
+
+#include "editor/library/functional_records.h"
+#include "editor/library/property_records.h"
+
+namespace {
+
+SdaiInstance instanceAttr(SdaiInstance instance, const char* attribute) {
+  SdaiInteger value = 0;
+  sdaiGetAttrBN(instance, attribute, sdaiINSTANCE, &value);
+  return value;
+}
+
+SdaiAggr aggregateAttr(SdaiInstance instance, const char* attribute) {
+  SdaiInteger value = 0;
+  sdaiGetAttrBN(instance, attribute, sdaiAGGR, &value);
+  return value;
+}
+
+std::string textAttr(SdaiInstance instance, const char* attribute) {
+  SdaiString value = nullptr;
+  sdaiGetAttrBN(instance, attribute, sdaiSTRING_POINTER, &value);
+  return value ? value : "";
+}
+
+// The members of an aggregate read with one type code, in order.
+std::vector<SdaiInstance> instancesOf(SdaiAggr aggregate) {
+  std::vector<SdaiInstance> members;
+  if (aggregate == 0) return members;
+  const SdaiIterator iterator = sdaiCreateIterator(aggregate);
+  sdaiBeginning(iterator);
+  while (sdaiNext(iterator)) {
+    SdaiInteger member = 0;
+    sdaiGetAggrByIterator(iterator, sdaiINSTANCE, &member);
+    members.push_back(member);
+  }
+  sdaiDeleteIterator(iterator);
+  return members;
+}
+
+std::vector<std::string> textsOf(SdaiAggr aggregate) {
+  std::vector<std::string> members;
+  if (aggregate == 0) return members;
+  const SdaiIterator iterator = sdaiCreateIterator(aggregate);
+  sdaiBeginning(iterator);
+  while (sdaiNext(iterator)) {
+    SdaiString member = nullptr;
+    sdaiGetAggrByIterator(iterator, sdaiSTRING_POINTER, &member);
+    members.push_back(member ? member : "");
+  }
+  sdaiDeleteIterator(iterator);
+  return members;
+}
+
+std::string entityName(SdaiInstance instance) {
+  return textAttr(sdaiGetInstanceType(instance), "name");
+}
+
+class OutlineWriter {
+public:
+  explicit OutlineWriter(SdaiInstance library)
+      : m_library(library), m_classBsus(instancesOf(aggregateAttr(library, "contained_classes"))) {}
+
+  LibraryOutline write() {
+    line(0, "library " + textAttr(instanceAttr(m_library, "names"), "preferred_name"));
+    writeSupplier();
+    for (const SdaiInstance bsu : m_classBsus) {
+      if (!sdaiIsKindOfBN(bsu, "class_BSU")) continue;
+      for (const SdaiInstance topClass : instancesOf(aggregateAttr(bsu, "definition"))) {
+        if (topClass == 0 || !sdaiIsKindOfBN(topClass, "component_class") ||
+            sdaiTestAttrBN(topClass, "its_superclass")) {
+          continue;
+        }
+        writeClassBranch(bsu);
+      }
+    }
+    for (const SdaiInstance bsu : m_classBsus) {
+      for (const SdaiInstance view : instancesOf(aggregateAttr(bsu, "definition"))) {
+        if (sdaiIsKindOfBN(view, "functional_view_class")) line(1, "functional view " + named(bsu));
+      }
+    }
+    return std::move(m_outline);
+  }
+
+private:
+  void line(int depth, const std::string& text) {
+    m_outline.text.append(2 * depth, ' ');
+    m_outline.text += text;
+    m_outline.text += '\n';
+  }
+
+  static std::string named(SdaiInstance bsu) {
+    return textAttr(bsu, "code") + " (version " + textAttr(bsu, "version") + ")";
+  }
+
+  void writeSupplier() {
+    const SdaiInstance supplier = instanceAttr(m_library, "responsible_supplier");
+    if (supplier == 0) {
+      line(1, "supplier (none)");
+      return;
+    }
+    SdaiInteger element = 0;
+    if (const SdaiAggr definition = aggregateAttr(supplier, "definition"))
+      sdaiGetAggrByIndex(definition, 0, sdaiINSTANCE, &element);
+    const SdaiInstance organization = instanceAttr(element, "org");
+    line(1, "supplier " + (organization ? textAttr(organization, "name") : textAttr(supplier, "code")));
+    // Only what is set and says something.
+    const auto detail = [&](SdaiInstance instance, const char* attribute) {
+      const std::string value = textAttr(instance, attribute);
+      if (!value.empty()) line(2, std::string(attribute) + " " + value);
+    };
+    for (const char* attribute : {"id", "description"}) detail(organization, attribute);
+    const SdaiInstance address = instanceAttr(element, "addr");
+    for (const char* attribute :
+         {"internal_location", "street_number", "street", "postal_box", "town", "region",
+          "postal_code", "country", "facsimile_number", "telephone_number",
+          "electronic_mail_address", "telex_number"}) {
+      detail(address, attribute);
+    }
+  }
+
+  // One class and everything below it, depth first with a path of its own so
+  // that a deep hierarchy cannot exhaust the call stack.
+  void writeClassBranch(SdaiInstance topBsu) {
+    struct Level {
+      SdaiInstance bsu;
+      std::vector<SdaiInstance> subclassBsus;
+      std::size_t next = 0;
+    };
+    std::vector<Level> path;
+    const auto enter = [&](SdaiInstance bsu) {
+      writeClass(bsu, static_cast<int>(path.size()) + 1);
+      Level level{bsu, {}, 0};
+      for (const SdaiInstance subclass : instancesOf(aggregateAttr(bsu, "subclasses")))
+        level.subclassBsus.push_back(instanceAttr(subclass, "identified_by"));
+      path.push_back(std::move(level));
+    };
+    enter(topBsu);
+    while (!path.empty()) {
+      Level& level = path.back();
+      if (level.next == level.subclassBsus.size()) {
+        path.pop_back();
+        continue;
+      }
+      const SdaiInstance subclassBsu = level.subclassBsus[level.next++];
+      bool onPath = false;
+      for (const Level& above : path) onPath = onPath || above.bsu == subclassBsu;
+      if (onPath) {
+        if (m_outline.cycleCut == 0) m_outline.cycleCut = subclassBsu;
+        continue;
+      }
+      enter(subclassBsu);
+    }
+  }
+
+  void writeClass(SdaiInstance bsu, int depth) {
+    const std::vector<SdaiInstance> classes = instancesOf(aggregateAttr(bsu, "definition"));
+    const SdaiInstance theClass = classes.empty() ? 0 : classes.front();
+    line(depth, "class " + textAttr(bsu, "code") + " (version " + textAttr(bsu, "version") + ", " +
+                    (theClass ? entityName(theClass) : "no class") + ")");
+    for (const std::string& synonym : textsOf(aggregateAttr(instanceAttr(theClass, "names"),
+                                                            "synonymous_names"))) {
+      line(depth + 1, "synonym " + synonym);
+    }
+    for (const ClassProperty& property : classProperties(bsu))
+      line(depth + 1, "property " + property.code + " (version " + property.version + ")");
+    writeFunctionalModels(bsu, depth + 1);
+  }
+
+  // The functional models made of this class, in the order of
+  // contained_classes, each with its extensions and their external files.
+  void writeFunctionalModels(SdaiInstance classBsu, int depth) {
+    for (const SdaiInstance modelBsu : m_classBsus) {
+      const std::vector<SdaiInstance> models = instancesOf(aggregateAttr(modelBsu, "definition"));
+      if (models.empty() || !sdaiIsKindOfBN(models.front(), "fm_class_view_of") ||
+          instanceAttr(models.front(), "view_of") != classBsu) {
+        continue;
+      }
+      const SdaiInstance view = instanceAttr(models.front(), "created_view");
+      line(depth, "functional model " + named(modelBsu) + " for view " + textAttr(view, "code"));
+      for (const SdaiInstance extension : instancesOf(aggregateAttr(modelBsu, "referenced_by"))) {
+        line(depth + 1, "extension " + named(instanceAttr(extension, "identified_by")));
+        for (const SdaiInstance reference :
+             instancesOf(aggregateAttr(extension, "referenced_external_items"))) {
+          line(depth + 2, "external file " + textAttr(GetExternalFileUnit(reference), "file"));
+        }
+      }
+    }
+  }
+
+  SdaiInstance m_library;
+  std::vector<SdaiInstance> m_classBsus;
+  LibraryOutline m_outline;
+};
+
+}  // namespace
+
+LibraryOutline outlineLibrary(SdaiInstance library) { return OutlineWriter(library).write(); }
