@@ -173,6 +173,33 @@ void BM_ReadExchangeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadExchangeFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// One attribute of 1,000,000 nested lists: each member costs the same
+// however many came before it.
+void BM_ReadNestedMembers(benchmark::State& state) {
+  startSession();
+  rt::Session& s = *rt::currentSession();
+  std::string text =
+      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
+      "FILE_NAME('n','2026-01-01T00:00:00',(''),(''),'','','');\n"
+      "FILE_SCHEMA(('P21_VALUES'));\nENDSEC;\nDATA;\n#1=SAMPLE($,$,$,$,$,$,$,$,$,$,(";
+  const int members = static_cast<int>(state.range(0));
+  for (int i = 0; i < members; ++i) text += i == 0 ? "(1)" : ",(1)";
+  text += "),$,$,$);\nENDSEC;\nEND-ISO-10303-21;\n";
+  for (auto _ : state) {
+    const rt::p21::ReadOutcome outcome = rt::p21::readExchangeFile(s, text, "nested.stp");
+    if (outcome.model == 0) {
+      state.SkipWithError(outcome.error.c_str());
+      break;
+    }
+    state.PauseTiming();
+    s.deleteModel(outcome.model);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(text.size()) * state.iterations());
+  state.counters["members"] = members;
+}
+BENCHMARK(BM_ReadNestedMembers)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 // The store's own cost for the same model, built through its API: the floor
 // under the reader's time.
 void BM_BuildModelThroughStore(benchmark::State& state) {

@@ -891,6 +891,29 @@ std::size_t firstDuplicate(const std::vector<Value>& held, std::span<const Value
   return first;
 }
 
+// The aggregate a value holds, through any typed wrappers; 0 for none.
+SdaiAggr aggregateHeld(const Value& v) {
+  const Value* inner = &v;
+  for (int guard = 0; inner->kind() == ValueKind::Typed && guard < 16; ++guard)
+    inner = &inner->asTyped().value;
+  return inner->kind() == ValueKind::Aggregate ? inner->asAggregate() : 0;
+}
+
+// The first of `values` that holds an aggregate an earlier one holds already
+// (an aggregate has one owner); values.size() when none. Sorted, so that a
+// million nested lists cost n log n, not n squared.
+std::size_t firstRepeatedAggregate(std::span<const Value> values) {
+  std::vector<std::pair<SdaiAggr, std::size_t>> held;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (const SdaiAggr aggr = isScalar(values[i].kind()) ? 0 : aggregateHeld(values[i]))
+      held.emplace_back(aggr, i);
+  std::sort(held.begin(), held.end());
+  std::size_t first = values.size();
+  for (std::size_t r = 1; r < held.size(); ++r)
+    if (held[r].first == held[r - 1].first) first = std::min(first, held[r].second);
+  return first;
+}
+
 }  // namespace
 
 bool Session::Impl::noDuplicates(const AggrRec& a) {
@@ -910,7 +933,7 @@ SdaiErrorCode Session::appendMembers(SdaiAggr h, std::span<const Value> values, 
   if (a->role != AggrRole::Plain && a->role != AggrRole::Npl) return refuse(0, sdaiOP_NVLD);
   const TypeExpr* element = check && a->type ? m.elementType(*a) : nullptr;
   const bool unsetAllowed = Impl::admitsUnset(*a);
-  std::vector<SdaiAggr> nested;  // aggregate values: each may be held once
+  const std::size_t repeated = firstRepeatedAggregate(values);
   for (std::size_t i = 0; i < values.size(); ++i) {
     const Value& v = values[i];
     if (!v.isSet()) {
@@ -919,14 +942,7 @@ SdaiErrorCode Session::appendMembers(SdaiAggr h, std::span<const Value> values, 
     }
     if (!isScalar(v.kind())) {
       if (!m.canHold(h, v)) return refuse(i, v.kind() == ValueKind::Instance ? sdaiIN_NEXS : sdaiAI_NEXS);
-      Value inner = v;
-      for (int guard = 0; inner.kind() == ValueKind::Typed && guard < 16; ++guard)
-        inner = inner.asTyped().value;
-      if (inner.kind() == ValueKind::Aggregate) {
-        if (std::find(nested.begin(), nested.end(), inner.asAggregate()) != nested.end())
-          return refuse(i, sdaiAI_NEXS);
-        nested.push_back(inner.asAggregate());
-      }
+      if (i == repeated) return refuse(i, sdaiAI_NEXS);
     }
     if (element && !m.admits(element, v)) return refuse(i, sdaiVT_NVLD);
   }
