@@ -61,8 +61,26 @@ void BM_FullCompile(benchmark::State& state) { compileGenerated(state, true); }
 // Only backward references: no placeholder is made, replaced or removed.
 void BM_FullCompileBackward(benchmark::State& state) { compileGenerated(state, true, false); }
 
+// One TYPE and one ENTITY whose names are `length` bytes long: each byte of a
+// token costs the same however long the token already is.
+void BM_LongNames(benchmark::State& state) {
+  const std::string name(static_cast<std::size_t>(state.range(0)), 'n');
+  const std::string source = "SCHEMA s;\nTYPE t" + name + " = INTEGER;\nEND_TYPE;\nENTITY e" + name +
+                             ";\n  a : t" + name + ";\nEND_ENTITY;\nEND_SCHEMA;\n";
+  for (auto _ : state) {
+    state.PauseTiming();
+    freshDictionaryModel();
+    StringSourceFile file(source, 1 << 16);
+    state.ResumeTiming();
+    parseSource(file);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+  state.counters["name_bytes"] = static_cast<double>(name.size());
+}
+
 }  // namespace
 
+BENCHMARK(BM_LongNames)->Arg(400000)->Arg(800000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderAndTopLevel)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullCompile)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullCompileBackward)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);

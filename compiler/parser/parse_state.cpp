@@ -10,6 +10,8 @@ unsigned char g_sourceChar = 0;
 bool g_inQuotedString = false;
 unsigned char g_nextChar = 0;
 std::string g_token;
+bool g_keepEmptiedToken = false;
+std::string g_emptiedToken;
 
 SdaiInteger g_topState = 0;
 SdaiInteger g_declState = 0;
@@ -53,6 +55,8 @@ void resetParseState() {
   g_inQuotedString = false;
   g_nextChar = 0;
   g_token.clear();
+  g_keepEmptiedToken = false;
+  g_emptiedToken.clear();
   g_topState = kTopStart;
   g_declState = 0;
   g_clauseState = 0;

@@ -96,5 +96,16 @@ inline void appendToToken() {
   }
   g_token.push_back(static_cast<char>(g_sourceChar));
 }
-inline void emptyToken() { g_token.clear(); }
+// While g_keepEmptiedToken is set, the next emptyToken moves the token into
+// g_emptiedToken (a swap, no copy) and clears the flag, so that the word a
+// machine emptied on its last character can still be named in a message.
+extern bool g_keepEmptiedToken;
+extern std::string g_emptiedToken;
+inline void emptyToken() {
+  if (g_keepEmptiedToken) {
+    g_emptiedToken.swap(g_token);
+    g_keepEmptiedToken = false;
+  }
+  g_token.clear();
+}
 inline bool tokenIs(const char* keyword) { return g_token == keyword; }

@@ -21,10 +21,6 @@ constexpr SdaiInteger kEntityIgnoresRest = 25;
 int s_declarationLine = 0;
 int s_declarationColumn = 0;
 
-// The token as it stood before the current character, kept while a
-// declaration machine runs so that a dead end can name the word it met.
-std::string s_wordBefore;
-
 void goDead() { g_topState = kTopDead; }
 
 // The schema the source declares first, for the report of a second one.
@@ -119,16 +115,22 @@ void runDeclarationMachine(void (*machine)(), SdaiInteger silentState, const cha
   const std::size_t problemsBefore = g_diagnostics.size();
   const int wordLine = g_tokenLine;
   const int wordColumn = g_tokenColumn;
-  s_wordBefore.assign(g_token);
+  // The token as it stood before this character, for naming the word a dead
+  // end met: its first `lengthBefore` bytes stay in g_token, or move to
+  // g_emptiedToken when the machine empties it. Nothing is copied per character.
+  const std::size_t lengthBefore = g_token.size();
+  g_keepEmptiedToken = true;
   const SdaiInteger topBefore = g_topState;
 
   machine();
 
+  const bool emptied = !g_keepEmptiedToken;
+  g_keepEmptiedToken = false;
   if (g_diagnostics.size() != problemsBefore) return;
   if (g_topState == kTopDead) {
-    std::string word = s_wordBefore;
+    std::string word = (emptied ? g_emptiedToken : g_token).substr(0, lengthBefore);
     if (g_currentChar != ' ') word.push_back(static_cast<char>(g_sourceChar));
-    const bool hasWord = !s_wordBefore.empty();
+    const bool hasWord = lengthBefore > 0;
     reportProblemAt(hasWord ? wordLine : g_line, hasWord ? wordColumn : g_column, Severity::Error,
                     "The parser cannot read '" + word + "' here" + keywordHint(word) +
                         "; the rest of the source is ignored.");
