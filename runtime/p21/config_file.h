@@ -29,6 +29,8 @@ struct ConfigFile {
 };
 
 ConfigFile parseConfig(std::string_view text);
+// The largest configuration file read.
+inline constexpr std::size_t kMaxConfigFileSize = std::size_t{1} << 20;
 
 // The *.rpd files of a directory ("" for none), by name; an unreadable
 // directory yields none and sets `error`.

@@ -9,6 +9,7 @@
 #include "runtime/p21/reader.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -217,7 +218,18 @@ ReadOutcome Reader::run() {
     m_model = m_session.createModel(name, m_schema);
     if (m_model == 0) ok = fail(0, "cannot create the model '" + name + "'");
   }
-  if (ok) ok = readSections() && resolveDeferred();
+  if (ok) {
+    try {
+      ok = readSections() && resolveDeferred();
+    } catch (const std::bad_alloc&) {
+      // All or nothing, as every read error: the model goes first, which
+      // gives back the memory the message needs.
+      if (m_model != 0) m_session.deleteModel(m_model);
+      m_model = 0;
+      m_members = {};
+      ok = fail(0, "out of memory reading the file");
+    }
+  }
   if (!ok) {
     if (m_model != 0) m_session.deleteModel(m_model);
     outcome.error = m_error;

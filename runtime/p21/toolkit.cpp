@@ -11,6 +11,7 @@
 
 #include "contract/step_toolkit.h"
 #include "runtime/p21/config_file.h"
+#include "runtime/p21/file_source.h"
 #include "runtime/p21/lexer.h"
 #include "runtime/p21/reader.h"
 #include "runtime/p21/writer.h"
@@ -33,29 +34,13 @@ std::string position(const std::string& file, std::size_t line, std::size_t colu
   return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": error: ";
 }
 
-bool readWholeFile(const std::string& path, std::string& text, std::string& why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = std::strerror(errno);
-    return false;
-  }
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) {
-    why = "read error";
-    return false;
-  }
-  text = std::move(out).str();
-  return true;
-}
-
 // Loads the schemas one configuration file names into the session; every
 // problem becomes a line of the last error.
 void loadConfiguration(rt::Session& session, const std::string& directory, const std::string& name) {
   const std::string path = rt::p21::joinPath(directory, name);
-  std::string text, why;
-  if (!readWholeFile(path, text, why)) {
-    addError(position(path, 1, 1) + "cannot read the configuration file (" + why + ")");
+  std::string text;
+  if (const std::string why = rt::p21::readInputFile(path, rt::p21::kMaxConfigFileSize, text); !why.empty()) {
+    addError(position(path, 1, 1) + why);
     return;
   }
   const rt::p21::ConfigFile config = rt::p21::parseConfig(text);
@@ -64,9 +49,9 @@ void loadConfiguration(rt::Session& session, const std::string& directory, const
   for (const rt::p21::ConfigSetting& setting : config.settings) {
     const std::string schemaPath = rt::p21::joinPath(directory, setting.value);
     std::string source;
-    if (!readWholeFile(schemaPath, source, why)) {
-      addError(position(path, setting.line, 1) + "cannot read the schema file '" + schemaPath +
-               "' (" + why + ")");
+    if (const std::string why = rt::p21::readInputFile(schemaPath, rt::kMaxExpressSourceSize, source);
+        !why.empty()) {
+      addError(position(path, setting.line, 1) + "schema file '" + schemaPath + "': " + why);
       continue;
     }
     // Resolved against the schemas the session already knows.
@@ -150,16 +135,12 @@ SdaiModel XFImage::ReadXF() {
   // From the first byte, so that reading an image again reads the file again.
   m_file->SeekToBegin();
   std::string text;
-  if (const std::size_t hint = m_file->SizeHint()) text.reserve(hint + 1);
-  constexpr std::size_t kBlock = 1 << 20;
-  for (;;) {
-    const std::size_t old = text.size();
-    if (text.capacity() < old + kBlock) text.reserve(std::max(text.capacity() * 2, old + kBlock));
-    text.resize(old + kBlock);
-    const std::size_t got = m_file->Read(text.data() + old, kBlock);
-    text.resize(old + got);
-    if (got == 0) break;
-    if (text.size() > rt::p21::kMaxFileSize) break;
+  const std::string why = rt::p21::readAllBytes(
+      [this](char* into, std::size_t room) { return m_file->Read(into, room); }, m_file->SizeHint(),
+      rt::p21::kMaxFileSize, text);
+  if (!why.empty()) {
+    addError(position(fileName, 1, 1) + why);
+    return 0;
   }
   const rt::p21::ReadOutcome outcome = rt::p21::readExchangeFile(*session, text, fileName);
   if (outcome.model == 0) addError(outcome.error);

@@ -387,7 +387,10 @@ bool Session::deleteModel(SdaiModel h) {
   if (!rec || rec->hidden) return false;
   // Remove the newest instances first: their back-references sit at the
   // ends of the targets' lists, which keeps each removal short.
-  std::vector<SdaiInstance> doomed = rec->model.m_instances;
+  // Taken, not copied: a model is deleted after a read ran out of memory too.
+  std::vector<SdaiInstance> doomed;
+  doomed.swap(rec->model.m_instances);
+  rec->model.m_removed = 0;
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) removeInstance(*it);
   for (auto& [entity, extent] : rec->extents) m.killAggr(extent);
   rec->extents.clear();

@@ -1,11 +1,6 @@
 // exchange_files.cpp - shared part of the read and copy subcommands.
 #include "runtime/tool/exchange_files.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
 #include "contract/step_toolkit.h"
 #include "runtime/p21/file_source.h"
 #include "runtime/schema/express/express_reader.h"
@@ -35,21 +30,19 @@ bool startAndRead(const ExchangeArguments& args, SdaiModel& model, std::ostream&
     return false;
   }
   for (const std::string& path : args.schemas) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      err << path << ":1:1: error: cannot open the file (" << std::strerror(errno) << ")\n";
+    std::string text;
+    if (const std::string why = rt::p21::readInputFile(path, rt::kMaxExpressSourceSize, text); !why.empty()) {
+      err << rt::Diagnostic{path, 1, 1, why}.format() << "\n";
       return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (auto diagnostic = rt::loadExpress(store->schemaSet(), text.str(), path)) {
+    if (auto diagnostic = rt::loadExpress(store->schemaSet(), text, path)) {
       err << diagnostic->format() << "\n";
       return false;
     }
   }
   auto* file = new rt::p21::FileSource;
   if (!file->open(args.files[0])) {
-    err << args.files[0] << ":1:1: error: cannot open the file (" << std::strerror(errno) << ")\n";
+    err << rt::Diagnostic{args.files[0], 1, 1, file->error()}.format() << "\n";
     delete file;
     return false;
   }

@@ -2,12 +2,7 @@
 // files together (a schema may use one from another file) and prints
 //   schema<TAB>NAME<TAB>ENTITIES<TAB>TYPES
 // per schema, or the first error as FILE:LINE:COLUMN: error: text (exit 1).
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
+#include "runtime/p21/file_source.h"
 #include "runtime/schema/express/express_reader.h"
 #include "runtime/tool/subcommands.h"
 
@@ -20,20 +15,12 @@ int runSchema(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
   std::vector<std::unique_ptr<rt::Schema>> read;
   for (const std::string& path : args) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-      err << rt::Diagnostic{path, 1, 1, "is a directory, not an EXPRESS file"}.format() << "\n";
+    std::string text;
+    if (const std::string why = rt::p21::readInputFile(path, rt::kMaxExpressSourceSize, text); !why.empty()) {
+      err << rt::Diagnostic{path, 1, 1, why}.format() << "\n";
       return 1;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      err << rt::Diagnostic{path, 1, 1, std::string("cannot open the file (") + std::strerror(errno) + ")"}.format()
-          << "\n";
-      return 1;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (auto d = rt::readExpress(text.str(), path, read)) {
+    if (auto d = rt::readExpress(text, path, read)) {
       err << d->format() << "\n";
       return 1;
     }

@@ -1,6 +1,7 @@
 // sdai_tool.cpp - sdai-tool: command-line access to the runtime's readers.
 // Dispatches on the first argument through the subcommand table.
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,16 @@ int main(int argc, char** argv) {
     printHelp(std::cout);
     return 0;
   }
-  for (const auto& sub : kSubcommands)
-    if (name == sub.name) return sub.run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+  for (const auto& sub : kSubcommands) {
+    if (name != sub.name) continue;
+    try {
+      return sub.run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    } catch (const std::bad_alloc&) {
+      // The readers report it with the file; this is what remains.
+      std::cerr << "sdai-tool: out of memory\n";
+      return 1;
+    }
+  }
   std::cerr << "sdai-tool: unknown subcommand '" << name << "'\n";
   printHelp(std::cerr);
   return 2;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "runtime/p21/file_source.h"
+#include "runtime/p21/lexer.h"
 #include "runtime/p21/tests/p21_test_support.h"
 
 namespace rt::p21 {
@@ -90,7 +92,7 @@ TEST_F(ToolkitTest, BadConfigurationsAreReportedAndTheSessionStillStarts) {
   const std::string errors = STEPLastError();
   const std::string expectedStart =
       dir + "one.rpd:2:1: error: unknown key 'repository' (known: schema)\n" +
-      dir + "one.rpd:3:1: error: cannot read the schema file '" + dir + "missing.exp' (No such file or directory)\n" +
+      dir + "one.rpd:3:1: error: schema file '" + dir + "missing.exp': cannot open the file (No such file or directory)\n" +
       dir + "broken.exp:3:";
   EXPECT_EQ(errors.substr(0, expectedStart.size()), expectedStart) << errors;
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
@@ -214,9 +216,10 @@ struct ToolRun {
   std::string output;
 };
 
-ToolRun runTool(const std::string& arguments) {
+// `prefix` runs in the same shell before the tool (a ulimit).
+ToolRun runTool(const std::string& arguments, const std::string& prefix = "") {
   ToolRun run;
-  const std::string command = std::string(SDAI_TOOL) + " " + arguments + " 2>&1";
+  const std::string command = prefix + std::string(SDAI_TOOL) + " " + arguments + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
@@ -303,6 +306,69 @@ TEST_F(ToolkitTest, WriteKeepsLinksAndRefusesWhatIsNotAFile) {
   const ToolRun device = runTool("copy " + in + " /dev/null --schema " + schema);
   EXPECT_EQ(device.status, 1);
   EXPECT_EQ(device.output, "/dev/null: error: is not a regular file\n");
+}
+
+TEST_F(ToolkitTest, ToolRefusesInputsThatAreNoFiles) {
+  const std::string schema = dataDir("values") + "/p21_values.exp";
+  const std::string good = put("good.stp", wrapRecords("#1=POINT('p',(0.));\n"));
+  const std::string folder = m_dir.string();
+  const struct {
+    std::string arguments, output;
+  } cases[] = {
+      {"read " + folder, folder + ":1:1: error: cannot open the file (Is a directory)\n"},
+      {"read " + good + " --schema " + folder, folder + ":1:1: error: cannot open the file (Is a directory)\n"},
+      {"read /dev/zero", "/dev/zero:1:1: error: cannot open the file (not a regular file)\n"},
+      {"read " + good + " --schema /dev/zero", "/dev/zero:1:1: error: cannot open the file (not a regular file)\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = runTool(c.arguments);
+    EXPECT_EQ(run.status, 1) << c.arguments;
+    EXPECT_EQ(run.output, c.output);
+  }
+  // A pipe is read like a file.
+  const ToolRun piped = runTool("read /dev/stdin --schema " + schema + " < " + good);
+  EXPECT_EQ(piped.status, 0) << piped.output;
+}
+
+// Running out of memory is a read error like any other. The address space
+// is limited for the tool alone; a sanitizer's shadow memory needs more.
+TEST_F(ToolkitTest, ToolReportsOutOfMemoryAsAnError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
+#endif
+  std::string records;
+  for (int i = 1; i <= 1000000; ++i) records += "#" + std::to_string(i) + "=POINT('p',(0.,1.,2.));\n";
+  const std::string big = put("big.stp", wrapRecords(records));
+  const std::string schema = dataDir("values") + "/p21_values.exp";
+  const ToolRun enough = runTool("read " + big + " --schema " + schema);
+  EXPECT_EQ(enough.status, 0) << enough.output;
+  const ToolRun starved =
+      runTool("read " + big + " --schema " + schema, "ulimit -v 150000; ");
+  EXPECT_EQ(starved.status, 1);
+  EXPECT_EQ(starved.output, big + ":1:1: error: out of memory reading the file\n");
+}
+
+TEST(ReadAllBytes, KnownSizeIsAllocatedOnceAndLimitsHold) {
+  std::size_t given = 0;
+  const std::size_t size = 3 << 20;
+  auto zeros = [&given, size](char* into, std::size_t room) {
+    const std::size_t n = std::min(room, size - given);
+    std::memset(into, 'z', n);
+    given += n;
+    return n;
+  };
+  std::string text;
+  EXPECT_EQ(readAllBytes(zeros, size, kMaxFileSize, text), "");
+  EXPECT_EQ(text.size(), size);
+  EXPECT_LE(text.capacity(), size + 64);  // not grown to twice the file
+
+  auto endless = [](char* into, std::size_t room) {
+    std::memset(into, 0, room);
+    return room;
+  };
+  EXPECT_EQ(readAllBytes(endless, 0, 5 << 20, text), "the file is larger than 5 MiB");
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(readAllBytes(endless, 6 << 20, 5 << 20, text), "the file is larger than 5 MiB");
 }
 
 }  // namespace

@@ -18,6 +18,10 @@
 
 namespace rt {
 
+// The largest EXPRESS source the runtime reads (the largest schemas in use
+// are a few megabytes); a longer file is refused before it is parsed.
+inline constexpr std::size_t kMaxExpressSourceSize = std::size_t{256} << 20;
+
 struct ReadLimits {
   // Deepest nesting of aggregate types and of parentheses or brackets in
   // skipped expressions; deeper input is an error, never a stack overflow.

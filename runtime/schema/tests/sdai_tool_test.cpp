@@ -14,9 +14,10 @@ struct ToolRun {
   std::string output;  // stdout and stderr
 };
 
-ToolRun runTool(const std::string& args) {
+// `feed` stands before the tool in the shell command (a pipe into it).
+ToolRun runTool(const std::string& args, const std::string& feed = "") {
   ToolRun r;
-  std::string cmd = std::string(SDAI_TOOL_PATH) + " " + args + " 2>&1";
+  std::string cmd = feed + std::string(SDAI_TOOL_PATH) + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
@@ -42,7 +43,15 @@ TEST(SdaiTool, SchemaReportsErrorsWithExitOne) {
 
   r = runTool("schema " + std::string(SCHEMA_TEST_DATA));
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.output, std::string(SCHEMA_TEST_DATA) + ":1:1: error: is a directory, not an EXPRESS file\n");
+  EXPECT_EQ(r.output, std::string(SCHEMA_TEST_DATA) + ":1:1: error: cannot open the file (Is a directory)\n");
+
+  r = runTool("schema /dev/zero");  // would never end
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.output, "/dev/zero:1:1: error: cannot open the file (not a regular file)\n");
+
+  r = runTool("schema /dev/stdin", "cat /dev/zero | ");  // a pipe is read, up to the limit
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.output, "/dev/stdin:1:1: error: the file is larger than 256 MiB\n");
 
   r = runTool("schema " + ::testing::TempDir() + "/no_such_file.exp");
   EXPECT_EQ(r.exitCode, 1);
