@@ -2,8 +2,10 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 BUILD_SAN ?= build-sanitize
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 3600
 
-.PHONY: all build test test-plain test-sanitize run bench fuzz clean
+.PHONY: all build test test-plain test-sanitize test-fuzz fuzz fuzz-build run bench clean
 
 all: build
 
@@ -19,7 +21,17 @@ test-sanitize:
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	cd $(BUILD_SAN) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS) -LE screen
 
-test: test-plain test-sanitize
+# The fuzz targets (tests/fuzz) with clang's libFuzzer: a smoke run of each
+# in `make test`, long runs of all at once in `make fuzz` (FUZZ_SECONDS each).
+fuzz-build:
+	cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON -DWITH_WX=OFF
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
+
+test-fuzz: fuzz-build
+	cd $(BUILD_FUZZ) && ctest --output-on-failure -j $(JOBS) -L fuzz
+
+
+test: test-plain test-sanitize test-fuzz
 
 run: build
 	bash scripts/main-job.sh $(BUILD)
@@ -31,8 +43,10 @@ bench: build
 # FUZZ_OPS operations each (make test runs 4 of 3000).
 FUZZ_SEEDS ?= 1000
 FUZZ_OPS ?= 5000
-fuzz: build
+# Then the libFuzzer targets, FUZZ_SECONDS each, all at once.
+fuzz: build fuzz-build
 	ORACLE_SEEDS=$(FUZZ_SEEDS) ORACLE_OPS=$(FUZZ_OPS) $(BUILD)/runtime/tests/rt_contract_tests --gtest_filter='RoundTripOracle.*'
+	bash scripts/run-fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ)

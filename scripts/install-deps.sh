@@ -11,6 +11,7 @@ packages=(
   libgraphviz-dev
   xvfb xauth
   fonts-liberation
+  clang libclang-rt-dev
 )
 
 missing=()
