@@ -115,6 +115,9 @@ SdaiModel sdaiGetInstanceModel(SdaiInstance instance);
 SdaiInteger sdaiGetModelInstanceCount(SdaiModel model);
 
 // ---- Attributes ------------------------------------------------------------
+// Puts go to explicit attributes. An attribute the instance's entity
+// redeclares as DERIVE takes no value (sdaiAT_NDEF): exchange files write
+// '*' there.
 
 SdaiErrorCode sdaiPutAttrBN(SdaiInstance instance, SdaiString attribute, SdaiPrimitiveType type,
                             SdaiInteger value);
@@ -147,6 +150,10 @@ SdaiAggr sdaiGetEntityExtentBN(SdaiModel model, SdaiString entityName);
 // ---- Aggregates ------------------------------------------------------------
 
 SdaiInteger sdaiGetMemberCount(SdaiAggr aggregate);
+// Arrays keep their positions: removing an instance an array holds leaves
+// an unset member (a gap) there, which reads as unset (sdaiAT_NSET) and
+// survives an export and re-read.
+//
 // Sets, and lists and arrays OF UNIQUE, never hold two equal members: every
 // operation that would make a repeat refuses it (sdaiVA_NVLD) and changes
 // nothing, except sdaiAdd on a set, which leaves the set as it is and

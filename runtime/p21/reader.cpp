@@ -681,7 +681,9 @@ bool Reader::convertAggregate(std::uint32_t param, const TypeExpr* type, Place& 
   const int depth = place.depth;
   if (m_members.size() <= static_cast<std::size_t>(depth)) m_members.resize(depth + 1);
   m_members[depth].clear();
-  const bool unsetAllowed = type->optionalElements && type->aggr == AggrKind::Array;
+  // An array keeps its positions: a gap ('$') is what an OPTIONAL member
+  // left unset, or a removed instance, leaves in it.
+  const bool unsetAllowed = type->aggr == AggrKind::Array;
   std::uint32_t position = 1;
   place.enter();
   for (ListMembers m(m_record.params, param); !m.done(); m.advance(), ++position) {

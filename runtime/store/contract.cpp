@@ -254,7 +254,9 @@ SdaiErrorCode putAttr(SdaiInstance instance, SdaiString attribute, SdaiPrimitive
   if (!r) return sdaiIN_NEXS;
   const AttrRef* a = findAttr(*r, attribute);
   if (!a) return sdaiAT_NDEF;
-  if (a->kind != AttrRef::Kind::Explicit) return sdaiAT_NDEF;
+  // A slot the entity redeclares as DERIVE is written as '*': a value put
+  // there would not survive an export.
+  if (a->kind != AttrRef::Kind::Explicit || r->type->derivedSlots()[a->slot]) return sdaiAT_NDEF;
   Session& s = *currentSession();
   const TypeExpr* domain = r->type->slots()[a->slot]->domain;
   Value v;
@@ -644,7 +646,7 @@ SdaiAggr sdaiCreateAggrBN(SdaiInstance instance, SdaiString attribute) {
   InstRec* r = m.inst(instance);
   if (!r) return 0;
   const AttrRef* a = findAttr(*r, attribute);
-  if (!a || a->kind != AttrRef::Kind::Explicit) return 0;
+  if (!a || a->kind != AttrRef::Kind::Explicit || r->type->derivedSlots()[a->slot]) return 0;
   const TypeExpr* domain = r->type->slots()[a->slot]->domain;
   const TypeExpr* u = resolveDefined(domain);
   if (u && u->kind != TypeKind::Aggregate && u->kind != TypeKind::Generic) return 0;

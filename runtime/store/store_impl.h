@@ -326,11 +326,11 @@ struct Session::Impl {
     return rec.type && rec.type->kind == TypeKind::Aggregate ? rec.type->element : nullptr;
   }
 
-  // Unset members are admitted only by an ARRAY OF OPTIONAL.
-  static bool admitsUnset(const AggrRec& a) {
-    return a.kind == AggrKind::Array && a.type && a.type->kind == TypeKind::Aggregate &&
-           a.type->optionalElements;
-  }
+  // Unset members are admitted only by arrays, which keep their positions:
+  // an ARRAY OF OPTIONAL by its declaration, any other once an instance it
+  // held is removed. An exchange file writes such a gap as '$', and the
+  // reader takes it back as it is.
+  static bool admitsUnset(const AggrRec& a) { return a.kind == AggrKind::Array; }
   // Sets, and lists and arrays OF UNIQUE, refuse a second equal member.
   static bool noDuplicates(const AggrRec& a);
 

@@ -1,6 +1,6 @@
 // Appending members through the store's C++ API: several at once (all or
 // none, duplicates found however long the aggregate), and unset members,
-// which only an ARRAY OF OPTIONAL admits and the contract keeps in place.
+// which only arrays admit and the contract keeps in place.
 #include "runtime/store/tests/store_fixture.h"
 
 namespace storetest {
@@ -111,7 +111,9 @@ TEST_F(AppendMembersTest, EachMemberIsCheckedAndTheRefusedOneNamed) {
   EXPECT_EQ(members(items), (std::vector<SdaiInteger>{n2}));
 }
 
-TEST_F(AppendMembersTest, OnlyAnArrayOfOptionalTakesUnsetMembers) {
+// Arrays keep their positions, so they take gaps: declared OPTIONAL, or
+// left where a removed instance was.
+TEST_F(AppendMembersTest, OnlyArraysTakeUnsetMembers) {
   rt::TypeExpr optionalArray = aggregateType(rt::AggrKind::Array, &m_integer, true);
   rt::TypeExpr uniqueOptionalArray = aggregateType(rt::AggrKind::Array, &m_integer, true, true);
   rt::TypeExpr array = aggregateType(rt::AggrKind::Array, &m_integer);
@@ -126,10 +128,10 @@ TEST_F(AppendMembersTest, OnlyAnArrayOfOptionalTakesUnsetMembers) {
   } cases[] = {
       {"ARRAY OF OPTIONAL", rt::AggrKind::Array, &optionalArray, true},
       {"ARRAY OF OPTIONAL UNIQUE: unset twice", rt::AggrKind::Array, &uniqueOptionalArray, true},
-      {"ARRAY", rt::AggrKind::Array, &array, false},
+      {"ARRAY", rt::AggrKind::Array, &array, true},
       {"LIST", rt::AggrKind::List, &list, false},
       {"LIST flagged optional", rt::AggrKind::List, &flaggedList, false},
-      {"untyped array", rt::AggrKind::Array, nullptr, false},
+      {"untyped array", rt::AggrKind::Array, nullptr, true},
   };
   const std::vector<rt::Value> withGaps = {rt::Value::integer(1), rt::Value(), rt::Value(),
                                            rt::Value::integer(4)};
