@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job (run by `make run` after the build): Quarrow compiles the
 # example schema that ships with the project and one real schema, writes each
-# dictionary as a STEP exchange file under out/ and says where it is.
+# dictionary as a STEP exchange file under out/ and says where it is; then
+# Zentor builds the sample library, shows it and compares it with a second.
 #
 #   bash scripts/main-job.sh [BUILD_DIR]
 set -euo pipefail
@@ -59,5 +60,47 @@ fi
 if [ -x "$sdai_tool" ]; then
   echo "== built-in schemas (name, entities, types):"
   (cd "$root" && "$sdai_tool" schema runtime/schemas/*.exp) || status=1
+fi
+
+# Zentor builds the sample library through the script that ships with the
+# project, exports it to out/, reads it back in a new process and compares
+# it with a second shipped library.
+zentor="$build/editor/zentor"
+if [ ! -x "$zentor" ]; then
+  echo "main-job: $zentor is missing; build first (make build)" >&2
+  status=1
+else
+  script="$root/editor/examples/fastener_library.script"
+  catalogue="$out/supplier_catalogue.stp"
+  library="$out/fastener_library.stp"
+  cp "$root/editor/examples/supplier_catalogue.stp" "$catalogue"
+  rm -f "$library"
+  echo "== zentor --script editor/examples/fastener_library.script"
+  # Names in the script are relative to the folder zentor runs in: out/.
+  rc=0
+  (cd "$out" && "$zentor" --script "$script" > "$out/fastener_library.transcript" 2>&1) || rc=$?
+  if [ "$rc" -ne 0 ] || [ ! -s "$library" ]; then
+    echo "main-job: the sample library script ended with status $rc; its transcript:" >&2
+    cat "$out/fastener_library.transcript" >&2
+    status=1
+  else
+    echo "== zentor show $library"
+    "$zentor" show "$library" || status=1
+    echo "== zentor compare $library $catalogue"
+    echo "   (the equal codes, the equal synonyms with their pair, the summary)"
+    comparison="$out/fastener_library.comparison"
+    if "$zentor" compare "$library" "$catalogue" > "$comparison"; then
+      awk '/^not-equal /{pair=$0; next}
+           /^synonym-equal /{if (pair != "") print pair; pair=""; print; next}
+           {print}' "$comparison"
+    else
+      status=1
+    fi
+    echo "== library files:"
+    echo "   $library (the sample library, built by the script)"
+    echo "   $catalogue (the second library it is compared with)"
+    echo "   $comparison (every pair compared)"
+    echo "   $out/fastener_library.transcript (what the script did)"
+  fi
 fi
 exit "$status"

@@ -2,6 +2,7 @@
 // exact output, messages and exit status of the real binary.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,65 @@ TEST(ZentorCommandLine, UsageErrorsAndHelp) {
                               "zentor --script FILE", "summary: pairs=N equal=N synonym-equal=N"}) {
     EXPECT_NE(help.out.find(mention), std::string::npos) << mention;
   }
+}
+
+// The main job's sample library: the shipped script builds it, and a new
+// process shows it and compares it with the shipped second library.
+TEST(ZentorSampleLibrary, ScriptBuildsWhatShowAndCompareReadBack) {
+  WorkFolder folder;
+  const std::filesystem::path examples = ZENTOR_EXAMPLES_DIR;
+  std::filesystem::copy_file(examples / "supplier_catalogue.stp",
+                             folder.file("supplier_catalogue.stp"));
+  const RunResult built =
+      folder.run({"--script", (examples / "fastener_library.script").string()});
+  ASSERT_EQ(built.status, 0) << built.out << built.err;
+
+  const RunResult shown = folder.run({"show", "fastener_library.stp"});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.err, "");
+  EXPECT_EQ(shown.out,
+            "library Fastener Library\n"
+            "  supplier Example Fasteners Ltd\n"
+            "    id EXF-01\n"
+            "    description Bolts, screws and nuts\n"
+            "    town Sheffield\n"
+            "    country United Kingdom\n"
+            "    electronic_mail_address parts@fasteners.example\n"
+            "  class Fastener (version 1, component_class)\n"
+            "    synonym Fastener\n"
+            "    class Bolt (version 2, component_class)\n"
+            "      synonym Bolt\n"
+            "      synonym Machine bolt\n"
+            "      property diameter (version r00)\n"
+            "      property length (version r00)\n"
+            "      functional model Bolt geometry (version r00) for view Geometry\n"
+            "        extension Bolt geometry files (version r00)\n"
+            "          external file " + folder.file("supplier_catalogue.stp").string() + "\n"
+            "      class Hex bolt (version 1, component_class)\n"
+            "        synonym Hex bolt\n"
+            "      class Carriage bolt (version 1, component_class)\n"
+            "        synonym Carriage bolt\n"
+            "    class Screw (version 1, component_class)\n"
+            "      synonym Screw\n"
+            "      class Wood screw (version 3, component_class)\n"
+            "        synonym Wood screw\n"
+            "    class Nut (version 1, component_class)\n"
+            "      synonym Nut\n"
+            "      synonym Nut fastener\n"
+            "      property thread (version M8)\n"
+            "  functional view Geometry (version r00)\n"
+            "  functional view Assembly (version r00)\n");
+
+  const RunResult compared =
+      folder.run({"compare", "fastener_library.stp", "supplier_catalogue.stp"});
+  EXPECT_EQ(compared.status, 0) << compared.err;
+  const std::vector<std::string> lines = linesOf(compared.out);
+  // 11 classes (seven of the tree, two views, the model and its extension)
+  // against the catalogue's four.
+  ASSERT_EQ(lines.size(), 44u + 2u + 1u);
+  EXPECT_EQ(lines.back(), "summary: pairs=44 equal=2 synonym-equal=2");
+  EXPECT_EQ(lines[0], "equal Fastener FASTENER");
+  EXPECT_EQ(lines[6], "synonym-equal Machine bolt Machine bolt");
 }
 
 }  // namespace
