@@ -71,6 +71,10 @@ public:
   // printing hooks for them); returns when the preview closes.
   virtual void printPreview(View& view, PrintInfo& info, UserDriver* driver) = 0;
 
+  // Takes a picture of a window that is up (the main frame, or a dialog in
+  // its modal showing) as its state is now, when the session records its
+  // windows; headless backends take none.
+  virtual void photograph(Window& window) {}
   // Pixels of a dialog unit for a dialog font: x = cx * base.cx / 4,
   // y = cy * base.cy / 8 (mapDialogUnits in dialog.h).
   virtual Size dialogBaseUnits(const std::string& fontName, int pointSize) const { return {6, 13}; }

@@ -180,35 +180,36 @@ fw::DialogTemplate libraryInfoTemplate() {
     return ControlTemplate{ControlKind::Edit, id, "", x, y, cx, 13, kEdit, 0, {}};
   };
   std::vector<ControlTemplate>& c = dialog.controls;
-  c.push_back(label("Enter library name:", 10, 12, 92));
-  c.push_back(edit(kLibraryName, 106, 10, 204));
-  c.push_back(label("Language:", 10, 31, 92));
-  c.push_back({ControlKind::ComboBox, kLanguage, "", 106, 29, 80, 60,
+  // Rows 22 units apart at the top: a drop-down combo stands taller than an edit.
+  c.push_back(label("Enter library name:", 10, 10, 92));
+  c.push_back(edit(kLibraryName, 106, 8, 204));
+  c.push_back(label("Language:", 10, 35, 92));
+  c.push_back({ControlKind::ComboBox, kLanguage, "", 106, 30, 80, 60,
                ws::TabStop | ws::VScroll | cbs::DropDown | cbs::Sort, 0, {"123", "3456"}});
-  c.push_back(label("Enter conceptual schema:", 10, 50, 92));
-  c.push_back({ControlKind::ComboBox, kSchema, "", 106, 48, 204, 80,
+  c.push_back(label("Enter conceptual schema:", 10, 57, 92));
+  c.push_back({ControlKind::ComboBox, kSchema, "", 106, 52, 204, 80,
                ws::TabStop | ws::VScroll | cbs::DropDown | cbs::AutoHScroll, 0, {}});
-  c.push_back({ControlKind::CheckBox, kEditSupplier, "Edit Supplier data", 10, 68, 92, 14,
+  c.push_back({ControlKind::CheckBox, kEditSupplier, "Edit Supplier data", 10, 74, 92, 14,
                ws::TabStop | bs::AutoCheckBox | bs::PushLike, 0, {}});
-  c.push_back({ControlKind::DefPushButton, static_cast<unsigned>(IdOk), "OK", 326, 10, 50, 14,
+  c.push_back({ControlKind::DefPushButton, static_cast<unsigned>(IdOk), "OK", 326, 8, 50, 14,
                bs::DefPushButton | ws::TabStop, 0, {}});
-  c.push_back({ControlKind::PushButton, static_cast<unsigned>(IdCancel), "Cancel", 326, 29, 50, 14,
+  c.push_back({ControlKind::PushButton, static_cast<unsigned>(IdCancel), "Cancel", 326, 27, 50, 14,
                ws::TabStop, 0, {}});
 
-  c.push_back({ControlKind::GroupBox, IdStatic, "Supplier data", 7, 88, 372, 201, bs::GroupBox, 0, {}});
-  c.push_back(label("ID:", 16, 104, 60));
-  c.push_back(edit(1024, 80, 102, 120));
-  c.push_back(label("Name:", 16, 122, 60));
-  c.push_back(edit(1025, 80, 120, 290));
-  c.push_back(label("Description:", 16, 140, 60));
-  c.push_back({ControlKind::Edit, 1004, "", 80, 138, 290, 30,
+  c.push_back({ControlKind::GroupBox, IdStatic, "Supplier data", 7, 94, 372, 196, bs::GroupBox, 0, {}});
+  c.push_back(label("ID:", 16, 110, 60));
+  c.push_back(edit(1024, 80, 108, 120));
+  c.push_back(label("Name:", 16, 128, 60));
+  c.push_back(edit(1025, 80, 126, 290));
+  c.push_back(label("Description:", 16, 146, 60));
+  c.push_back({ControlKind::Edit, 1004, "", 80, 144, 290, 28,
                ws::TabStop | ws::VScroll | es::MultiLine | es::AutoVScroll | es::WantReturn, 0, {}});
 
-  c.push_back({ControlKind::GroupBox, IdStatic, "Optional data", 13, 174, 360, 109, bs::GroupBox, 0, {}});
+  c.push_back({ControlKind::GroupBox, IdStatic, "Optional data", 13, 178, 360, 108, bs::GroupBox, 0, {}});
   for (int i = 0; i < 12; ++i) {
     const SupplierField& field = kAddressFields[i];
     const bool left = i < 6;
-    const int row = 188 + (i % 6) * 15;
+    const int row = 192 + (i % 6) * 15;
     c.push_back(label(field.label, left ? 20 : 190, row + 2, left ? 66 : 74));
     c.push_back(edit(field.control, left ? 88 : 266, row, left ? 92 : 100));
   }

@@ -572,6 +572,11 @@ bool ScriptSession::runStatement(Application& app, const Statement& st) {
     return true;
   }
   if (st.verb == "expect-dialogs-fit") return checkDialogsFit(app, st);
+  if (st.verb == "shot") {
+    m_out << "shot\n";
+    if (frame) backend().photograph(*frame);
+    return true;
+  }
   fail(st.line, "unknown statement \"" + st.verb + "\"");
   return false;
 }
@@ -790,6 +795,11 @@ bool ScriptSession::runDialogAction(Dialog& dialog, const Statement& st) {
   }
   if (st.verb == "echo") {
     m_out << indent << st.rest << "\n";
+    return true;
+  }
+  if (st.verb == "shot") {
+    m_out << indent << "shot\n";
+    backend().photograph(dialog);
     return true;
   }
   fail(st.line, "unknown dialog action \"" + st.verb + "\"");

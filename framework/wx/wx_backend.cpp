@@ -217,6 +217,18 @@ void WxBackend::recordFrame(Application& app) {
   }
 }
 
+void WxBackend::photograph(Window& window) {
+  if (auto* dialog = dynamic_cast<Dialog*>(&window)) {
+    WxPeer* peer = WxPeer::of(dialog);
+    if (auto* widget = peer ? dynamic_cast<wxDialog*>(peer->widget()) : nullptr) {
+      ScreenRecorder::settle(100);
+      recordWindow(*widget, "dialog " + std::to_string(dialog->templateId()), dialog);
+    }
+    return;
+  }
+  if (Application* app = theApp()) recordFrame(*app);
+}
+
 void WxBackend::runModalDialog(Dialog& dialog, UserDriver* driver) {
   WxPeer* peer = WxPeer::of(&dialog);
   auto* widget = peer ? dynamic_cast<wxDialog*>(peer->widget()) : nullptr;

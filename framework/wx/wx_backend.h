@@ -33,6 +33,7 @@ public:
   void printPreview(View& view, PrintInfo& info, UserDriver* driver) override;
   Size dialogBaseUnits(const std::string& fontName, int pointSize) const override;
   std::optional<std::vector<std::string>> measureDialog(Dialog& dialog) override;
+  void photograph(Window& window) override;
 
   // Where the pointer was at the last right click, for the popup menu that
   // may follow (neutral coordinates are the framework's own).
