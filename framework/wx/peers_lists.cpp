@@ -51,11 +51,17 @@ public:
 
   // A list or small-icon list with check boxes is shown as a one-column
   // report without header: wxWidgets draws check boxes only in report mode.
+  // So is a small-icon list without images, whose texts wxWidgets would
+  // centre under empty icon slots; the neutral layout is one column anyway.
+  static bool oneColumn(const ListView& list) {
+    if (list.viewMode() == lvs::Report) return false;
+    return list.HasCheckBoxes() || (list.viewMode() == lvs::SmallIcon && !list.GetImageList(lvsil::Small));
+  }
   static long styleOf(const Window& w) {
     const auto& list = static_cast<const ListView&>(w);
     long style = wxBORDER_SUNKEN;
     if (list.IsSingleSelection()) style |= wxLC_SINGLE_SEL;
-    bool oneColumn = list.HasCheckBoxes() && list.viewMode() != lvs::Report;
+    bool oneColumn = ListPeer::oneColumn(list);
     if (list.viewMode() == lvs::Report || oneColumn) {
       style |= wxLC_REPORT;
       if (oneColumn || (list.GetStyle() & lvs::NoColumnHeader) || list.GetColumnCount() == 0) style |= wxLC_NO_HEADER;
@@ -112,7 +118,7 @@ private:
     if (style != ctrl()->GetWindowStyleFlag()) ctrl()->SetWindowStyleFlag(style);
     if (style & wxLC_REPORT) {
       int columns = std::max(1, list().GetColumnCount());
-      if (list().GetColumnCount() == 0 && !list().HasCheckBoxes()) columns = 0;
+      if (list().GetColumnCount() == 0 && !oneColumn(list())) columns = 0;
       bool same = ctrl()->GetColumnCount() == columns;
       for (int i = 0; same && i < list().GetColumnCount(); ++i) {
         wxListItem shown;
@@ -150,6 +156,10 @@ private:
       long wxState = ((state & lvis::Selected) ? wxLIST_STATE_SELECTED : 0) | ((state & lvis::Focused) ? wxLIST_STATE_FOCUSED : 0);
       if (wxState) ctrl()->SetItemState(i, wxState, wxState);
     }
+    // The generic list lays its items out when idle and paints nothing
+    // before; Update lays them out and paints now, so that a window shown
+    // or photographed before the next idle time shows them.
+    ctrl()->Update();
   }
 
   // The neutral point for a widget point: the same part of the same item.
