@@ -46,7 +46,8 @@ void forEachString(SdaiAggr aggregate, F f) {
 }
 
 // The synonymous_names of the class that classBsu identifies; with create,
-// a missing item_names or aggregate is made so that a name can be added.
+// a missing item_names (named by the class's code, as a new class is) or
+// aggregate is made so that a name can be added.
 SdaiAggr synonymsOf(SdaiInstance classBsu, bool create) {
   const SdaiInstance cls = GetClassOfBsu(classBsu);
   if (cls == 0) return 0;
@@ -54,6 +55,9 @@ SdaiAggr synonymsOf(SdaiInstance classBsu, bool create) {
   if (names == 0 && create) {
     names = sdaiCreateInstanceBN(sdaiGetInstanceModel(cls), "item_names");
     sdaiPutAttrBN(cls, "names", sdaiINSTANCE, names);
+    SdaiString code = nullptr;
+    sdaiGetAttrBN(classBsu, "code", sdaiSTRING, &code);
+    if (code != nullptr) sdaiPutAttrBN(names, "preferred_name", sdaiSTRING, code);
   }
   SdaiAggr synonyms = handleOf(names, "synonymous_names", sdaiAGGR);
   if (synonyms == 0 && create && names != 0) synonyms = sdaiCreateAggrBN(names, "synonymous_names");

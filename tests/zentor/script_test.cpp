@@ -224,6 +224,15 @@ const ScriptCase kScripts[] = {
        EXPECT_NE(text.find("=ITEM_NAMES('thread',$,$);"), std::string::npos) << text;
        EXPECT_EQ(text.find("length"), std::string::npos) << text;
      }},
+    {"odd_names.txt", [](const WorkFolder& f) { f.copyData("odd_names.stp"); },
+     [](const WorkFolder& f, const RunResult&) {
+       const std::string text = f.read("out.stp");
+       EXPECT_NE(text.find("=ITEM_NAMES('Plain',('Simple','Plain'),$);"), std::string::npos) << text;
+       EXPECT_NE(text.find("=ITEM_NAMES('Bare',('Bare'),$);"), std::string::npos) << text;
+       // Listed by neither class any more, the property left no record.
+       EXPECT_EQ(text.find("diameter"), std::string::npos) << text;
+       expectReadBack(f, "out.stp", 2 + 4 * 3);
+     }},
 };
 
 std::string caseName(const testing::TestParamInfo<ScriptCase>& info) {
@@ -262,6 +271,34 @@ TEST(ZentorRoundTrip, ExportedLibraryLoadsWithItsHierarchy) {
   };
   EXPECT_EQ(lastTree(made.out), hierarchy) << made.out;
   EXPECT_EQ(lastTree(loaded.out), hierarchy) << loaded.out;
+}
+
+// Synonyms and properties made in one process load back in another, in the
+// order they were exported, and can be edited further.
+TEST(ZentorRoundTrip, SynonymsAndPropertiesLoadBackAsExported) {
+  const struct {
+    const char* make;
+    const char* load;
+  } pairs[] = {{"synonyms.txt", "synonyms_reloaded.txt"}, {"properties.txt", "properties_reloaded.txt"}};
+  for (const auto& pair : pairs) {
+    WorkFolder folder;
+    const RunResult made = runScript(folder, pair.make);
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    const RunResult loaded = runScript(folder, pair.load);
+    EXPECT_EQ(loaded.status, 0) << loaded.out << loaded.err;
+  }
+  // The property added after Load is listed after the loaded one.
+  WorkFolder folder;
+  ASSERT_EQ(runScript(folder, "properties.txt").status, 0);
+  ASSERT_EQ(runScript(folder, "properties_reloaded.txt").status, 0);
+  const std::string text = folder.read("again.stp");
+  const std::size_t thread = text.find("=PROPERTY_BSU('thread','M8',#");
+  const std::size_t length = text.find("=PROPERTY_BSU('length','r00',#");
+  ASSERT_NE(thread, std::string::npos) << text;
+  ASSERT_NE(length, std::string::npos) << text;
+  const std::string threadId = text.substr(text.rfind('#', thread), thread - text.rfind('#', thread));
+  const std::string lengthId = text.substr(text.rfind('#', length), length - text.rfind('#', length));
+  EXPECT_NE(text.find(",(" + threadId + "," + lengthId + "));"), std::string::npos) << text;
 }
 
 // A script that expects what does not happen fails with its line number:
