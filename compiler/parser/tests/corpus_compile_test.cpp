@@ -165,8 +165,12 @@ TEST_P(CorpusCompileTest, DictionaryHoldsWhatTheSourceDeclares) {
   EXPECT_EQ(errors, "") << file;
 
   const std::vector<SdaiInstance> entities = extentOf(model, "entity_definition");
+  // The manifest's counts, which are the runtime reader's.
+  const std::size_t types = extentOf(model, "defined_type").size();
   EXPECT_EQ(static_cast<int>(entities.size()), row.entities) << file;
-  EXPECT_EQ(static_cast<int>(extentOf(model, "defined_type").size()), row.types) << file;
+  EXPECT_EQ(static_cast<int>(types), row.types) << file;
+  EXPECT_EQ(entities.size(), schema.entities.size()) << file;
+  EXPECT_EQ(types, schema.types.size()) << file;
 
   std::set<std::string> declared;
   for (const auto& e : schema.entities) declared.insert(e->name);
