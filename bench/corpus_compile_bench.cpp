@@ -1,11 +1,12 @@
 // corpus_compile_bench.cpp - compile time of each real schema of the test
-// corpus: the source reader, the parser machines and the dictionary
-// operations, into a fresh dictionary model per iteration. The bytes-per-
-// second figure across files of different sizes shows whether the cost
-// grows linearly with the source.
+// corpus, the large ones and the small ones: the source reader, the parser
+// machines and the dictionary operations, into a fresh dictionary model per
+// iteration. The bytes-per-second figure across files of different sizes
+// shows whether the cost grows linearly with the source.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -21,7 +22,38 @@ const char* const kFiles[] = {"15926-0002-lifecycle_integration.exp",
                               "ap203.exp",
                               "IFC2X3_TC1.exp",
                               "IFC4.exp",
-                              "AP214E3_2010.exp"};
+                              "AP214E3_2010.exp",
+                              // the small schemas that each show one construct
+                              "unitary/aggregate_array.exp",
+                              "unitary/aggregate_index_attr.exp",
+                              "unitary/alias_type.exp",
+                              "unitary/array_bounds_expr.exp",
+                              "unitary/array_of_simple_types.exp",
+                              "unitary/defined_type_where_rule.exp",
+                              "unitary/derived_attribute.exp",
+                              "unitary/diamond_inheritance.exp",
+                              "unitary/entity_where_rule.exp",
+                              "unitary/enum_entity_name.exp",
+                              "unitary/enums_same_name.exp",
+                              "unitary/function.exp",
+                              "unitary/gcc_incomplete_type.exp",
+                              "unitary/inherit_inverse.exp",
+                              "unitary/inverse_attr.exp",
+                              "unitary/inverse_bug.exp",
+                              "unitary/inverse_qualifiers.exp",
+                              "unitary/multiple_array.exp",
+                              "unitary/multiple_inheritance.exp",
+                              "unitary/multiple_inheritance_derived.exp",
+                              "unitary/multiple_rep.exp",
+                              "unitary/named_type.exp",
+                              "unitary/numbered_inverse_attr.exp",
+                              "unitary/select_data_type.exp",
+                              "unitary/select_lookup_enum.exp",
+                              "unitary/select_segfault_2.exp",
+                              "unitary/single_inheritance.exp",
+                              "unitary/single_inheritance_multi_level.exp",
+                              "unitary/unique_qualifiers.exp",
+                              "unitary/ur_redecl.exp"};
 
 std::string readCorpusFile(const char* name) {
   std::ifstream in(std::string(SCHEMA_TEST_DATA) + "/" + name, std::ios::binary);
@@ -40,16 +72,21 @@ void compileCorpusFile(benchmark::State& state) {
   state.SetLabel(name);
   for (auto _ : state) {
     state.PauseTiming();
-    freshDictionaryModel();
+    const SdaiModel model = freshDictionaryModel();
     StringSourceFile file(source, 1 << 16);
     state.ResumeTiming();
     parseSource(file);
+    state.PauseTiming();
+    sdaiDeleteModel(model);  // kept, every iteration's model would stay until the end
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
   state.counters["source_bytes"] = static_cast<double>(source.size());
 }
 
-BENCHMARK(compileCorpusFile)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(compileCorpusFile)
+    ->DenseRange(0, static_cast<int>(std::size(kFiles)) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -221,7 +221,13 @@ bool settleRule(const State& s, PendingRule& pending, bool final) {
   }
   for (std::size_t i = 0; i < attributes.size(); ++i) {
     if (attributes[i] != 0) {
-      warnSpellingAt(writtenAttributeName(pending.names[i]), nameOf(attributes[i]), pending.line,
+      const std::string& name = pending.names[i];
+      const std::size_t dot = name.rfind('.');
+      if (name.compare(0, 5, "SELF\\") == 0 && dot != std::string::npos) {
+        const std::string qualifier = name.substr(5, dot - 5);
+        warnSpellingAt(qualifier, nameOf(entityNamed(qualifier)), pending.line, pending.column);
+      }
+      warnSpellingAt(writtenAttributeName(name), nameOf(attributes[i]), pending.line,
                      pending.column);
       addRuleAttribute(pending.rule, attributes[i]);
     } else {

@@ -57,20 +57,24 @@ const NameCase kNameCases[] = {
      "9:10 warning: 'LaBeL' is declared as 'Label'; the declared name is used.\n"
      "10:23 warning: 'label' is declared as 'Label'; the declared name is used.\n"},
     {"INVERSE, FOR, UNIQUE and SELF\\ names",
-     "ENTITY Person;\n  id : INTEGER;\n  Employer : company;\nUNIQUE\n  ur1 : ID;\nEND_ENTITY;\n"
+     "ENTITY Person;\n  id : INTEGER;\n  Employer : company;\nUNIQUE\n  ur1 : ID;\n"
+     "  ur2 : SELF\\person.Id;\nEND_ENTITY;\n"
      "ENTITY company;\nINVERSE\n  staff : SET OF PERSON FOR employer;\nEND_ENTITY;\n"
      "ENTITY manager\n  SUBTYPE OF (person);\n  SELF\\PERSON.Id : INTEGER;\nEND_ENTITY;",
      {"entity_definition Person", "entity_definition company", "entity_definition manager"},
      {"#6 uniqueness_rule label='ur1' attributes=(#3)",
-      "#8 inverse_attribute name='staff' domain=#2 inverted_attr=#5 min_cardinality=0 "
+      "#7 uniqueness_rule label='ur2' attributes=(#3)",
+      "#9 inverse_attribute name='staff' domain=#2 inverted_attr=#5 min_cardinality=0 "
       "duplicates=F",
-      "#10 explicit_attribute name='id' domain=#11 optional_flag=F redeclaring=#3"},
+      "#11 explicit_attribute name='id' domain=#12 optional_flag=F redeclaring=#3"},
      "6:3 warning: 'ID' is declared as 'id'; the declared name is used.\n"
-     "10:18 warning: 'PERSON' is declared as 'Person'; the declared name is used.\n"
-     "10:29 warning: 'employer' is declared as 'Employer'; the declared name is used.\n"
-     "13:15 warning: 'person' is declared as 'Person'; the declared name is used.\n"
-     "14:8 warning: 'PERSON' is declared as 'Person'; the declared name is used.\n"
-     "14:15 warning: 'Id' is declared as 'id'; the declared name is used.\n"},
+     "7:3 warning: 'person' is declared as 'Person'; the declared name is used.\n"
+     "7:3 warning: 'Id' is declared as 'id'; the declared name is used.\n"
+     "11:18 warning: 'PERSON' is declared as 'Person'; the declared name is used.\n"
+     "11:29 warning: 'employer' is declared as 'Employer'; the declared name is used.\n"
+     "14:15 warning: 'person' is declared as 'Person'; the declared name is used.\n"
+     "15:8 warning: 'PERSON' is declared as 'Person'; the declared name is used.\n"
+     "15:15 warning: 'Id' is declared as 'id'; the declared name is used.\n"},
     {"an attribute named ahead of its declaration takes the declared spelling",
      "ENTITY owner;\nINVERSE\n  pets : SET OF pet FOR Keeper;\nEND_ENTITY;\n"
      "ENTITY pet;\n  keeper : owner;\nEND_ENTITY;",
