@@ -12,6 +12,12 @@
 //                   goes to standard output and the exit status says whether
 //                   the script held (0), failed (1) or could not be read (2)
 //   --backend NAME  pick a backend ("headless", "wx"); QZ_BACKEND does the same
+//   --help, --version  print the shell usage (shellUsage) or versionText and
+//                   end with status 0
+// The remaining words are the shell command line: "-p FILE" or one FILE. A
+// bare word without '.' or '/' that names no file is taken for a mistyped
+// command; like an unknown option it is a usage error: one line naming it
+// and "(see --help)" on standard error, status 2, before any window opens.
 // Without --script the first on-screen backend linked in runs the program;
 // with --script the headless one, unless --backend names another (the wx
 // backend then plays the script on screen). The remaining arguments are the
@@ -121,6 +127,9 @@ public:
   std::string LoadString(unsigned id) const { return m_resources.loadString(id); }
   // The application's title: string 57344, else the program name.
   std::string title() const;
+  // What --version prints: the title and the version, "Quarrow 1.0".
+  void SetVersion(std::string version) { m_version = std::move(version); }
+  std::string versionText() const;
   const std::string& programName() const { return m_programName; }
   void setProgramName(const std::string& name) { m_programName = name; }
   const std::vector<std::string>& arguments() const { return m_arguments; }
@@ -151,6 +160,7 @@ public:
 private:
   const Resources& m_resources;
   std::string m_programName;
+  std::string m_version;
   std::vector<std::string> m_arguments;
   std::string m_registryKey;
   Settings m_settings;
@@ -173,6 +183,9 @@ struct RunOptions {
   // its result is the exit status.
   std::function<int(Application&)> task;
 };
+
+// The --help text of the shell command line, for a program named program.
+std::string shellUsage(const std::string& program);
 
 // Runs the program: options, backend, InitInstance, the session, ExitInstance.
 int runApplication(Application& app, int argc, char** argv);

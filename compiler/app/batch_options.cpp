@@ -51,18 +51,22 @@ QuarrowOptions parseCompile(const std::vector<std::string>& arguments) {
 }  // namespace
 
 QuarrowOptions parseQuarrowArguments(const std::vector<std::string>& all) {
-  // The framework's own "--backend NAME" may stand in front; it takes it out itself.
-  std::vector<std::string> arguments = all;
-  while (!arguments.empty() && arguments[0] == "--backend") {
-    if (arguments.size() < 2) return usage("--backend needs a name (headless, wx)");
-    arguments.erase(arguments.begin(), arguments.begin() + 2);
+  // The framework's own "--backend NAME" may stand anywhere; it takes it out itself.
+  std::vector<std::string> arguments;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i] != "--backend") {
+      arguments.push_back(all[i]);
+      continue;
+    }
+    if (i + 1 >= all.size() || all[i + 1].empty()) return usage("--backend needs a name (headless, wx)");
+    ++i;
   }
   if (arguments.empty()) return {};
   const std::string& first = arguments[0];
-  if (first == "--help" || first == "-h") {
-    if (arguments.size() > 1) return usage("--help takes no arguments");
+  if (first == "--help" || first == "-h" || first == "--version") {
+    if (arguments.size() > 1) return usage(first + " takes no arguments");
     QuarrowOptions options;
-    options.mode = QuarrowMode::Help;
+    options.mode = first == "--version" ? QuarrowMode::Version : QuarrowMode::Help;
     return options;
   }
   if (first == "--script") {
@@ -79,7 +83,8 @@ QuarrowOptions parseQuarrowArguments(const std::vector<std::string>& all) {
   if (first.size() > 2 && first.compare(0, 2, "--") == 0) {
     return usage("unknown option " + first);
   }
-  // Anything else is the framework's shell command line (a file to open, /p to print).
+  // Anything else is the framework's shell command line (a file to open, -p
+  // FILE to print), which refuses unknown words itself.
   return {};
 }
 
@@ -96,6 +101,12 @@ const char* quarrowHelpText() {
          "  quarrow --script FILE                 run a scripted session headless (- reads the\n"
          "                                        script from standard input) and print its\n"
          "                                        transcript\n"
+         "  quarrow FILE | -p FILE                on screen with FILE as the (empty) document,\n"
+         "                                        or print it\n"
+         "  --backend NAME                        with any of these: the backend to run on\n"
+         "                                        (headless, wx); --script with --backend wx\n"
+         "                                        plays the script on screen\n"
+         "  quarrow --version                     the program's name and version\n"
          "  quarrow --help                        this text\n"
          "\n"
          "compile prints each problem as SOURCE:LINE:COLUMN: error|warning: text and then\n"

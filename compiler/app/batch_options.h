@@ -10,6 +10,7 @@ enum class QuarrowMode {
   Script,   // --script FILE (or - for standard input), headless
   Compile,  // compile SOURCE.exp [-o OUT.stp], headless
   Help,     // --help
+  Version,  // --version
   Usage     // the arguments make no sense; `error` says why
 };
 
@@ -24,8 +25,8 @@ struct QuarrowOptions {
   std::string error;       // Usage: one sentence
 };
 
-// Reads the arguments after the program name. A leading "--backend NAME" is
-// the framework's and is skipped here.
+// Reads the arguments after the program name. "--backend NAME" is the
+// framework's and is skipped here.
 QuarrowOptions parseQuarrowArguments(const std::vector<std::string>& arguments);
 
 // The --help text (ends with a line feed).

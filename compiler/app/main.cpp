@@ -15,8 +15,11 @@ int main(int argc, char** argv) {
     case QuarrowMode::Help:
       std::cout << quarrowHelpText();
       return kExitClean;
+    case QuarrowMode::Version:
+      std::cout << CQuarrowApp().versionText() << "\n";
+      return kExitClean;
     case QuarrowMode::Usage:
-      std::cerr << "quarrow: " << options.error << "\n" << quarrowHelpText();
+      std::cerr << "quarrow: " << options.error << " (see --help)\n";
       return kExitUsage;
     case QuarrowMode::Compile: {
       CQuarrowApp app;

@@ -11,7 +11,7 @@
 #include "framework/ids.h"
 #include "framework/window.h"
 
-CQuarrowApp::CQuarrowApp() : fw::Application(quarrowResources()) {}
+CQuarrowApp::CQuarrowApp() : fw::Application(quarrowResources()) { SetVersion("1.0"); }
 
 bool CQuarrowApp::InitInstance() {
   EnableControlContainer();

@@ -14,7 +14,7 @@
 #include "framework/message_box.h"
 #include "framework/window.h"
 
-CZentorApp::CZentorApp() : fw::Application(zentorResources()) {}
+CZentorApp::CZentorApp() : fw::Application(zentorResources()) { SetVersion("1.0"); }
 
 bool CZentorApp::InitInstance() {
   EnableControlContainer();

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "framework/backend.h"
 #include "framework/document.h"
@@ -166,6 +168,11 @@ bool Application::ProcessShellCommand(CommandLineInfo& info) {
   return false;
 }
 
+std::string Application::versionText() const {
+  std::string t = title();
+  return m_version.empty() ? t : t + " " + m_version;
+}
+
 std::string Application::title() const {
   std::string t = m_resources.loadString(ids::AppTitle);
   return t.empty() ? m_programName : t;
@@ -246,6 +253,46 @@ int runApplication(Application& app, int argc, char** argv) {
   return runApplication(app, args, RunOptions{});
 }
 
+// What is wrong with the shell command line (the words after the
+// framework's own options), or nothing: "-p FILE" or one FILE, where a
+// missing file is a file name when it has a '.' or '/' and otherwise a
+// mistyped command.
+static std::optional<std::string> shellCommandLineProblem(const std::vector<std::string>& words) {
+  bool print = false;
+  std::string file;
+  for (const std::string& w : words) {
+    if (w == "--help" || w == "--version") return w + " stands alone";
+    if (w.size() > 1 && w[0] == '-') {
+      if (w == "-p" || w == "-P") {
+        print = true;
+        continue;
+      }
+      return "unknown option " + w;
+    }
+    if (w.empty()) return std::string("an empty file name");
+    if (!file.empty()) return "one document at a time, not also \"" + w + "\"";
+    std::error_code ec;
+    if (w.find_first_of("./") == std::string::npos && !std::filesystem::exists(w, ec))
+      return "unknown command \"" + w + "\"";
+    file = w;
+  }
+  if (print && file.empty()) return std::string("-p needs a file to print");
+  return std::nullopt;
+}
+
+std::string shellUsage(const std::string& program) {
+  return "Usage:\n"
+         "  " + program + " [FILE]            on screen; FILE opens as the document\n"
+         "  " + program + " -p FILE           prints FILE's document and ends\n"
+         "  " + program + " --script FILE     a scripted session, headless (- reads standard input);\n"
+         "                    its transcript goes to standard output; exit status 0 the\n"
+         "                    script held, 1 it failed, 2 it cannot be read\n"
+         "  --backend NAME    with any of these: the backend to run on (headless, wx);\n"
+         "                    --script with --backend wx plays the script on screen\n"
+         "  " + program + " --version         the program's name and version\n"
+         "  " + program + " --help            this text\n";
+}
+
 int runApplication(Application& app, const std::vector<std::string>& args, const RunOptions& options) {
   std::string program = args.empty() ? "program" : baseName(args[0]);
   std::string scriptPath;
@@ -262,6 +309,19 @@ int runApplication(Application& app, const std::vector<std::string>& args, const
     } else {
       rest.push_back(args[i]);
     }
+  }
+  if (rest.size() == 1 && rest[0] == "--help") {
+    std::fputs(shellUsage(program).c_str(), stdout);
+    return 0;
+  }
+  if (rest.size() == 1 && rest[0] == "--version") {
+    std::printf("%s\n", app.versionText().c_str());
+    return 0;
+  }
+  // A usage error ends the run before any window opens.
+  if (std::optional<std::string> problem = shellCommandLineProblem(rest)) {
+    std::fprintf(stderr, "%s: %s (see --help)\n", program.c_str(), problem->c_str());
+    return 2;
   }
   if (backendName.empty())
     if (const char* env = std::getenv("QZ_BACKEND"); env && *env) backendName = env;

@@ -2,7 +2,10 @@
 // modal points, and writing the transcript.
 #include "framework/script_session.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <algorithm>
 #include <functional>
@@ -270,15 +273,22 @@ ScriptSession::ScriptSession(std::istream& script, std::string scriptName, std::
 
 std::unique_ptr<ScriptSession> ScriptSession::fromFile(const std::string& path, std::ostream& transcript) {
   if (path == "-") return std::make_unique<ScriptSession>(std::cin, "<stdin>", transcript);
-  std::ifstream in(path);
-  if (!in) {
+  auto unreadable = [&](const std::string& reason) {
     std::istringstream empty;
     auto session = std::make_unique<ScriptSession>(empty, path, transcript);
     session->m_readable = false;
-    session->m_error = path + ": error: cannot read the script";
+    session->m_error = path + ": error: cannot read the script: " + reason;
     return session;
-  }
-  return std::make_unique<ScriptSession>(in, path, transcript);
+  };
+  // A folder opens for reading on some systems and then reads as empty.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return unreadable(std::strerror(EISDIR));
+  errno = 0;
+  std::ifstream in(path);
+  if (!in) return unreadable(std::strerror(errno ? errno : ENOENT));
+  auto session = std::make_unique<ScriptSession>(in, path, transcript);
+  if (in.bad()) return unreadable(std::strerror(errno ? errno : EIO));
+  return session;
 }
 
 ScriptSession::~ScriptSession() = default;

@@ -80,7 +80,7 @@ const BatchCase kBatchCases[] = {
     {"CompileWithoutSource", nullptr, {"compile"}, 2, nullptr,
      {R"(quarrow: compile needs a source file .*)"}},
     {"UnknownOption", "SCHEMA s;\n", {"compile", "s.exp", "--fast"}, 2, nullptr,
-     {R"(quarrow: unknown option --fast for compile)"}},
+     {R"(quarrow: unknown option --fast for compile \(see --help\))"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Quarrow, BatchRun, testing::ValuesIn(kBatchCases),
@@ -144,12 +144,48 @@ TEST(QuarrowBatch, DiagramDrawsEntitiesSupertypesAndAttributes) {
   EXPECT_EQ(folder.read("crib.svg").rfind("<?xml", 0), 0u);
 }
 
+// The command line outside compile: usage errors are one line naming the
+// word and the hint, with status 2 and no window (the tests run without a
+// display, so a window would end in a display error instead).
+TEST(QuarrowCommandLine, UsageErrorsAreOneLineAndNoWindowOpens) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const char* out;  // exact standard output, nullptr: not looked at
+    const char* err;  // exact standard error
+  } cases[] = {
+      {"a folder as script", {"--script", "."}, 2, "", ".: error: cannot read the script: Is a directory\n"},
+      {"a missing script", {"--script", "none.txt"}, 2, "",
+       "none.txt: error: cannot read the script: No such file or directory\n"},
+      {"a mistyped subcommand", {"compil", "x.exp"}, 2, "", "quarrow: unknown command \"compil\" (see --help)\n"},
+      {"an unknown word", {"frobnicate"}, 2, "", "quarrow: unknown command \"frobnicate\" (see --help)\n"},
+      {"an unknown option", {"--frobnicate"}, 2, "", "quarrow: unknown option --frobnicate (see --help)\n"},
+      {"an unknown short option", {"-x"}, 2, "", "quarrow: unknown option -x (see --help)\n"},
+      {"compile without a source", {"compile"}, 2, "",
+       "quarrow: compile needs a source file (SOURCE.exp) (see --help)\n"},
+      {"two documents", {"a.qrw", "b.qrw"}, 2, "", "quarrow: one document at a time, not also \"b.qrw\" (see --help)\n"},
+      {"the version", {"--version"}, 0, "Quarrow 1.0\n", ""},
+      {"a script with the backend after it", {"--script", "held.txt", "--backend", "headless"}, 0, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    WorkFolder folder;
+    folder.write("held.txt", "expect-enabled STEP/Open session\n");
+    const RunResult result = folder.run(c.arguments);
+    EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.out << result.err;
+    if (c.out) EXPECT_EQ(result.out, c.out) << c.name;
+    EXPECT_EQ(result.err, c.err) << c.name;
+  }
+}
+
 TEST(QuarrowBatch, HelpListsBothModes) {
   WorkFolder folder;
   const RunResult result = folder.run({"--help"});
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(result.out.find("quarrow compile SOURCE.exp [-o OUT.stp]"), std::string::npos);
   EXPECT_NE(result.out.find("quarrow --script FILE"), std::string::npos);
+  EXPECT_NE(result.out.find("--backend NAME"), std::string::npos);
+  EXPECT_NE(result.out.find("quarrow --version"), std::string::npos);
 }
 
 // ---- export ---------------------------------------------------------------------
