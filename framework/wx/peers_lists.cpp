@@ -287,11 +287,18 @@ protected:
         CallAfterSync();
         break;
       case ChangeKind::Selection: showSelection(); break;
-      case ChangeKind::ItemsReset:
+      // A new last child and a node opened or closed are mirrored alone, so
+      // that filling a tree of many items costs one widget call per item;
+      // anything else rebuilds the widget's items from the neutral tree.
       case ChangeKind::ItemInserted:
+        if (!appendItem(static_cast<TreeItem>(c.item))) rebuild();
+        break;
+      case ChangeKind::Expanded:
+        if (!expandItem(static_cast<TreeItem>(c.item))) rebuild();
+        break;
+      case ChangeKind::ItemsReset:
       case ChangeKind::ItemDeleted:
-      case ChangeKind::ItemChanged:
-      case ChangeKind::Expanded: rebuild(); break;
+      case ChangeKind::ItemChanged: rebuild(); break;
       default: break;  // focus, geometry and the like leave the items alone
     }
   }
@@ -331,12 +338,47 @@ private:
     }
   }
 
+  // No item may change under an open editor, ours or the widget's.
+  bool editorOpen() const { return m_widgetEnding || tree().GetEditControl() || ctrl()->GetEditControl(); }
+
+  // Mirrors an item that the neutral tree appended as the last child of its
+  // parent; false when it stands elsewhere or its parent is not mirrored.
+  bool appendItem(TreeItem item) {
+    if (editorOpen() || !tree().isItem(item) || tree().GetNextSiblingItem(item) || tree().GetChildItem(item))
+      return false;
+    const TreeItem parent = tree().GetParentItem(item);
+    wxTreeItemId wxParent = m_root;
+    if (parent) {
+      auto it = m_items.find(parent);
+      if (it == m_items.end()) return false;
+      wxParent = it->second;
+    }
+    SyncScope scope(m_syncing);
+    int image = -1, selected = -1;
+    tree().GetItemImage(item, image, selected);
+    m_items[item] = ctrl()->AppendItem(wxParent, u8(tree().GetItemText(item)), image, selected);
+    if (parent && tree().IsExpanded(parent) && !ctrl()->IsExpanded(wxParent)) ctrl()->Expand(wxParent);
+    return true;
+  }
+
+  // Opens or closes the mirror of an item as the neutral tree has it.
+  bool expandItem(TreeItem item) {
+    auto it = m_items.find(item);
+    if (editorOpen() || it == m_items.end()) return false;
+    SyncScope scope(m_syncing);
+    if (!tree().IsExpanded(item))
+      ctrl()->Collapse(it->second);
+    else if (ctrl()->ItemHasChildren(it->second))
+      ctrl()->Expand(it->second);
+    return true;
+  }
+
   // The widget's items from the neutral tree: structure, texts, images,
   // expansion and selection.
   void rebuild() {
     SyncScope scope(m_syncing);
     // Never pull the items from under an open editor, ours or the widget's.
-    if (m_widgetEnding || tree().GetEditControl() || ctrl()->GetEditControl()) return;
+    if (editorOpen()) return;
     ctrl()->DeleteChildren(m_root);
     m_items.clear();
     addChildren(0, m_root);
