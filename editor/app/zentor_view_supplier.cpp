@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "contract/step_toolkit.h"
 #include "editor/app/open_exchange_file.h"
 #include "editor/app/zentor_view.h"
 #include "editor/library/class_comparison.h"
@@ -52,8 +53,11 @@ SdaiModel CZentorView::ReadSupplierFile(bool* failed) {
     if (failed) *failed = true;  // the framework has shown the file error
     return g_supplierModel;
   }
-  const LibraryFileRead read = readLibraryFile(g_session, file.release(), false,
-                                               [](const char*) { return g_schemaInstance; });
+  // A model joins the schema instance only when export can write them together.
+  const std::string librarySchema = g_libraryModel ? STEPGetModelSchemaName(g_libraryModel) : "";
+  const LibraryFileRead read =
+      readLibraryFile(g_session, file.release(), false,
+                      [](const char*) { return g_schemaInstance; }, librarySchema);
   if (!read.ok()) {
     fw::ShowMessageBox(this, read.error, std::nullopt, fw::mb::Ok | fw::mb::IconExclamation);
     if (failed) *failed = true;

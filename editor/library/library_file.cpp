@@ -3,6 +3,7 @@
 #include "editor/library/library_file.h"
 
 #include "contract/step_toolkit.h"
+#include "editor/library/class_comparison.h"
 
 SdaiInstance firstLibraryOf(SdaiModel model) {
   SdaiInstance library = 0;
@@ -12,7 +13,8 @@ SdaiInstance firstLibraryOf(SdaiModel model) {
 }
 
 LibraryFileRead readLibraryFile(SdaiSession session, SdaiTextFile* file, bool libraryRequired,
-                                const SchemaInstanceChooser& joins) {
+                                const SchemaInstanceChooser& joins,
+                                const std::string& requiredSchema) {
   LibraryFileRead read;
   const std::string path = file && file->GetFilePath() ? file->GetFilePath() : "";
   if (session == 0) {
@@ -33,6 +35,15 @@ LibraryFileRead readLibraryFile(SdaiSession session, SdaiTextFile* file, bool li
     return read;
   }
 
+  const std::string schema = STEPGetModelSchemaName(model);
+  if (!requiredSchema.empty() && !textsEqualIgnoringCase(schema.c_str(), requiredSchema.c_str())) {
+    sdaiDeleteModel(model);
+    read.error = path + " holds a model of schema " + schema + ", not of the library's schema " +
+                 requiredSchema + ".";
+    read.failure = LibraryFileFailure::WrongSchema;
+    return read;
+  }
+
   const SdaiInstance library = firstLibraryOf(model);
   if (library == 0 && libraryRequired) {
     sdaiDeleteModel(model);
@@ -42,7 +53,7 @@ LibraryFileRead readLibraryFile(SdaiSession session, SdaiTextFile* file, bool li
   }
 
   if (joins) {
-    if (const SdaiSchemaInstance schemaInstance = joins(STEPGetModelSchemaName(model)))
+    if (const SdaiSchemaInstance schemaInstance = joins(schema.c_str()))
       sdaiAddModel(schemaInstance, model);
   }
   read.model = model;

@@ -21,6 +21,7 @@ enum class LibraryFileFailure {
   NoSession,   // there is no session to read into
   Unreadable,  // the toolkit could not read the file
   NoLibrary,   // the file holds no library_in_standard_format, and one was required
+  WrongSchema, // the file's model is of another schema than the one required
 };
 
 // What one read produced.
@@ -30,6 +31,7 @@ struct LibraryFileRead {
   // Empty when the file was read, else the whole message, naming the file:
   //   FILE:LINE:COLUMN: error: text      (one or more lines, from the toolkit)
   //   PATH holds no parts library.
+  //   PATH holds a model of schema S, not of the library's schema R.
   //   PATH: No session is open: use STEP > Open session first.
   std::string error;
   LibraryFileFailure failure = LibraryFileFailure::None;
@@ -45,11 +47,14 @@ using SchemaInstanceChooser = std::function<SdaiSchemaInstance(const char* schem
 // deletes it) into a new model of the session's repository "sdai00.rp",
 // finds the model's first library_in_standard_format and adds the model to
 // the schema instance `joins` names. With `libraryRequired`, a model without
-// a library is a failure. On every failure the new model is deleted (nothing
-// of the file stays in the session), no schema instance is asked for and the
-// result's model is 0.
+// a library is a failure; with a `requiredSchema`, a model of another schema
+// (compared without regard to case) is one, since the schema instance it
+// would join could not be written out as one file. On every failure the new
+// model is deleted (nothing of the file stays in the session), no schema
+// instance is asked for and the result's model is 0.
 LibraryFileRead readLibraryFile(SdaiSession session, SdaiTextFile* file, bool libraryRequired,
-                                const SchemaInstanceChooser& joins);
+                                const SchemaInstanceChooser& joins,
+                                const std::string& requiredSchema = "");
 
 // The first library_in_standard_format of a model, 0 when there is none.
 SdaiInstance firstLibraryOf(SdaiModel model);

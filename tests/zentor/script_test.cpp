@@ -88,7 +88,8 @@ const char kEmptySupplier[] =
     "#5=ADDRESS($,$,$,$,$,$,$,$,$,$,$,$);\n";
 
 void copySupplierFiles(const WorkFolder& f) {
-  for (const char* name : {"pair_a.stp", "catalogue.stp", "broken.stp"}) f.copyData(name);
+  for (const char* name : {"pair_a.stp", "catalogue.stp", "broken.stp", "dictionary.stp"})
+    f.copyData(name);
 }
 
 const ScriptCase kScripts[] = {

@@ -34,12 +34,15 @@ protected:
     ASSERT_NE(m_schemaInstance, 0);
   }
 
-  LibraryFileRead read(const std::string& name, bool libraryRequired, SdaiSession session = -1) {
-    return readLibraryFile(session == -1 ? m_session : session, new TestFile(kData + "/" + name),
-                           libraryRequired, [this](const char* schemaName) {
-                             m_askedFor.push_back(schemaName);
-                             return m_schemaInstance;
-                           });
+  LibraryFileRead read(const std::string& name, bool libraryRequired, SdaiSession session = -1,
+                       const std::string& requiredSchema = "") {
+    return readLibraryFile(
+        session == -1 ? m_session : session, new TestFile(kData + "/" + name), libraryRequired,
+        [this](const char* schemaName) {
+          m_askedFor.push_back(schemaName);
+          return m_schemaInstance;
+        },
+        requiredSchema);
   }
   std::vector<SdaiModel> joined() const {
     return rt::currentSession()->schemaInstance(m_schemaInstance)->models();
@@ -59,8 +62,9 @@ TEST_F(LibraryFileTest, GoodFileJoinsTheSchemaInstanceWithItsFirstLibrary) {
   EXPECT_EQ(m_askedFor, std::vector<std::string>{"iso13584_library_schema"});
   EXPECT_EQ(joined(), std::vector<SdaiModel>{got.model});
 
-  // The same file again is a second model beside the first.
-  const LibraryFileRead again = read("fasteners.stp", true);
+  // The same file again is a second model beside the first; the schema it
+  // must have is compared without regard to case.
+  const LibraryFileRead again = read("fasteners.stp", true, -1, "ISO13584_Library_Schema");
   ASSERT_TRUE(again.ok()) << again.error;
   EXPECT_NE(again.model, got.model);
   EXPECT_EQ(joined(), (std::vector<SdaiModel>{got.model, again.model}));
@@ -71,28 +75,34 @@ TEST_F(LibraryFileTest, FailuresNameTheFileAndLeaveNothingBehind) {
     const char* file;
     bool libraryRequired;
     bool noSession;
+    const char* requiredSchema;
     LibraryFileFailure failure;
     std::string error;
     const char* modelName;  // the name the model would have had
   } cases[] = {
-      {"broken.stp", true, false, LibraryFileFailure::Unreadable,
+      {"broken.stp", true, false, "", LibraryFileFailure::Unreadable,
        kData + "/broken.stp:9:29: error: expected ',' or ')' in the parameter list, found '$'",
        "broken"},
-      {"broken.stp", false, false, LibraryFileFailure::Unreadable,
+      {"broken.stp", false, false, "", LibraryFileFailure::Unreadable,
        kData + "/broken.stp:9:29: error: expected ',' or ')' in the parameter list, found '$'",
        "broken"},
-      {"no_library.stp", true, false, LibraryFileFailure::NoLibrary,
+      {"no_library.stp", true, false, "", LibraryFileFailure::NoLibrary,
        kData + "/no_library.stp holds no parts library.",
        "no_library"},
-      {"fasteners.stp", true, true, LibraryFileFailure::NoSession,
+      {"fasteners.stp", true, true, "", LibraryFileFailure::NoSession,
        kData + "/fasteners.stp: No session is open: use STEP > Open session first.", "fasteners"},
-      {"empty.stp", true, false, LibraryFileFailure::Unreadable,
+      {"empty.stp", true, false, "", LibraryFileFailure::Unreadable,
        kData + "/empty.stp:1:1: error: the file is empty (expected 'ISO-10303-21;')", "empty"},
+      {"dictionary.stp", false, false, "ISO13584_LIBRARY_SCHEMA", LibraryFileFailure::WrongSchema,
+       kData + "/dictionary.stp holds a model of schema sdai_dictionary_schema, not of the "
+               "library's schema ISO13584_LIBRARY_SCHEMA.",
+       "dictionary"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     m_askedFor.clear();
-    const LibraryFileRead got = read(c.file, c.libraryRequired, c.noSession ? 0 : -1);
+    const LibraryFileRead got =
+        read(c.file, c.libraryRequired, c.noSession ? 0 : -1, c.requiredSchema);
     EXPECT_FALSE(got.ok());
     EXPECT_EQ(got.error, c.error);
     EXPECT_EQ(got.failure, c.failure);
