@@ -19,7 +19,7 @@ test-plain: build
 test-sanitize:
 	cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWITH_WX=OFF
 	cmake --build $(BUILD_SAN) -j $(JOBS)
-	cd $(BUILD_SAN) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS) -LE screen
+	cd $(BUILD_SAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE screen
 
 # The fuzz targets (tests/fuzz) with clang's libFuzzer: a smoke run of each
 # in `make test`, long runs of all at once in `make fuzz` (FUZZ_SECONDS each).

@@ -177,6 +177,15 @@ private:
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Graphviz's renderer and the fontconfig it measures labels with keep caches
+// and plugin tables until the process ends; LeakSanitizer is told so here,
+// in the program that draws, so that every way of running it agrees.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libgvc.so\n";
+}
+#endif
+
 std::string writeSchemaDiagram(SdaiModel model, const DiagramOptions& options) {
   const std::string format = formatOf(options.path);
   if (format.empty()) return options.path + ": the diagram must be a .svg, .png or .dot file";
