@@ -39,8 +39,9 @@ run: build
 bench: build
 	bash scripts/run-benchmarks.sh $(BUILD)
 
-# Long randomised runs. The contract's round-trip oracle: FUZZ_SEEDS seeds of
-# FUZZ_OPS operations each (make test runs 4 of 3000).
+# Long randomised runs. The contract's round-trip oracles (library models and
+# every aggregate kind): FUZZ_SEEDS seeds of FUZZ_OPS operations each (make
+# test runs 4 of 3000).
 FUZZ_SEEDS ?= 1000
 FUZZ_OPS ?= 5000
 # Then the libFuzzer targets, FUZZ_SECONDS each, all at once.

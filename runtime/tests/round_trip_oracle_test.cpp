@@ -1,4 +1,5 @@
-// A randomised differential test of the contract on parts-library models.
+// A randomised differential test of the contract on parts-library models,
+// and on models of a small schema with the aggregate kinds those lack.
 // Random operations (instances made, removed and replaced by a subtype,
 // attribute puts, aggregate edits, walks over stored aggregates and
 // inverses) run on the runtime and on a plain reference model kept beside
@@ -20,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "runtime/schema/express/express_reader.h"
 #include "runtime/schema/schema.h"
 #include "runtime/tests/library_fixture.h"
 
@@ -118,8 +120,10 @@ struct RefIterator {
 };
 
 class RoundTripOracle : public LibraryTest {
-protected:
-  void runSeed(unsigned seed, int operations) {
+public:
+  // `schemas`: the schemas whose entities the run makes, the first being
+  // the model's.
+  void runSeed(unsigned seed, int operations, const std::vector<const char*>& schemas) {
     m_seed = seed;
     m_random.seed(seed);
     m_failed = false;
@@ -128,8 +132,9 @@ protected:
     m_aggregates.clear();
     m_iterators.clear();
     m_recent.clear();
-    for (const char* name : {"iso13584_library_schema", "iso13584_iec61360_dictionary_schema",
-                             "iso13584_external_file_schema"})
+    if (schemas.front() != std::string(STEPGetModelSchemaName(m_model)))
+      m_model = sdaiCreateModelBN(m_repository, "Oracle", schemas.front());
+    for (const char* name : schemas)
       for (const auto& e : rt::currentSession()->findSchema(name)->entities)
         if (!e->isAbstract) m_entities.push_back(e.get());
     m_instances.emplace_back();  // ids start at 1
@@ -334,6 +339,10 @@ protected:
         auto& mem = agg(v.id).members;
         for (long i = static_cast<long>(mem.size()) - 1; i >= 0; --i) {
           if (mem[static_cast<std::size_t>(i)].kind != RefValue::Inst || mem[static_cast<std::size_t>(i)].id != id) continue;
+          if (agg(v.id).domain.aggr == AggrKind::Array) {  // arrays keep their positions
+            mem[static_cast<std::size_t>(i)] = RefValue{};
+            continue;
+          }
           mem.erase(mem.begin() + i);
           erased(v.id, i);
         }
@@ -627,6 +636,7 @@ protected:
       settle(it, mem);
       if (!it.on) want = sdaiIR_NSET;
       else expected = mem[static_cast<std::size_t>(it.pos)];
+      if (it.on && expected.kind == RefValue::Unset) want = sdaiAT_NSET;
     }
     const bool text = it.aggr && agg(it.aggr).domain.elementIsText;
     if (text) {
@@ -674,7 +684,8 @@ protected:
     RefAggregate copy;
     copy.domain = d;
     for (const RefValue& m : agg(v.id).members) {
-      if (!admits(d, true, m) || (d.unique && find(copy, m) >= 0)) return std::nullopt;
+      const bool gap = m.kind == RefValue::Unset && d.aggr == AggrKind::Array;
+      if (!gap && (!admits(d, true, m) || (d.unique && find(copy, m) >= 0))) return std::nullopt;
       copy.members.push_back(m);
     }
     m_aggregates.push_back(copy);
@@ -761,7 +772,12 @@ protected:
       return;
     for (std::size_t i = 0; i < a.members.size(); ++i) {
       const RefValue& m = a.members[i];
-      if (m.kind == RefValue::Text) {
+      if (m.kind == RefValue::Unset) {
+        SdaiInteger got = 0;
+        if (!expect(sdaiGetAggrByIndex(h, static_cast<SdaiInteger>(i), sdaiINSTANCE, &got) == sdaiAT_NSET,
+                    what + " member " + std::to_string(i) + " is set, expected a gap"))
+          return;
+      } else if (m.kind == RefValue::Text) {
         SdaiString got = nullptr;
         (void)sdaiGetAggrByIndex(h, static_cast<SdaiInteger>(i), sdaiSTRING_POINTER, &got);
         if (!expect(got && m.text == got, what + " member " + std::to_string(i) + " reads '" +
@@ -872,6 +888,16 @@ protected:
   std::deque<std::string> m_recent;
 
 public:
+  using LibraryTest::TearDown;
+  // A fresh session (with the schema text given, when there is one).
+  void restart(const char* expressText) {
+    TearDown();
+    SetUp();
+    if (!expressText) return;
+    auto problem = rt::loadExpress(rt::currentSession()->schemaSet(), expressText, "oracle_kinds.exp");
+    ASSERT_FALSE(problem) << problem->format();
+  }
+  using LibraryTest::SetUp;
   int m_rereads = 0;
   int m_comparisons = 0;
 };
@@ -881,21 +907,57 @@ int fromEnvironment(const char* name, int fallback) {
   return text && *text ? std::atoi(text) : fallback;
 }
 
-TEST_F(RoundTripOracle, RandomLibraryModelsAgreeWithTheReference) {
+// Aggregate kinds the library schemas lack: bags, arrays (with gaps where
+// removed instances were), unique arrays and lists, an inverse over a bag
+// (a BAG inverse lists a holder once per occurrence) and over a list, and
+// redeclarations that narrow a reference and turn a bag into a set.
+constexpr const char* kKindsSchema = R"(
+SCHEMA oracle_kinds;
+ENTITY node;
+  label : OPTIONAL STRING;
+  parent : OPTIONAL node;
+INVERSE
+  children : SET [0:?] OF node FOR parent;
+  held_in : BAG [0:?] OF holder FOR items;
+  listed_in : SET [0:?] OF holder FOR ordered;
+END_ENTITY;
+ENTITY named_node SUBTYPE OF (node);
+  SELF\node.parent : OPTIONAL named_node;
+END_ENTITY;
+ENTITY holder;
+  items : OPTIONAL BAG [0:?] OF node;
+  ordered : OPTIONAL LIST [0:?] OF node;
+  slots : OPTIONAL ARRAY [1:4] OF node;
+  unique_slots : OPTIONAL ARRAY [1:3] OF UNIQUE node;
+  tags : OPTIONAL BAG [0:?] OF STRING;
+  names : OPTIONAL LIST [0:?] OF UNIQUE STRING;
+END_ENTITY;
+ENTITY set_holder SUBTYPE OF (holder);
+  SELF\holder.items : OPTIONAL SET [0:?] OF node;
+END_ENTITY;
+END_SCHEMA;
+)";
+
+void runOracle(RoundTripOracle& oracle, const std::vector<const char*>& schemas, const char* expressText) {
   const int seeds = fromEnvironment("ORACLE_SEEDS", 4);
   const int operations = fromEnvironment("ORACLE_OPS", 3000);
   const int first = fromEnvironment("ORACLE_FIRST_SEED", 1);
-  long rereads = 0, comparisons = 0;
   for (int seed = first; seed < first + seeds; ++seed) {
-    TearDown();
-    SetUp();
-    runSeed(static_cast<unsigned>(seed), operations);
-    if (HasFailure()) break;
+    oracle.restart(expressText);
+    oracle.runSeed(static_cast<unsigned>(seed), operations, schemas);
+    if (::testing::Test::HasFailure()) break;
   }
-  rereads = m_rereads;
-  comparisons = m_comparisons;
-  std::printf("oracle: %d seeds from %d, %d operations each, %ld exports read back, %ld whole-model comparisons\n",
-              seeds, first, operations, rereads, comparisons);
+  std::printf("oracle on %s: %d seeds from %d, %d operations each, %d exports read back, %d whole-model comparisons\n",
+              schemas.front(), seeds, first, operations, oracle.m_rereads, oracle.m_comparisons);
+}
+
+TEST_F(RoundTripOracle, RandomLibraryModelsAgreeWithTheReference) {
+  runOracle(*this, {"iso13584_library_schema", "iso13584_iec61360_dictionary_schema", "iso13584_external_file_schema"},
+            nullptr);
+}
+
+TEST_F(RoundTripOracle, RandomModelsOfEveryAggregateKindAgreeWithTheReference) {
+  runOracle(*this, {"oracle_kinds"}, kKindsSchema);
 }
 
 }  // namespace
