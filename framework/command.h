@@ -32,17 +32,23 @@ class CommandUI {
 public:
   explicit CommandUI(unsigned id) : m_nID(id) {}
   void Enable(bool on = true) { m_enabled = on; m_enableSet = true; }
-  void SetCheck(int check = 1) { m_checked = check; }
+  void SetCheck(int check = 1) {
+    m_checked = check;
+    m_checkSet = true;
+  }
   unsigned id() const { return m_nID; }
   bool enabled() const { return m_enabled; }
   int checked() const { return m_checked; }
   bool enableSet() const { return m_enableSet; }
+  // The handler checks or unchecks the command: its menu item has a check mark.
+  bool checkSet() const { return m_checkSet; }
 
   unsigned m_nID;
 
 private:
   bool m_enabled = true;
   bool m_enableSet = false;
+  bool m_checkSet = false;
   int m_checked = 0;
 };
 
@@ -51,6 +57,7 @@ struct CommandState {
   bool handled = false;  // some target has a handler
   bool enabled = false;  // greyed when false
   int checked = 0;
+  bool checkable = false;  // the update handler sets a check state
 };
 
 // Notification codes a control sends to its parent (dialog or view).

@@ -209,6 +209,7 @@ CommandState FrameWindow::queryCommand(unsigned id) {
   state.handled = OnCmdMsg(id, &ui);
   state.enabled = state.handled && ui.enabled();
   state.checked = ui.checked();
+  state.checkable = ui.checkSet();
   return state;
 }
 

@@ -10,7 +10,8 @@
 
 namespace fw::wx {
 
-MenuCard::MenuCard(wxWindow* parent, const MenuItem& popup, std::function<bool(const MenuItem&)> enabled)
+MenuCard::MenuCard(wxWindow* parent, const MenuItem& popup, std::function<bool(const MenuItem&)> enabled,
+                   std::function<bool(const MenuItem&)> checked)
     : wxPopupWindow(parent, wxBORDER_SIMPLE) {
   auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);
   panel->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_MENU));
@@ -24,6 +25,7 @@ MenuCard::MenuCard(wxWindow* parent, const MenuItem& popup, std::function<bool(c
     std::string hint;
     if (auto tab = item.text.find('\t'); tab != std::string::npos) hint = item.text.substr(tab + 1);
     std::string label = menuItemLabel(item.text) + (item.kind == MenuItem::Kind::Popup ? "  >" : "");
+    if (checked) label = (checked(item) ? "\u2713 " : "    ") + label;
     auto* left = new wxStaticText(panel, wxID_ANY, wxString::FromUTF8(label));
     auto* right = new wxStaticText(panel, wxID_ANY, wxString::FromUTF8(hint));
     bool on = enabled ? enabled(item) : !item.grayed;

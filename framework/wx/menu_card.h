@@ -16,7 +16,10 @@ class MenuCard : public wxPopupWindow {
 public:
   // enabled says whether an item is drawn enabled; by default the item's own
   // greyed flag decides.
-  MenuCard(wxWindow* parent, const MenuItem& popup, std::function<bool(const MenuItem&)> enabled = {});
+  // enabled and checked say how each item is drawn (greyed, with a check
+  // mark); without them items are drawn as their resource says.
+  MenuCard(wxWindow* parent, const MenuItem& popup, std::function<bool(const MenuItem&)> enabled = {},
+           std::function<bool(const MenuItem&)> checked = {});
 };
 
 }  // namespace fw::wx

@@ -95,7 +95,7 @@ private:
     auto* bar = new wxMenuBar;
     for (const MenuItem& popup : menu.popups) {
       auto* m = new wxMenu;
-      appendMenuItems(*m, popup);
+      appendMenuItems(*m, popup, [this](unsigned id) { return frame().queryCommand(id).checkable; });
       bar->Append(m, menuLabel(popup.text));
     }
     static_cast<wxFrame*>(widget())->SetMenuBar(bar);
@@ -156,6 +156,7 @@ private:
   }
 
   void onIdle();
+  void showChecks();
 };
 
 // ---- toolbar ----
@@ -283,7 +284,18 @@ private:
   int m_panes = 0;
 };
 
+// Check marks follow their update handlers also while no menu is open.
+void FramePeer::showChecks() {
+  auto* bar = static_cast<wxFrame*>(widget())->GetMenuBar();
+  if (!bar) return;
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+    for (wxMenuItem* item : bar->GetMenu(i)->GetMenuItems())
+      if (item->IsCheckable())
+        if (unsigned id = commandOf(item->GetId())) item->Check(frame().queryCommand(id).checked != 0);
+}
+
 void FramePeer::onIdle() {
+  showChecks();
   if (ToolBar* bar = frame().toolBar())
     if (auto* peer = dynamic_cast<ToolBarPeer*>(WxPeer::of(bar))) {
       peer->rebuild();

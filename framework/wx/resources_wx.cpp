@@ -44,18 +44,19 @@ unsigned commandOf(int wxId) {
   return it == commands().end() ? 0 : it->second;
 }
 
-void appendMenuItems(wxMenu& menu, const MenuItem& popup) {
+void appendMenuItems(wxMenu& menu, const MenuItem& popup, const std::function<bool(unsigned)>& checkable) {
   for (const MenuItem& item : popup.items) {
     switch (item.kind) {
       case MenuItem::Kind::Separator: menu.AppendSeparator(); break;
       case MenuItem::Kind::Popup: {
         auto* sub = new wxMenu;
-        appendMenuItems(*sub, item);
+        appendMenuItems(*sub, item, checkable);
         menu.AppendSubMenu(sub, menuLabel(item.text));
         break;
       }
       case MenuItem::Kind::Command: {
-        wxMenuItem* added = menu.Append(wxIdOf(item.id), menuLabel(item.text));
+        wxMenuItem* added = checkable && checkable(item.id) ? menu.AppendCheckItem(wxIdOf(item.id), menuLabel(item.text))
+                                                           : menu.Append(wxIdOf(item.id), menuLabel(item.text));
         if (item.grayed) added->Enable(false);
         break;
       }

@@ -5,6 +5,7 @@
 #include <wx/bitmap.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
 
 #include "framework/geometry.h"
@@ -28,7 +29,9 @@ unsigned commandOf(int wxId);  // 0 when the id is none of ours
 
 // Appends the items of a popup to menu (recursing into sub-popups); ids are
 // the commands' own.
-void appendMenuItems(wxMenu& menu, const MenuItem& popup);
+// Appends popup's items; commands for which checkable says so become check
+// items.
+void appendMenuItems(wxMenu& menu, const MenuItem& popup, const std::function<bool(unsigned)>& checkable = {});
 
 // Standard art for a toolbar command (an empty bitmap when there is none).
 wxBitmap toolbarArt(unsigned command, int width, int height);

@@ -78,7 +78,7 @@ void describeMenu(FrameWindow& frame, wxMenu& menu, std::vector<std::string>& li
       unsigned id = commandOf(item->GetId());
       bool enabled = frame.queryCommand(id).enabled;
       lines.push_back(indent + "item " + std::to_string(id) + " " + quoted(item->GetItemLabel().utf8_string()) +
-                      (enabled ? "" : " greyed"));
+                      (enabled ? "" : " greyed") + (item->IsCheckable() && item->IsChecked() ? " checked" : ""));
     }
   }
 }
@@ -197,9 +197,15 @@ void WxBackend::recordFrame(Application& app) {
   menusShown = true;
   int x = 8;
   for (const MenuItem& popup : frame->menuBar().popups) {
-    auto* card = new MenuCard(widget, popup, [frame](const MenuItem& item) {
-      return item.kind != MenuItem::Kind::Command || frame->queryCommand(item.id).enabled;
-    });
+    auto checked = [frame](const MenuItem& item) {
+      if (item.kind != MenuItem::Kind::Command) return false;
+      CommandState state = frame->queryCommand(item.id);
+      return state.checkable && state.checked != 0;
+    };
+    auto* card = new MenuCard(
+        widget, popup,
+        [frame](const MenuItem& item) { return item.kind != MenuItem::Kind::Command || frame->queryCommand(item.id).enabled; },
+        checked);
     wxRect bar = widget->GetMenuBar() ? widget->GetMenuBar()->GetScreenRect() : widget->GetScreenRect();
     card->Position(wxPoint(bar.x + x - 8, bar.y + bar.height), wxSize(0, 0));
     card->Show();
@@ -209,7 +215,8 @@ void WxBackend::recordFrame(Application& app) {
         items.push_back("separator");
       else
         items.push_back("item " + std::to_string(item.id) + " " + quoted(menuItemLabel(item.text)) +
-                        (item.kind == MenuItem::Kind::Command && !frame->queryCommand(item.id).enabled ? " greyed" : ""));
+                        (item.kind == MenuItem::Kind::Command && !frame->queryCommand(item.id).enabled ? " greyed" : "") +
+                        (checked(item) ? " checked" : ""));
     }
     recorder.record(*widget, "menu " + quoted(menuItemLabel(popup.text)), items, "", false);
     card->Destroy();
