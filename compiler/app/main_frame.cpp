@@ -107,6 +107,14 @@ void CMainFrame::OnCompile() {
         fw::FileError{EISDIR, path}.ReportError();
         return;
       }
+      // A device never ends (/dev/zero) or is no source at all; pipes are read.
+      const std::filesystem::file_type type = std::filesystem::status(path, ec).type();
+      if (type == std::filesystem::file_type::character || type == std::filesystem::file_type::block ||
+          type == std::filesystem::file_type::socket) {
+        fw::ShowMessageBox(this, "Cannot open the file \"" + path + "\": it is not a regular file.",
+                           std::nullopt, fw::mb::Ok | fw::mb::IconExclamation);
+        return;
+      }
       if (!file->Open(path, CStdioFile::modeRead | CStdioFile::typeText)) return;
       clearDiagnostics();
       g_dictionaryModel = compileSource(*file);

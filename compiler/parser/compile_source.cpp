@@ -7,6 +7,7 @@
 // like every other, with no lookahead.
 #include "compiler/parser/compile_source.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -25,39 +26,62 @@ enum class FilterState {
 };
 
 // Reads the file in blocks; hands out one byte at a time with its position.
+// A line ends with a line feed, a carriage return or both (CR LF is one line
+// end). Stops after kMaxSourceBytes bytes.
 class SourceBytes {
 public:
   explicit SourceBytes(SdaiTextFile& file) : m_file(file), m_buffer(1 << 16) {}
 
-  // The next byte, or -1 at the end of the file.
+  // The next byte, or -1 at the end of the file or of the bytes read.
   int next() {
     if (m_pos == m_end) {
-      m_end = m_file.Read(m_buffer.data(), m_buffer.size());
+      if (m_count >= kMaxSourceBytes) {
+        m_overLimit = m_file.Read(m_buffer.data(), 1) > 0;
+        return -1;
+      }
+      m_end = m_file.Read(m_buffer.data(), std::min(m_buffer.size(), kMaxSourceBytes - m_count));
       m_pos = 0;
       if (m_end == 0) return -1;
+      m_count += m_end;
     }
     const unsigned char byte = m_buffer[m_pos++];
-    if (m_afterLineFeed) {
+    const bool lineFeedOfCrLf = byte == '\n' && m_previous == '\r';
+    if (m_afterLineEnd && !lineFeedOfCrLf) {
       ++m_line;
       m_column = 1;
     } else {
       ++m_column;
     }
-    m_afterLineFeed = byte == '\n';
+    m_afterLineEnd = byte == '\n' || byte == '\r';
+    m_previous = byte;
+    if (byte == 0 && m_firstNulLine == 0) {
+      m_firstNulLine = m_line;
+      m_firstNulColumn = m_column;
+    }
     return byte;
   }
 
   int line() const { return m_line; }
   int column() const { return m_column; }
+  // True when the file goes on after kMaxSourceBytes bytes.
+  bool overLimit() const { return m_overLimit; }
+  // Where the first NUL byte stands; line 0 when there is none.
+  int firstNulLine() const { return m_firstNulLine; }
+  int firstNulColumn() const { return m_firstNulColumn; }
 
 private:
   SdaiTextFile& m_file;
   std::vector<unsigned char> m_buffer;
   std::size_t m_pos = 0;
   std::size_t m_end = 0;
+  std::size_t m_count = 0;
+  bool m_overLimit = false;
   int m_line = 1;
   int m_column = 0;
-  bool m_afterLineFeed = false;
+  bool m_afterLineEnd = false;
+  unsigned char m_previous = 0;
+  int m_firstNulLine = 0;
+  int m_firstNulColumn = 0;
 };
 
 struct OpenRemark {
@@ -89,7 +113,7 @@ public:
         }
         return;
       case FilterState::QuotedString:
-        if (c == '\n') {
+        if (c == '\n' || c == '\r') {
           // A quoted string ends with its line; remarks are recognised again.
           reportProblemAt(m_stringLine, m_stringColumn, Severity::Warning,
                           "The quoted string is not closed on its line.");
@@ -109,7 +133,7 @@ public:
         }
         return;
       case FilterState::TailRemark:
-        if (next == '\n') m_state = FilterState::Discard;
+        if (next == '\n' || next == '\r') m_state = FilterState::Discard;
         return;
     }
   }
@@ -192,6 +216,14 @@ void parseSource(SdaiTextFile& file) {
     nextColumn = bytes.column();
   }
   finishDeferredRedirects();
+  if (bytes.overLimit()) {
+    reportProblemAt(bytes.line(), bytes.column(), Severity::Error,
+                    "The source is longer than 256 MiB; the rest is ignored.");
+  }
+  if (bytes.firstNulLine() != 0) {
+    reportProblemAt(bytes.firstNulLine(), bytes.firstNulColumn(), Severity::Warning,
+                    "The source holds NUL bytes, the first here; they are read as blanks.");
+  }
   filter.finish();
   reportEndOfSource();
   reportUndeclaredTypes();

@@ -2,8 +2,15 @@
 // dictionary model, feeding every character outside a remark to the parser.
 #pragma once
 
+#include <cstddef>
+
 #include "contract/sdai.h"
 #include "contract/text_file.h"
+
+// The longest source read (the largest schemas in use are a few megabytes):
+// the bytes after it are ignored with an error, so that an endless input
+// (a device, a pipe) ends.
+inline constexpr std::size_t kMaxSourceBytes = std::size_t{256} << 20;
 
 // Opens the repository, creates the model "DictionaryModel" of schema
 // "sdai_dictionary_schema" (storing it in g_dictionaryModel when it exists),

@@ -178,6 +178,10 @@ void feedCharacter() {
 
 void reportEndOfSource() {
   switch (g_topState) {
+    case kTopStart:  // blanks and remarks only
+      reportProblem(Severity::Error, "The source holds no SCHEMA; nothing is compiled.");
+      return;
+
     case kTopFirstWord:
     case kTopBeforeSchemaName:
     case kTopSchemaName:

@@ -77,6 +77,8 @@ const BatchCase kBatchCases[] = {
      {R"(quarrow: Cannot open the file ".*/none\.exp": No such file or directory\.)"}},
     {"FolderAsSourceIsAFileError", nullptr, {"compile", "."}, 2, nullptr,
      {R"(quarrow: Cannot open the file ".*": Is a directory\.)"}},
+    {"DeviceAsSourceIsAFileError", nullptr, {"compile", "/dev/zero"}, 2, nullptr,
+     {R"(quarrow: Cannot open the file "/dev/zero": it is not a regular file\.)"}},
     {"CompileWithoutSource", nullptr, {"compile"}, 2, nullptr,
      {R"(quarrow: compile needs a source file .*)"}},
     {"UnknownOption", "SCHEMA s;\n", {"compile", "s.exp", "--fast"}, 2, nullptr,

@@ -2,6 +2,7 @@
 // the reader's own diagnostics.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -92,6 +93,14 @@ const SourceCase kSourceCases[] = {
      "1:17 error: The remark opened here is never closed; the rest of the source is ignored.\n"},
     {"a quoted string ends with its line", "SCHEMA 'ab\nc;--x\n",
      "#1 schema_definition name=''ab'\n", "1:8 warning: The quoted string is not closed on its line.\n"},
+    {"a carriage return ends a tail remark and a line", "SCHEMA a;--x\rSCHEMA b;\r",
+     "#1 schema_definition name='a'\n",
+     "2:1 warning: A second schema begins here; its declarations are added to the schema 'a'.\n"},
+    {"CR LF is one line end", "SCHEMA a;\r\n\r\n SCHEMA b;\r\n", "#1 schema_definition name='a'\n",
+     "3:2 warning: A second schema begins here; its declarations are added to the schema 'a'.\n"},
+    {"a quoted string ends with a carriage return", "SCHEMA 'ab\rc;--x\r",
+     "#1 schema_definition name=''ab'\n", "1:8 warning: The quoted string is not closed on its line.\n"},
+    {"blanks and remarks only", " (* x *)\n", "", "1:9 error: The source holds no SCHEMA; nothing is compiled.\n"},
 };
 
 class SourceReaderTest : public ::testing::TestWithParam<SourceCase> {};
@@ -126,6 +135,43 @@ TEST(CompileSourceTest, CreatesTheDictionaryModelOnceAndRewindsTheFile) {
   ASSERT_FALSE(g_diagnostics.empty());
   EXPECT_EQ(g_diagnostics.front().severity, Severity::Error);
   EXPECT_NE(g_diagnostics.front().text.find("DictionaryModel"), std::string::npos);
+}
+
+TEST(CompileSourceTest, NulBytesAreBlanksAndSaidOnce) {
+  const SdaiModel model = compileText(std::string("SCHEMA a;\n") + std::string(3, '\0') + "\n" +
+                                      std::string(1000, '\0'));
+  EXPECT_EQ(dumpDictionary(model), "#1 schema_definition name='a'\n");
+  EXPECT_EQ(describeDiagnostics(g_diagnostics),
+            "2:1 warning: The source holds NUL bytes, the first here; they are read as blanks.\n");
+
+  compileText(std::string(1000, '\0'));
+  EXPECT_EQ(describeDiagnostics(g_diagnostics),
+            "1:1 warning: The source holds NUL bytes, the first here; they are read as blanks.\n"
+            "1:1000 error: The source holds no SCHEMA; nothing is compiled.\n");
+}
+
+// Blanks without end, as from a device or a pipe.
+class EndlessBlanks : public SdaiTextFile {
+public:
+  std::size_t Read(void* buffer, std::size_t size) override {
+    std::memset(buffer, ' ', size);
+    return size;
+  }
+  void SeekToBegin() override {}
+  const char* GetFilePath() const override { return "endless"; }
+};
+
+TEST(CompileSourceTest, AnEndlessSourceStopsAtTheLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "256 MiB through the instrumented parser takes minutes";
+#endif
+  freshDictionaryModel();
+  EndlessBlanks file;
+  parseSource(file);
+  ASSERT_EQ(g_diagnostics.size(), 2u) << describeDiagnostics(g_diagnostics);
+  EXPECT_EQ(g_diagnostics[0].text, "The source is longer than 256 MiB; the rest is ignored.");
+  EXPECT_EQ(g_diagnostics[0].column, static_cast<int>(kMaxSourceBytes));
+  EXPECT_EQ(g_diagnostics[1].text, "The source holds no SCHEMA; nothing is compiled.");
 }
 
 }  // namespace
