@@ -30,17 +30,22 @@ ZentorOptions parseFiles(ZentorMode mode, const std::vector<std::string>& argume
 }  // namespace
 
 ZentorOptions parseZentorArguments(const std::vector<std::string>& all) {
-  std::vector<std::string> arguments = all;
-  while (!arguments.empty() && arguments[0] == "--backend") {
-    if (arguments.size() < 2) return usage("--backend needs a name (headless, wx)");
-    arguments.erase(arguments.begin(), arguments.begin() + 2);
+  // The framework's own "--backend NAME" may stand anywhere; it takes it out itself.
+  std::vector<std::string> arguments;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i] != "--backend") {
+      arguments.push_back(all[i]);
+      continue;
+    }
+    if (i + 1 >= all.size() || all[i + 1].empty()) return usage("--backend needs a name (headless, wx)");
+    ++i;
   }
   if (arguments.empty()) return {};
   const std::string& first = arguments[0];
-  if (first == "--help" || first == "-h") {
-    if (arguments.size() > 1) return usage("--help takes no arguments");
+  if (first == "--help" || first == "-h" || first == "--version") {
+    if (arguments.size() > 1) return usage(first + " takes no arguments");
     ZentorOptions options;
-    options.mode = ZentorMode::Help;
+    options.mode = first == "--version" ? ZentorMode::Version : ZentorMode::Help;
     return options;
   }
   if (first == "--script") {
@@ -58,7 +63,8 @@ ZentorOptions parseZentorArguments(const std::vector<std::string>& all) {
     return parseFiles(ZentorMode::Compare, arguments, 2, "zentor compare A.stp B.stp");
   }
   if (first.size() > 2 && first.compare(0, 2, "--") == 0) return usage("unknown option " + first);
-  // Anything else is the framework's shell command line (a file to open, /p to print).
+  // Anything else is the framework's shell command line (a file to open, -p
+  // FILE to print), which refuses unknown words itself.
   return {};
 }
 
@@ -74,6 +80,12 @@ const char* zentorHelpText() {
          "  zentor --script FILE          run a scripted session headless (- reads the\n"
          "                                script from standard input) and print its\n"
          "                                transcript\n"
+         "  zentor FILE | -p FILE         on screen with FILE as the (empty) document,\n"
+         "                                or print it\n"
+         "  --backend NAME                with any of these: the backend to run on\n"
+         "                                (headless, wx); --script with --backend wx\n"
+         "                                plays the script on screen\n"
+         "  zentor --version              the program's name and version\n"
          "  zentor --help                 this text\n"
          "\n"
          "compare prints one line per pair of classes, `equal CODE_A CODE_B` or\n"

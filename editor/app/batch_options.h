@@ -12,6 +12,7 @@ enum class ZentorMode {
   Show,     // show LIBRARY.stp, headless
   Compare,  // compare A.stp B.stp, headless
   Help,     // --help
+  Version,  // --version
   Usage     // the arguments make no sense; `error` says why
 };
 

@@ -15,8 +15,11 @@ int main(int argc, char** argv) {
     case ZentorMode::Help:
       std::cout << zentorHelpText();
       return kExitClean;
+    case ZentorMode::Version:
+      std::cout << CZentorApp().versionText() << "\n";
+      return kExitClean;
     case ZentorMode::Usage:
-      std::cerr << "zentor: " << options.error << "\n" << zentorHelpText();
+      std::cerr << "zentor: " << options.error << " (see --help)\n";
       return kExitUsage;
     case ZentorMode::Show: {
       CZentorApp app;

@@ -94,26 +94,26 @@ TEST(ZentorCommandLine, UsageErrorsAndHelp) {
   struct Case {
     std::vector<std::string> arguments;
     int status;
-    std::string firstErrorLine;
+    std::string error;
   } cases[] = {
-      {{"show"}, 2, "zentor: usage: zentor show LIBRARY.stp"},
-      {{"show", "a.stp", "b.stp"}, 2, "zentor: usage: zentor show LIBRARY.stp"},
-      {{"compare", "a.stp"}, 2, "zentor: usage: zentor compare A.stp B.stp"},
-      {{"compare", "-x", "a.stp", "b.stp"}, 2, "zentor: unknown option -x for compare"},
-      {{"--frobnicate"}, 2, "zentor: unknown option --frobnicate"},
-      {{"--help", "more"}, 2, "zentor: --help takes no arguments"},
+      {{"show"}, 2, "zentor: usage: zentor show LIBRARY.stp (see --help)\n"},
+      {{"show", "a.stp", "b.stp"}, 2, "zentor: usage: zentor show LIBRARY.stp (see --help)\n"},
+      {{"compare", "a.stp"}, 2, "zentor: usage: zentor compare A.stp B.stp (see --help)\n"},
+      {{"compare", "-x", "a.stp", "b.stp"}, 2, "zentor: unknown option -x for compare (see --help)\n"},
+      {{"--frobnicate"}, 2, "zentor: unknown option --frobnicate (see --help)\n"},
+      {{"--help", "more"}, 2, "zentor: --help takes no arguments (see --help)\n"},
   };
   for (const Case& c : cases) {
     const RunResult result = folder.run(c.arguments);
     EXPECT_EQ(result.status, c.status) << c.arguments[0];
-    ASSERT_FALSE(linesOf(result.err).empty()) << c.arguments[0];
-    EXPECT_EQ(linesOf(result.err)[0], c.firstErrorLine);
+    EXPECT_EQ(result.err, c.error);
     EXPECT_EQ(result.out, "");
   }
   const RunResult help = folder.run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* mention : {"zentor show LIBRARY.stp", "zentor compare A.stp B.stp",
-                              "zentor --script FILE", "summary: pairs=N equal=N synonym-equal=N"}) {
+                              "zentor --script FILE", "zentor --version",
+                              "summary: pairs=N equal=N synonym-equal=N"}) {
     EXPECT_NE(help.out.find(mention), std::string::npos) << mention;
   }
 }
