@@ -1,0 +1,242 @@
+// p21_large_file_bench.cpp - a large automotive design file read and copied
+// by sdai-tool, whole process, as a user meets it: start-up, the schema, the
+// file read from disk, the model built, the exit.
+//
+// The file is made from the real files of the test data: their DATA sections
+// one after another, instance numbers shifted past those already used, until
+// it holds kLargeInstances instances (about 1.1 million, 50 MB). A second,
+// small run reads one real file of 6,425 instances.
+//
+// Counters: instances, file_MB, MB/s over the file's bytes (the output's for
+// copy), least_cpu_ms (the least user and system time of the child over
+// the runs, which a busy machine inflates less than the wall time) and bytes_per_instance, the child process's peak resident memory
+// over the instance count (everything the process holds, the file text and
+// the loaded schema included).
+//
+// `bench_p21_large_file --write-file PATH` only writes the large file, for
+// profiling a run of sdai-tool on it.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kLargeInstances = 1110000;
+const char* const kSourceFiles[] = {"as1-oc-214.stp", "dm1-id-214.stp", "MAINBODY_BACK.stp",
+                                    "io1-cm-214.stp", "sg1-c5-214.stp", "s1-c5-214.stp", "FOOT.stp"};
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The text between "DATA;" and the last "ENDSEC;" of a file.
+std::string_view dataBody(std::string_view text) {
+  const std::size_t begin = text.find("\nDATA;") + 6;
+  const std::size_t end = text.rfind("ENDSEC;");
+  return text.substr(begin, end - begin);
+}
+
+// Appends `body` with every instance number raised by `shift` (strings are
+// copied as they stand); returns the highest number written and counts the
+// records (semicolons outside strings).
+std::uint64_t appendShifted(std::string_view body, std::uint64_t shift, std::string& out,
+                            std::size_t& records) {
+  std::uint64_t highest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (c == '\'') inString = !inString;
+    if (!inString && c == ';') ++records;
+    if (inString || c != '#' || i + 1 >= body.size() || body[i + 1] < '0' || body[i + 1] > '9') {
+      out += c;
+      continue;
+    }
+    std::uint64_t number = 0;
+    std::size_t j = i + 1;
+    for (; j < body.size() && body[j] >= '0' && body[j] <= '9'; ++j) number = number * 10 + (body[j] - '0');
+    number += shift;
+    highest = std::max(highest, number);
+    out += '#';
+    out += std::to_string(number);
+    i = j - 1;
+  }
+  return highest;
+}
+
+std::string makeLargeFile(std::size_t& instances) {
+  std::vector<std::string> sources;
+  for (const char* name : kSourceFiles) sources.push_back(slurp(fs::path(P21_BENCH_DATA) / "ap214" / name));
+  std::string out =
+      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('large benchmark file'),'2;1');\n"
+      "FILE_NAME('large.stp','2026-01-01T00:00:00',(''),(''),'','','');\n"
+      "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\nDATA;";
+  instances = 0;
+  std::uint64_t shift = 0;
+  for (std::size_t k = 0; instances < kLargeInstances; k = (k + 1) % sources.size())
+    shift = appendShifted(dataBody(sources[k]), shift, out, instances);
+  out += "ENDSEC;\nEND-ISO-10303-21;\n";
+  return out;
+}
+
+struct ChildRun {
+  double seconds = 0;
+  double cpuSeconds = 0;  // user and system time of the child
+  long peakKiB = 0;
+  int status = -1;
+};
+
+ChildRun runTool(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(SDAI_TOOL));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  ChildRun run;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, SDAI_TOOL, &actions, nullptr, argv.data(), environ) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+  }
+  struct rusage usage {};
+  int status = 0;
+  ::wait4(pid, &status, 0, &usage);
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  run.peakKiB = usage.ru_maxrss;
+  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  run.status = status;
+  return run;
+}
+
+struct Files {
+  fs::path dir, large, largeCopy, schema, small;
+  std::size_t largeInstances = 0;
+  std::size_t largeBytes = 0;
+};
+
+const Files& files() {
+  static const Files made = [] {
+    Files f;
+    f.dir = fs::temp_directory_path() / ("p21_large_bench_" + std::to_string(::getpid()));
+    fs::create_directories(f.dir);
+    f.large = f.dir / "large.stp";
+    f.largeCopy = f.dir / "large_copy.stp";
+    f.schema = fs::path(P21_BENCH_DATA) / "ap214" / "AP214E3_2010.exp";
+    f.small = fs::path(P21_BENCH_DATA) / "ap214" / "as1-oc-214.stp";
+    const std::string text = makeLargeFile(f.largeInstances);
+    f.largeBytes = text.size();
+    std::ofstream(f.large, std::ios::binary) << text;
+    return f;
+  }();
+  return made;
+}
+
+// Of several runs, the one that took the least processor time.
+void keepLeast(ChildRun& least, const ChildRun& run) {
+  if (least.status != 0 || run.status != 0 || run.cpuSeconds < least.cpuSeconds) least = run;
+}
+
+void report(benchmark::State& state, const ChildRun& run, std::size_t instances, std::size_t bytes) {
+  if (run.status != 0) state.SkipWithError("sdai-tool failed");
+  state.SetIterationTime(run.seconds);
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+  state.counters["instances"] = static_cast<double>(instances);
+  state.counters["least_cpu_ms"] = run.cpuSeconds * 1e3;
+  state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["bytes_per_instance"] = static_cast<double>(run.peakKiB) * 1024.0 / static_cast<double>(instances);
+}
+
+// The schema alone: what every run below pays before it reads a byte.
+void BM_SchemaOnly(benchmark::State& state) {
+  const Files& f = files();
+  ChildRun least;
+  for (auto _ : state) {
+    const ChildRun run = runTool({"schema", f.schema.string()});
+    state.SetIterationTime(run.seconds);
+    keepLeast(least, run);
+  }
+  if (least.status != 0) state.SkipWithError("sdai-tool failed");
+  state.counters["least_cpu_ms"] = least.cpuSeconds * 1e3;
+  state.counters["peak_MB"] = static_cast<double>(least.peakKiB) * 1024.0 / 1e6;
+}
+BENCHMARK(BM_SchemaOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+void BM_ReadLargeFile(benchmark::State& state) {
+  const Files& f = files();
+  ChildRun least;
+  for (auto _ : state) {
+    const ChildRun run = runTool({"read", f.large.string(), "--schema", f.schema.string()});
+    state.SetIterationTime(run.seconds);
+    keepLeast(least, run);
+  }
+  report(state, least, f.largeInstances, f.largeBytes);
+}
+BENCHMARK(BM_ReadLargeFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+void BM_CopyLargeFile(benchmark::State& state) {
+  const Files& f = files();
+  ChildRun least;
+  for (auto _ : state) {
+    const ChildRun run = runTool({"copy", f.large.string(), f.largeCopy.string(), "--schema", f.schema.string()});
+    state.SetIterationTime(run.seconds);
+    keepLeast(least, run);
+  }
+  const std::size_t written = fs::exists(f.largeCopy) ? fs::file_size(f.largeCopy) : 0;
+  report(state, least, f.largeInstances, written);
+  fs::remove(f.largeCopy);
+}
+BENCHMARK(BM_CopyLargeFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+void BM_ReadSmallFile(benchmark::State& state) {
+  const Files& f = files();
+  ChildRun least;
+  for (auto _ : state) {
+    const ChildRun run = runTool({"read", f.small.string(), "--schema", f.schema.string()});
+    state.SetIterationTime(run.seconds);
+    keepLeast(least, run);
+  }
+  report(state, least, 6425, fs::file_size(f.small));
+}
+BENCHMARK(BM_ReadSmallFile)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--write-file") == 0) {
+    std::size_t instances = 0;
+    const std::string text = makeLargeFile(instances);
+    std::ofstream(argv[2], std::ios::binary) << text;
+    std::cout << instances << " instances, " << text.size() << " bytes\n";
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  fs::remove_all(fs::temp_directory_path() / ("p21_large_bench_" + std::to_string(::getpid())), ignored);
+  return 0;
+}
