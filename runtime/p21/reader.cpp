@@ -3,8 +3,9 @@
 //
 // Each record is parsed into a reused parameter tree and stored at once. An
 // attribute whose value refers to an instance not yet seen is left for the
-// end: only its offset is kept, and its text is parsed again once every
-// instance exists. So memory is the file's bytes plus the model plus one
+// end: its parameters are kept (a lone reference, the usual case, only as
+// its offset) and converted once every instance exists, without reading its
+// text a second time. So memory is the file's bytes plus the model plus one
 // small entry per forward-referring attribute.
 #include "runtime/p21/reader.h"
 
@@ -73,13 +74,19 @@ private:
   std::uint64_t m_count = 0;
 };
 
-// An attribute whose value is read at the end, once every instance exists.
+// An attribute whose value is converted at the end, once every instance
+// exists.
 struct Deferred {
   SdaiInstance instance;
   std::uint32_t slot;
-  std::uint32_t offset;  // the parameter's first byte
   const EntityDef* entity;  // the record's entity, for messages
+  std::uint32_t offset;     // the parameter's first byte
+  // Its parameter tree's first entry in Reader::m_deferredParams (indices
+  // relative to it), or kLoneReference: the value is the one reference at
+  // `offset`.
+  std::uint32_t params;
 };
+constexpr std::uint32_t kLoneReference = ~std::uint32_t(0);
 
 // Where a value goes, for messages: "member 2 of attribute 'items' of 'SHAPE'".
 struct Place {
@@ -145,6 +152,7 @@ private:
   bool fillSlot(SdaiInstance instance, const InstanceType& type, std::uint32_t slot,
                 std::uint32_t param, const EntityDef* entity);
   bool hasForwardReference(std::uint32_t param);
+  void defer(SdaiInstance instance, std::uint32_t slot, std::uint32_t param, const EntityDef* entity);
   bool convert(std::uint32_t param, const TypeExpr* type, Place& place, Value& out);
   bool convertGeneric(std::uint32_t param, Place& place, Value& out);
   bool convertAggregate(std::uint32_t param, const TypeExpr* type, Place& place, Value& out);
@@ -170,6 +178,7 @@ private:
   SdaiModel m_model = 0;
   IdMap m_ids;
   std::vector<Deferred> m_deferred;
+  std::vector<Param> m_deferredParams;
   std::unordered_map<std::string_view, const EntityDef*> m_entityCache;  // spelling -> entity
   std::vector<const EntityDef*> m_partEntities;
   std::vector<std::vector<Value>> m_members;  // aggregate members per nesting depth
@@ -424,7 +433,7 @@ bool Reader::fillSlot(SdaiInstance instance, const InstanceType& type, std::uint
     return fail(p.begin, "attribute '" + attr->name + "' of '" + upper(entity->name) +
                              "' is not derived; '*' is not allowed here");
   if (hasForwardReference(param)) {
-    m_deferred.push_back(Deferred{instance, slot, p.begin, entity});
+    defer(instance, slot, param, entity);
     return true;
   }
   Place place;
@@ -437,10 +446,33 @@ bool Reader::fillSlot(SdaiInstance instance, const InstanceType& type, std::uint
   return true;
 }
 
+void Reader::defer(SdaiInstance instance, std::uint32_t slot, std::uint32_t param,
+                   const EntityDef* entity) {
+  const Param& p = m_record.params[param];
+  Deferred d{instance, slot, entity, p.begin, kLoneReference};
+  if (p.kind != ParamKind::Reference) {
+    d.params = static_cast<std::uint32_t>(m_deferredParams.size());
+    for (std::uint32_t i = param; i < p.skip; ++i) {
+      Param copy = m_record.params[i];
+      copy.skip -= param;
+      m_deferredParams.push_back(copy);
+    }
+  }
+  m_deferred.push_back(d);
+}
+
 bool Reader::resolveDeferred() {
   for (const Deferred& d : m_deferred) {
-    m_lexer.seek(d.offset);
-    if (!m_parser.parseAttributeParameter(m_record)) return failParser();
+    // The attribute's parameter tree again, as the record's parameters.
+    m_record.params.clear();
+    if (d.params == kLoneReference) {
+      std::uint32_t end = d.offset + 1;
+      while (end < m_text.size() && m_text[end] >= '0' && m_text[end] <= '9') ++end;
+      m_record.params.push_back(Param{ParamKind::Reference, d.offset, end, 0, 1});
+    } else {
+      const std::uint32_t count = m_deferredParams[d.params].skip;
+      for (std::uint32_t i = 0; i < count; ++i) m_record.params.push_back(m_deferredParams[d.params + i]);
+    }
     const InstanceType* type = m_session.instanceType(d.instance);
     const AttrDef* attr = type->slots()[d.slot];
     Place place;
@@ -451,7 +483,8 @@ bool Reader::resolveDeferred() {
     if (m_session.setValue(d.instance, d.slot, value, false) != sdaiNO_ERR)
       return fail(d.offset, "the value does not fit " + describePlace(place));
   }
-  m_deferred.clear();
+  m_deferred = std::vector<Deferred>();
+  m_deferredParams = std::vector<Param>();
   return true;
 }
 

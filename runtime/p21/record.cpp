@@ -76,11 +76,6 @@ bool RecordParser::parseHeaderRecord(Token keyword, Record& out) {
   return expect(TokenKind::Semicolon, "';' at the end of the record", token);
 }
 
-bool RecordParser::parseAttributeParameter(Record& out) {
-  out.params.clear();
-  return parseParameter(out, 1, m_lexer.next());
-}
-
 // ---- Fast path -------------------------------------------------------------------
 // The same grammar read straight from the bytes, one dispatch per parameter
 // instead of one per token and one per parameter. It builds exactly the tree

@@ -123,10 +123,6 @@ public:
   // header_entity = KEYWORD "(" parameters ")" ";" ; `keyword` already consumed.
   [[nodiscard]] bool parseHeaderRecord(Token keyword, Record& out);
 
-  // One parameter at the lexer's position, as a record's attribute, into
-  // `out.params` (cleared first). Used to read a parameter again later.
-  [[nodiscard]] bool parseAttributeParameter(Record& out);
-
   const Diagnostic& error() const { return m_error; }
 
   // Off, every record goes through the token path (tests compare the two).
