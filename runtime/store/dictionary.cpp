@@ -157,4 +157,9 @@ Session& startSession(std::vector<std::unique_ptr<Schema>> extra) {
 
 void endSession() { g_session.reset(); }
 
+void abandonSessionAtExit() {
+  static Session* abandoned = nullptr;
+  abandoned = g_session.release();
+}
+
 }  // namespace rt

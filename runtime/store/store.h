@@ -299,5 +299,9 @@ Session& startSession(std::vector<std::unique_ptr<Schema>> extra = {});
 // Starts a session knowing only the given schemas (tests build them by hand).
 Session& startSessionWithSchemas(std::vector<std::unique_ptr<Schema>> schemas);
 void endSession();
+// Ends the session for a program about to exit: its memory is left to the
+// operating system, which takes it back at once, rather than freed record by
+// record. It stays reachable, so leak checkers do not count it.
+void abandonSessionAtExit();
 
 }  // namespace rt

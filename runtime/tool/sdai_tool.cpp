@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/store/store.h"
 #include "runtime/tool/subcommands.h"
 
 namespace {
@@ -39,13 +40,17 @@ int main(int argc, char** argv) {
   }
   for (const auto& sub : kSubcommands) {
     if (name != sub.name) continue;
+    int code = 1;
     try {
-      return sub.run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+      code = sub.run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     } catch (const std::bad_alloc&) {
       // The readers report it with the file; this is what remains.
       std::cerr << "sdai-tool: out of memory\n";
-      return 1;
     }
+    // Freeing a large model record by record takes time for nothing: the
+    // process ends here.
+    rt::abandonSessionAtExit();
+    return code;
   }
   std::cerr << "sdai-tool: unknown subcommand '" << name << "'\n";
   printHelp(std::cerr);
