@@ -236,6 +236,8 @@ ReadOutcome Reader::run() {
       if (m_model != 0) m_session.deleteModel(m_model);
       m_model = 0;
       m_members = {};
+      m_deferred = {};
+      m_deferredParams = {};
       ok = fail(0, "out of memory reading the file");
     }
   }

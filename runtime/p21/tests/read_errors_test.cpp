@@ -141,6 +141,17 @@ INSTANTIATE_TEST_SUITE_P(
         inData("ReferenceInSelectOfWrongType", "#1=SAMPLE($,$,$,$,$,$,$,$,$,#2,$,$,$,$);\n#2=SAMPLE($,$,$,$,$,$,$,$,$,$,$,$,$,$);\n",
                "bad.stp:8:29: error: attribute 'x' of 'SAMPLE' expects a value of select 'ITEM_SELECT', "
                "found #2 (SAMPLE)"),
+        // Forward references inside an aggregate, converted once every instance exists.
+        inData("ForwardMemberUndefined", "#1=SAMPLE($,$,$,$,$,$,$,$,$,$,$,$,(#2,$,#9),$);\n#2=POINT('p',(0.));\n",
+               "bad.stp:8:41: error: instance #9 is not defined in the file"),
+        inData("ForwardMemberOfWrongType",
+               "#1=SAMPLE($,$,$,$,$,$,$,$,$,$,$,$,($,#3,#2),$);\n#2=LINE('l',#3,#3);\n#3=POINT('p',(0.));\n",
+               "bad.stp:8:41: error: member 3 of attribute 'slots' of 'SAMPLE' expects a reference to "
+               "'POINT', found #2 (LINE)"),
+        inData("WrongMemberBesideForwardReference",
+               "#1=SAMPLE($,$,$,$,$,$,$,$,$,$,$,$,(#2,5,$),$);\n#2=POINT('p',(0.));\n",
+               "bad.stp:8:39: error: member 2 of attribute 'slots' of 'SAMPLE' expects a reference to "
+               "'POINT', found 5"),
         inData("DuplicateInstance", "#1=POINT('p',(0.));\n#1=POINT('q',(0.));\n",
                "bad.stp:9:1: error: instance #1 is defined twice"),
         // Complex instances.
