@@ -123,13 +123,18 @@ public:
   std::string menuPathOf(unsigned id) const;
   unsigned commandOfPath(const std::string& path) const;
 
-  // Standard handlers. Help commands show nothing (no help files).
+  // Standard handlers. The help commands (F1, Help Topics, context help)
+  // show the program's help window: a message box naming the program's own
+  // menu commands and where the README is.
   void OnViewToolbar();
   void OnViewStatusBar();
   void OnUpdateControlBarMenu(CommandUI* ui);
-  void OnHelp() {}
-  void OnHelpFinder() {}
-  void OnContextHelp() {}
+  void OnHelp() { showHelp(); }
+  void OnHelpFinder() { showHelp(); }
+  void OnContextHelp() { showHelp(); }
+  void showHelp();
+  // The help window's text.
+  std::string helpText() const;
   void OnNextPane() {}
   void OnPrevPane() {}
 

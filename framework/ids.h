@@ -9,6 +9,8 @@ namespace fw {
 
 // Standard commands.
 namespace cmd {
+// The framework's standard commands start here; programs number theirs below.
+constexpr unsigned FirstStandard = 0xE000;
 constexpr unsigned FileNew = 57600;
 constexpr unsigned FileOpen = 57601;
 constexpr unsigned FileClose = 57602;

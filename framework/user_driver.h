@@ -48,6 +48,7 @@ struct PopupMenuRequest {
 
 struct PrintRequest {
   std::string documentTitle;
+  bool pageSetup = false;  // Print Setup: the page-setup dialog, not the print dialog
   int minPage = 1;
   int maxPage = 1;
 };

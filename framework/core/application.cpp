@@ -203,6 +203,7 @@ void Application::OnFileOpen() {
 void Application::OnFilePrintSetup() {
   PrintRequest request;
   request.documentTitle = "Print Setup";
+  request.pageSetup = true;
   backend().printDialog(request, m_driver);
 }
 

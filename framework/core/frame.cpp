@@ -1,9 +1,12 @@
 // frame.cpp - the frame window, its bars, command routing and accelerators.
 #include "framework/frame.h"
 
+#include <functional>
+
 #include "framework/application.h"
 #include "framework/document.h"
 #include "framework/ids.h"
+#include "framework/message_box.h"
 #include "framework/styles.h"
 #include "framework/view.h"
 
@@ -11,6 +14,15 @@ namespace fw {
 
 namespace {
 constexpr int ToolBarHeight = 28;
+
+// Where the sources' README is, as the build saw it.
+const char* readmePath() {
+#ifdef FW_README_PATH
+  return FW_README_PATH;
+#else
+  return "";
+#endif
+}
 constexpr int StatusBarHeight = 20;
 
 std::string firstLine(const std::string& text) {
@@ -266,6 +278,30 @@ unsigned FrameWindow::commandOfPath(const std::string& path) const {
     start = slash + 1;
   }
   return 0;
+}
+
+std::string FrameWindow::helpText() const {
+  Application* app = theApp();
+  std::string title = app ? app->title() : std::string();
+  std::string text = title + " is used through its menus. Its own commands:\n";
+  // The program's commands: everything below the framework's standard ids.
+  std::function<void(const std::vector<MenuItem>&, const std::string&)> list = [&](const std::vector<MenuItem>& items,
+                                                                                  const std::string& path) {
+    for (const MenuItem& item : items) {
+      std::string label = path.empty() ? menuItemLabel(item.text) : path + " > " + menuItemLabel(item.text);
+      if (item.kind == MenuItem::Kind::Popup) list(item.items, label);
+      if (item.kind == MenuItem::Kind::Command && item.id < cmd::FirstStandard) text += "  " + label + "\n";
+    }
+  };
+  list(m_menu.popups, "");
+  text += "\nThe README.md of its sources tells how to use it, on screen, with scripts and from the command line";
+  text += std::string(readmePath()).empty() ? ".\n" : ":\n" + std::string(readmePath()) + "\n";
+  return text;
+}
+
+void FrameWindow::showHelp() {
+  Application* app = theApp();
+  ShowMessageBox(this, helpText(), (app ? app->title() : std::string()) + " Help", mb::Ok | mb::IconInformation);
 }
 
 void FrameWindow::OnViewToolbar() {

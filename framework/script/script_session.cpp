@@ -890,7 +890,7 @@ std::optional<unsigned> ScriptSession::answerPopupMenu(const PopupMenuRequest& r
 
 std::optional<bool> ScriptSession::answerPrintDialog(const PrintRequest& request) {
   if (m_failed) return std::nullopt;
-  m_out << "printdialog " << quote(request.documentTitle) << "\n";
+  m_out << (request.pageSetup ? "pagesetup " : "printdialog ") << quote(request.documentTitle) << "\n";
   Statement answer;
   if (!takeAnswer("print", "print dialog", answer)) return std::nullopt;
   bool ok = answer.rest == "ok";

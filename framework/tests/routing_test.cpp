@@ -194,3 +194,24 @@ TEST(Layout, ViewFillsTheSpaceBetweenTheBars) {
 }
 
 }  // namespace
+
+namespace {
+
+// The help commands show a help window naming the program's own commands
+// and the README, not nothing.
+TEST(Help, HelpCommandsNameTheProgramsCommandsAndTheReadme) {
+  auto run = runScript("messagebox ok\ncommand " + std::to_string(fw::cmd::HelpFinder) + "\n");
+  ASSERT_EQ(run.status, 0) << run.transcript;
+  for (const char* text : {"Sample is used through its menus. Its own commands:", "  Sample > Start",
+                           "  Sample > Build tree", "README.md", "caption \"Sample Help\""})
+    EXPECT_NE(run.transcript.find(text), std::string::npos) << text << "\n" << run.transcript;
+  EXPECT_EQ(run.transcript.find("File > New"), std::string::npos) << "standard commands are not listed";
+}
+
+TEST(PrintSetup, PrintSetupAsksForThePageSetupNotThePrintDialog) {
+  auto run = runScript("print ok\ncommand File/Print Setup...\n");
+  ASSERT_EQ(run.status, 0) << run.transcript;
+  EXPECT_NE(run.transcript.find("pagesetup \"Print Setup\"\n  -> ok\n"), std::string::npos) << run.transcript;
+}
+
+}  // namespace

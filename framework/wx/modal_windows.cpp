@@ -1,5 +1,6 @@
 // The backend's other modal windows: message boxes, file dialogs, context
 // menus, the print dialog and print preview.
+#include <gtk/gtk.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -17,6 +18,9 @@
 #include <wx/settings.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "framework/application.h"
 #include "framework/frame.h"
@@ -44,6 +48,29 @@ wxWindow* topWidgetOf(const Window* owner) {
     if (WxPeer* peer = WxPeer::of(w))
       if (peer->widget()) return peer->widget();
   return nullptr;
+}
+
+// The files of the dialog's folder (the current one when none is given) that
+// its selected filter lets it list, in name order.
+std::vector<std::string> filesShownBy(wxFileDialog& dialog, const std::string& folder) {
+  std::vector<std::string> names;
+  auto* chooser = GTK_FILE_CHOOSER(dialog.GetHandle());
+  GtkFileFilter* filter = chooser ? gtk_file_chooser_get_filter(chooser) : nullptr;
+  if (!filter) return names;
+  std::error_code ec;
+  std::filesystem::path where = folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder);
+  for (const auto& entry : std::filesystem::directory_iterator(where, ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    std::string name = entry.path().filename().string();
+    std::string path = entry.path().string();
+    GtkFileFilterInfo info{};
+    info.contains = static_cast<GtkFileFilterFlags>(GTK_FILE_FILTER_FILENAME | GTK_FILE_FILTER_DISPLAY_NAME);
+    info.filename = path.c_str();
+    info.display_name = name.c_str();
+    if (gtk_file_filter_filter(filter, &info)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // ---- message box ----
@@ -182,10 +209,13 @@ std::optional<std::string> WxBackend::fileDialog(const FileDialogRequest& reques
     // comes from the driver.
     auto* dialog = new wxFileDialog(parent, title, folder, name, wildcardOf(request.filter), style);
     dialog->Show();
-    ScreenRecorder::instance().record(*dialog, request.open ? "file-open" : "file-save",
-                                      {"filter \"" + dialog->GetWildcard().utf8_string() + "\"",
-                                       "name \"" + dialog->GetFilename().utf8_string() + "\""},
-                                      title.utf8_string());
+    // The filter as the program gave it; the files listed show how it matches.
+    std::string filter = request.filter;
+    while (!filter.empty() && filter.back() == '|') filter.pop_back();
+    std::vector<std::string> lines = {"filter \"" + filter + "\"",
+                                      "name \"" + dialog->GetFilename().utf8_string() + "\""};
+    for (const std::string& shown : filesShownBy(*dialog, folder.utf8_string())) lines.push_back("lists \"" + shown + "\"");
+    ScreenRecorder::instance().record(*dialog, request.open ? "file-open" : "file-save", lines, title.utf8_string());
     std::optional<std::string> answer = driver->answerFileDialog(request);
     dialog->Destroy();
     if (!answer || answer->empty()) return std::nullopt;
@@ -236,6 +266,19 @@ unsigned WxBackend::popupMenu(const PopupMenuRequest& request, UserDriver* drive
 
 bool WxBackend::printDialog(const PrintRequest& request, UserDriver* driver) {
   wxWindow* parent = topWidgetOf(nullptr);
+  if (request.pageSetup) {
+    wxPageSetupDialogData setup;
+    if (driver) {
+      auto* dialog = new wxGenericPageSetupDialog(parent, &setup);
+      dialog->Show();
+      recordWindow(*dialog, "page-setup", nullptr);
+      std::optional<bool> answer = driver->answerPrintDialog(request);
+      dialog->Destroy();
+      return answer.value_or(false);
+    }
+    wxPageSetupDialog dialog(parent, &setup);
+    return dialog.ShowModal() == wxID_OK;
+  }
   wxPrintDialogData data;
   data.SetMinPage(request.minPage);
   data.SetMaxPage(request.maxPage);

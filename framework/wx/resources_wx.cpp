@@ -6,6 +6,7 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 
+#include <cctype>
 #include <map>
 
 #include "framework/ids.h"
@@ -109,10 +110,33 @@ wxBitmap toolbarArt(unsigned command, int width, int height) {
   return wxBitmap(image);
 }
 
+std::string caseInsensitivePattern(const std::string& pattern) {
+  std::string out;
+  for (unsigned char c : pattern) {
+    if (std::isalpha(c))
+      out += std::string("[") + static_cast<char>(std::tolower(c)) + static_cast<char>(std::toupper(c)) + "]";
+    else
+      out += static_cast<char>(c);
+  }
+  return out;
+}
+
 wxString wildcardOf(const std::string& filter) {
   std::string s = filter;
   while (!s.empty() && s.back() == '|') s.pop_back();
-  return wxString::FromUTF8(s);
+  // Descriptions and patterns alternate; the patterns match without regard
+  // to case, as on the platform the programs come from.
+  std::string out;
+  std::size_t start = 0;
+  for (int part = 0; start <= s.size(); ++part) {
+    std::size_t bar = s.find('|', start);
+    std::string piece = s.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+    out += part % 2 ? caseInsensitivePattern(piece) : piece;
+    if (bar == std::string::npos) break;
+    out += '|';
+    start = bar + 1;
+  }
+  return wxString::FromUTF8(out);
 }
 
 }  // namespace fw::wx

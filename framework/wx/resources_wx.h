@@ -37,6 +37,8 @@ void appendMenuItems(wxMenu& menu, const MenuItem& popup, const std::function<bo
 wxBitmap toolbarArt(unsigned command, int width, int height);
 
 // "Desc (*.a)|*.a|Other|*.b||" -> "Desc (*.a)|*.a|Other|*.b"
+// "*.exp" as a pattern of any case: "*.[eE][xX][pP]".
+std::string caseInsensitivePattern(const std::string& pattern);
 wxString wildcardOf(const std::string& filter);
 
 }  // namespace fw::wx
