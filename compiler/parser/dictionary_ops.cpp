@@ -116,8 +116,8 @@ void warnSpelling(const std::string& spelling, const std::string& declared,
                   SourcePosition position) {
   if (!nameIndex().spellingWarnings.insert({position.line, position.column}).second) return;
   reportProblemAt(position.line, position.column, Severity::Warning,
-                  "'" + spelling + "' is declared as '" + declared +
-                      "'; the declared name is used.");
+                  "" + quoted(spelling) + " is declared as " + quoted(declared) +
+                      "; the declared name is used.");
 }
 
 // The token, written at the token's place, names `instance`: a declared name
@@ -262,6 +262,7 @@ SdaiInstance declareNamed(const char* kind, bool isEntity, bool declaration) {
   SdaiInstance found = findNamedType();
   if (found != 0) {
     std::string foundKind = typeName(found);
+    const bool declaredBefore = declaration && foundKind == kind && !currentIndex().undeclared.count(found);
     if (declaration) {
       if (foundKind == "named_type" || foundKind == kind) noteDeclaration(found);
     } else {
@@ -280,11 +281,16 @@ SdaiInstance declareNamed(const char* kind, bool isEntity, bool declaration) {
       }
       indexReplace(name, found, instance);
     } else if (foundKind == kind) {
+      if (declaredBefore) {
+        reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
+                        std::string(isEntity ? "The ENTITY " : "The TYPE ") + quoted(g_token) +
+                            " is declared a second time; both declarations go into one definition.");
+      }
       if (isEntity) emptyToken();
       return found;
     } else {
       reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Error,
-                      "'" + g_token + "' is declared as " + keywordOfKind(foundKind) +
+                      "" + quoted(g_token) + " is declared as " + keywordOfKind(foundKind) +
                           " and cannot also be " + (isEntity ? "an ENTITY" : "a TYPE") +
                           "; the rest of the source is ignored.");
       g_topState = kTopDead;
@@ -440,8 +446,8 @@ void reportUndeclaredTypes() {
   });
   for (const Undeclared& u : undeclared) {
     reportProblemAt(u.position.line, u.position.column, Severity::Warning,
-                    std::string(u.entity ? "The entity '" : "The type '") + u.name +
-                        "' is referenced but never declared" + keywordHint(u.name) + ".");
+                    std::string(u.entity ? "The entity " : "The type ") + quoted(u.name) +
+                        " is referenced but never declared" + keywordHint(u.name) + ".");
   }
 }
 
@@ -489,8 +495,8 @@ SdaiInstance attributeForName(SdaiInstance entity) {
     if (SdaiInstance inherited = sdaiGetAttrDefinition(entity, g_token.c_str())) {
       const std::string owner = textAttribute(ownerOf(entity, inherited), "name");
       reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Error,
-                      "The attribute '" + g_token + "' is inherited from '" + owner +
-                          "'; a subtype redeclares it only as SELF\\" + owner + "." +
+                      "The attribute " + quoted(g_token) + " is inherited from " + quoted(owner) +
+                          "; a subtype redeclares it only as SELF\\" + owner + "." +
                           textAttribute(inherited, "name") + ".");
     }
     attribute = sdaiCreateInstanceBN(g_dictionaryModel, "explicit_attribute");

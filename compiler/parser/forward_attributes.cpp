@@ -99,7 +99,7 @@ void warnSpellingAt(const std::string& written, const std::string& declared, int
                     int column) {
   if (written == declared) return;
   reportProblemAt(line, column, Severity::Warning,
-                  "'" + written + "' is declared as '" + declared + "'; the declared name is used.");
+                  "" + quoted(written) + " is declared as " + quoted(declared) + "; the declared name is used.");
 }
 
 void warnSpelling(const AheadAttribute& ahead, const std::string& declared) {
@@ -203,8 +203,8 @@ bool settleAhead(const State& s, AheadAttribute& ahead) {
   ahead.waitingFor = undeclaredInChain(s, ahead.entity);
   if (ahead.waitingFor != 0) return false;
   reportProblemAt(ahead.line, ahead.column, Severity::Warning,
-                  ahead.use + " names the attribute '" + ahead.name + "', which neither '" +
-                      nameOf(ahead.entity) + "' nor its supertypes declare.");
+                  ahead.use + " names the attribute " + quoted(ahead.name) + ", which neither " +
+                      quoted(nameOf(ahead.entity)) + " nor its supertypes declare.");
   return true;
 }
 
@@ -232,8 +232,8 @@ bool settleRule(const State& s, PendingRule& pending, bool final) {
       addRuleAttribute(pending.rule, attributes[i]);
     } else {
       reportProblemAt(pending.line, pending.column, Severity::Warning,
-                      "The uniqueness rule names '" + pending.names[i] + "', which is no attribute of '" +
-                          nameOf(pending.entity) + "'.");
+                      "The uniqueness rule names " + quoted(pending.names[i]) + ", which is no attribute of " +
+                          quoted(nameOf(pending.entity)) + ".");
     }
   }
   return true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "contract/sdai.h"
@@ -77,6 +78,14 @@ extern std::vector<Diagnostic> g_diagnostics;
 // Where the current token's first character stands (set by appendToToken).
 extern int g_tokenLine;
 extern int g_tokenColumn;
+
+// A name as messages quote it: in single quotes, cut after 80 characters
+// with "...", so that a name of megabytes still gives a readable line.
+inline std::string quoted(std::string_view name) {
+  constexpr std::size_t kLongest = 80;
+  if (name.size() <= kLongest) return "'" + std::string(name) + "'";
+  return "'" + std::string(name.substr(0, kLongest)) + "...'";
+}
 
 // Adds a diagnostic at the current position (or at the given one).
 void reportProblem(Severity severity, std::string text);

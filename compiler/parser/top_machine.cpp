@@ -38,12 +38,12 @@ void droppedWord() {
   const std::string capitals = capitalsOf(g_token);
   if ((capitals == "TYPE" || capitals == "ENTITY") && !tokenIs(capitals.c_str())) {
     reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
-                    "'" + g_token + "' does not start a declaration" + keywordHint(g_token) +
+                    "" + quoted(g_token) + " does not start a declaration" + keywordHint(g_token) +
                         "; the words up to the next declaration are skipped.");
   } else if (capitals == "SCHEMA") {
     reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
                     "A second schema begins here" + keywordHint(g_token) +
-                        "; its declarations are added to the schema '" + s_schemaName + "'.");
+                        "; its declarations are added to the schema " + quoted(s_schemaName) + ".");
   }
 }
 
@@ -63,7 +63,7 @@ void topLevelMachine() {
         g_topState = kTopBeforeSchemaName;
       } else {
         reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Error,
-                        "The source must begin with SCHEMA, not '" + g_token + "'" +
+                        "The source must begin with SCHEMA, not " + quoted(g_token) + "" +
                             keywordHint(g_token) + "; nothing is compiled.");
         goDead();
       }
@@ -132,7 +132,7 @@ void runDeclarationMachine(void (*machine)(), SdaiInteger silentState, const cha
     if (g_currentChar != ' ') word.push_back(static_cast<char>(g_sourceChar));
     const bool hasWord = lengthBefore > 0;
     reportProblemAt(hasWord ? wordLine : g_line, hasWord ? wordColumn : g_column, Severity::Error,
-                    "The parser cannot read '" + word + "' here" + keywordHint(word) +
+                    "The parser cannot read " + quoted(word) + " here" + keywordHint(word) +
                         "; the rest of the source is ignored.");
   } else if (g_topState == topBefore && g_declState == silentState && stateBefore != silentState) {
     reportProblem(Severity::Error, silentText);

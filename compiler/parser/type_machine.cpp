@@ -70,8 +70,8 @@ bool wordsBeforeListRead(const char* expected, const char* what) {
   words.swap(s_wordsBeforeList);
   if (expected == nullptr ? words.empty() : words.size() == 1 && words[0] == expected) return true;
   if (words.size() == 3 && words[0] == "BASED_ON" && words[2] == "WITH") {
-    reportProblem(Severity::Warning, std::string(what) + " BASED_ON '" + words[1] +
-                                         "': the dictionary holds only the items listed after WITH.");
+    reportProblem(Severity::Warning, std::string(what) + " BASED_ON " + quoted(words[1]) +
+                                         ": the dictionary holds only the items listed after WITH.");
     return true;
   }
   for (const std::string& word : words) g_token += (g_token.empty() ? "" : " ") + word;
@@ -121,8 +121,8 @@ bool noListRead(const char* what) {
   words.swap(s_wordsBeforeList);
   if (words.empty()) return true;
   if (words.size() == 2 && words[0] == "BASED_ON") {
-    reportProblem(Severity::Warning, std::string(what) + " BASED_ON '" + words[1] +
-                                         "' adds no items: the dictionary holds none.");
+    reportProblem(Severity::Warning, std::string(what) + " BASED_ON " + quoted(words[1]) +
+                                         " adds no items: the dictionary holds none.");
     return true;
   }
   for (const std::string& word : words) g_token += (g_token.empty() ? "" : " ") + word;

@@ -12,15 +12,13 @@ LineColumn lineColumnAt(std::string_view text, std::size_t offset) {
   offset = std::min(offset, text.size());
   LineColumn position;
   std::size_t lineStart = 0;
-  const char* base = text.data();
-  const char* at = base;
-  const char* stop = base + offset;
-  while (at < stop) {
-    const void* newline = std::memchr(at, '\n', static_cast<std::size_t>(stop - at));
-    if (newline == nullptr) break;
-    at = static_cast<const char*>(newline) + 1;
-    ++position.line;
-    lineStart = static_cast<std::size_t>(at - base);
+  // A line ends with LF, CR or CR LF.
+  for (std::size_t i = 0; i < offset; ++i) {
+    const char c = text[i];
+    if (c == '\n' || (c == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+      ++position.line;
+      lineStart = i + 1;
+    }
   }
   position.column = offset - lineStart + 1;
   return position;

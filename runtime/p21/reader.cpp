@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/p21/header.h"
+#include "runtime/schema/diagnostic.h"
 #include "runtime/p21/lexer.h"
 #include "runtime/p21/record.h"
 #include "runtime/p21/value_text.h"
@@ -121,12 +122,12 @@ std::string describeType(const TypeExpr* type) {
     case TypeKind::Boolean: return "a boolean (.T. or .F.)";
     case TypeKind::Logical: return "a logical (.T., .F. or .U.)";
     case TypeKind::Enumeration:
-      return named ? "an item of '" + upper(named->name) + "'" : "an enumeration item";
+      return named ? "an item of " + quoted(upper(named->name)) + "" : "an enumeration item";
     case TypeKind::Select:
-      return named ? "a value of select '" + upper(named->name) + "'" : "a select value";
+      return named ? "a value of select " + quoted(upper(named->name)) + "" : "a select value";
     case TypeKind::Aggregate: return "an aggregate";
     case TypeKind::Entity:
-      return type->entity ? "a reference to '" + upper(type->entity->name) + "'" : "a reference";
+      return type->entity ? "a reference to " + quoted(upper(type->entity->name)) + "" : "a reference";
     default: return "a value";
   }
 }
@@ -216,8 +217,8 @@ ReadOutcome Reader::run() {
     }
     if (!m_schema) {
       ok = fail(header.schemaOffsets.empty() ? header.fileSchemaOffset : header.schemaOffsets[0],
-                "unknown schema '" + std::string(schemaNameWithoutIdentifier(header.schemaNames[0])) +
-                    "'");
+                "unknown schema " + quoted(std::string(schemaNameWithoutIdentifier(header.schemaNames[0]))) +
+                    "");
     }
   }
   if (ok) {
@@ -225,7 +226,7 @@ ReadOutcome Reader::run() {
     std::string name = base;
     for (int n = 2; m_session.findModel(name) != 0; ++n) name = base + "_" + std::to_string(n);
     m_model = m_session.createModel(name, m_schema);
-    if (m_model == 0) ok = fail(0, "cannot create the model '" + name + "'");
+    if (m_model == 0) ok = fail(0, "cannot create the model " + quoted(name) + "");
   }
   if (ok) {
     try {
@@ -327,7 +328,7 @@ const EntityDef* Reader::resolveEntity(const PartialRecord& part) {
   if (cached != m_entityCache.end()) return cached->second;
   const EntityDef* entity = part.userDefined ? nullptr : m_session.findEntity(m_schema, name);
   if (!entity) {
-    fail(part.nameBegin, "unknown entity '" + std::string(name) + "' in schema '" + m_schema->name + "'");
+    fail(part.nameBegin, "unknown entity " + quoted(std::string(name)) + " in schema " + quoted(m_schema->name) + "");
     return nullptr;
   }
   m_entityCache.emplace(name, entity);
@@ -343,7 +344,7 @@ bool Reader::readInstance(Token name) {
     const EntityDef* entity = resolveEntity(part);
     if (!entity) return false;
     if (std::find(m_partEntities.begin(), m_partEntities.end(), entity) != m_partEntities.end())
-      return fail(part.nameBegin, "partial record '" + upper(entity->name) + "' is given twice");
+      return fail(part.nameBegin, "partial record " + quoted(upper(entity->name)) + " is given twice");
     m_partEntities.push_back(entity);
   }
   SdaiInstance instance;
@@ -355,9 +356,9 @@ bool Reader::readInstance(Token name) {
   if (instance == 0) {
     const PartialRecord& part = m_record.parts[0];
     if (m_partEntities.size() == 1 && m_partEntities[0]->isAbstract)
-      return fail(part.nameBegin, "entity '" + upper(m_partEntities[0]->name) +
-                                      "' is abstract and cannot be instantiated on its own");
-    return fail(part.nameBegin, "the instance cannot be created in schema '" + m_schema->name + "'");
+      return fail(part.nameBegin, "entity " + quoted(upper(m_partEntities[0]->name)) +
+                                      " is abstract and cannot be instantiated on its own");
+    return fail(part.nameBegin, "the instance cannot be created in schema " + quoted(m_schema->name) + "");
   }
   m_ids.insert(m_record.id, instance);
   const InstanceType* type = m_session.instanceType(instance);
@@ -370,7 +371,7 @@ bool Reader::fillSimple(SdaiInstance instance, const InstanceType& type, const E
   const Param& list = m_record.params[part.list];
   const std::size_t expected = type.slots().size();
   if (list.count != expected)
-    return fail(part.nameBegin, "entity '" + upper(entity->name) + "' takes " + std::to_string(expected) +
+    return fail(part.nameBegin, "entity " + quoted(upper(entity->name)) + " takes " + std::to_string(expected) +
                                     (expected == 1 ? " attribute" : " attributes") + ", found " +
                                     std::to_string(list.count));
   std::uint32_t slot = 0;
@@ -384,7 +385,7 @@ bool Reader::fillComplex(SdaiInstance instance, const InstanceType& type,
   for (const InstanceType::Part& typePart : type.parts()) {
     if (std::find(entities.begin(), entities.end(), typePart.entity) == entities.end())
       return fail(m_record.parts[0].nameBegin - 1,
-                  "complex instance lacks the partial record '" + upper(typePart.entity->name) + "'");
+                  "complex instance lacks the partial record " + quoted(upper(typePart.entity->name)) + "");
   }
   for (std::size_t i = 0; i < m_record.parts.size(); ++i) {
     const PartialRecord& part = m_record.parts[i];
@@ -392,12 +393,12 @@ bool Reader::fillComplex(SdaiInstance instance, const InstanceType& type,
     for (const InstanceType::Part& candidate : type.parts())
       if (candidate.entity == entities[i]) typePart = &candidate;
     if (!typePart)
-      return fail(part.nameBegin, "'" + upper(entities[i]->name) +
-                                      "' is not one of the entities of this complex instance");
+      return fail(part.nameBegin, "" + quoted(upper(entities[i]->name)) +
+                                      " is not one of the entities of this complex instance");
     const Param& list = m_record.params[part.list];
     const std::size_t expected = typePart->slots.size();
     if (list.count != expected)
-      return fail(part.nameBegin, "partial record '" + upper(entities[i]->name) + "' takes " +
+      return fail(part.nameBegin, "partial record " + quoted(upper(entities[i]->name)) + " takes " +
                                       std::to_string(expected) +
                                       (expected == 1 ? " attribute" : " attributes") + ", found " +
                                       std::to_string(list.count));
@@ -432,8 +433,8 @@ bool Reader::fillSlot(SdaiInstance instance, const InstanceType& type, std::uint
   if (type.derivedSlots()[slot]) return true;
   if (p.kind == ParamKind::Unset) return true;
   if (p.kind == ParamKind::Derived)
-    return fail(p.begin, "attribute '" + attr->name + "' of '" + upper(entity->name) +
-                             "' is not derived; '*' is not allowed here");
+    return fail(p.begin, "attribute " + quoted(attr->name) + " of " + quoted(upper(entity->name)) +
+                             " is not derived; '*' is not allowed here");
   if (hasForwardReference(param)) {
     defer(instance, slot, param, entity);
     return true;
@@ -683,9 +684,9 @@ bool Reader::convert(std::uint32_t param, const TypeExpr* domain, Place& place, 
         const std::string_view name = m_text.substr(p.begin, p.end - p.begin);
         const DefinedType* member = selectMember(type, name, 0);
         if (!member)
-          return fail(p.begin, describePlace(place) + ": '" + std::string(name) +
-                                   "' is not a member type of " +
-                                   (named ? "select '" + upper(named->name) + "'" : std::string("the select")));
+          return fail(p.begin, describePlace(place) + ": " + quoted(std::string(name)) +
+                                   " is not a member type of " +
+                                   (named ? "select " + quoted(upper(named->name)) + "" : std::string("the select")));
         Value inner;
         if (!convert(param + 1, member->underlying, place, inner)) return false;
         out = m_session.typed(member, inner);
@@ -805,7 +806,7 @@ bool Reader::convertGeneric(std::uint32_t param, Place& place, Value& out) {
     }
     case ParamKind::Typed: {
       const DefinedType* type = m_session.findType(m_schema, text);
-      if (!type) return fail(p.begin, "unknown type '" + std::string(text) + "' in schema '" + m_schema->name + "'");
+      if (!type) return fail(p.begin, "unknown type " + quoted(std::string(text)) + " in schema " + quoted(m_schema->name) + "");
       Value inner;
       if (!convert(param + 1, type->underlying, place, inner)) return false;
       out = m_session.typed(type, inner);

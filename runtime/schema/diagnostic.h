@@ -4,8 +4,17 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace rt {
+
+// A name as messages quote it: in single quotes, cut after 80 characters
+// with "...", so that a name of megabytes still gives a readable line.
+inline std::string quoted(std::string_view name) {
+  constexpr std::size_t kLongest = 80;
+  if (name.size() <= kLongest) return "'" + std::string(name) + "'";
+  return "'" + std::string(name.substr(0, kLongest)) + "...'";
+}
 
 struct Diagnostic {
   std::string file;

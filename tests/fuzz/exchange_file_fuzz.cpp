@@ -18,8 +18,17 @@
 
 namespace {
 
+// The store keeps the records of deleted models, so the session is started
+// afresh (and the schemas loaded again) every kInputsPerSession inputs.
+constexpr int kInputsPerSession = 5000;
+std::map<const rt::Schema*, SdaiSchemaInstance> g_made;
+
 rt::Session& session() {
-  static rt::Session& s = [&]() -> rt::Session& {
+  static int inputs = 0;
+  static rt::Session* current = nullptr;
+  if (current != nullptr && ++inputs % kInputsPerSession != 0) return *current;
+  g_made.clear();
+  current = &[&]() -> rt::Session& {
     rt::Session& started = rt::startSession();
     for (const char* file : {FUZZ_DATA "/runtime/p21/tests/data/values/p21_values.exp",
                              FUZZ_DATA "/runtime/p21/tests/data/ap214/AP214E3_2010.exp"}) {
@@ -31,14 +40,13 @@ rt::Session& session() {
     }
     return started;
   }();
-  return s;
+  return *current;
 }
 
 // One schema instance per schema, reused; deleting a model takes it out.
 SdaiSchemaInstance schemaInstanceFor(rt::Session& s, const rt::Schema* schema) {
-  static std::map<const rt::Schema*, SdaiSchemaInstance> made;
-  SdaiSchemaInstance& si = made[schema];
-  if (si == 0) si = s.createSchemaInstance("fuzz_" + std::to_string(made.size()), schema);
+  SdaiSchemaInstance& si = g_made[schema];
+  if (si == 0) si = s.createSchemaInstance("fuzz_" + std::to_string(g_made.size()), schema);
   return si;
 }
 

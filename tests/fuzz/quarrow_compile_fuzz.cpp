@@ -17,15 +17,24 @@
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static SdaiModel previous = 0;
+  // The store keeps the records of deleted models: a fresh session every
+  // kInputsPerSession inputs keeps the memory flat.
+  constexpr int kInputsPerSession = 5000;
+  static int inputs = 0;
   static SdaiSchemaInstance dictionary = 0;
-  testSession();
+  if (inputs++ % kInputsPerSession == 0) {
+    g_session = rt::startSession().handle();
+    dictionary = 0;
+  }
   rt::Session& s = *rt::currentSession();
-  if (previous != 0) s.deleteModel(previous);  // left by a finding's abort only
 
   clearDiagnostics();
-  const SdaiModel model = freshDictionaryModel();
-  previous = model;
+  resetParseState();
+  const SdaiModel model = sdaiCreateModelBN(sdaiOpenRepositoryBN(g_session, "sdai00.rp"),
+                                            ("FuzzDictionary" + std::to_string(inputs)).c_str(),
+                                            "sdai_dictionary_schema");
+  if (model == 0) fuzz::finding("the dictionary model cannot be created");
+  g_dictionaryModel = model;
   StringSourceFile file(std::string(reinterpret_cast<const char*>(data), size), 1 << 16);
   parseSource(file);
   flattenSupertypes(model);
@@ -37,7 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::finding("the dictionary cannot be written: " + error);
   const std::size_t instances = s.model(model)->instances().size();
   s.deleteModel(model);
-  previous = 0;
 
   const rt::p21::ReadOutcome back =
       rt::p21::readExchangeFile(s, fuzz::exchangeFileText("SDAI_DICTIONARY_SCHEMA", records), "dictionary.stp");

@@ -174,4 +174,17 @@ TEST(CompileSourceTest, AnEndlessSourceStopsAtTheLimit) {
   EXPECT_EQ(g_diagnostics[1].text, "The source holds no SCHEMA; nothing is compiled.");
 }
 
+TEST(CompileSourceTest, LongNamesAreQuotedInPartAndRedeclarationsSaid) {
+  compileText("SCHEMA s;\nENTITY e;\n  a : " + std::string(1000, 'n') + ";\nEND_ENTITY;\nEND_SCHEMA;\n");
+  EXPECT_EQ(describeDiagnostics(g_diagnostics),
+            "3:7 warning: The type '" + std::string(80, 'n') + "...' is referenced but never declared.\n");
+
+  compileText(
+      "SCHEMA s;\nENTITY e;\n  a : INTEGER;\nEND_ENTITY;\nENTITY e;\n  b : INTEGER;\nEND_ENTITY;\n"
+      "TYPE t = INTEGER;\nEND_TYPE;\nTYPE t = REAL;\nEND_TYPE;\nEND_SCHEMA;\n");
+  EXPECT_EQ(describeDiagnostics(g_diagnostics),
+            "5:8 warning: The ENTITY 'e' is declared a second time; both declarations go into one definition.\n"
+            "10:6 warning: The TYPE 't' is declared a second time; both declarations go into one definition.\n");
+}
+
 }  // namespace

@@ -125,6 +125,10 @@ TEST(LineColumn, CountsLinesAndColumnsFromOne) {
     EXPECT_EQ(at.line, c.line) << c.offset;
     EXPECT_EQ(at.column, c.column) << c.offset;
   }
+  // A carriage return alone ends a line too.
+  const LineColumn afterCr = lineColumnAt("ab\rcd\r\ref", 7);
+  EXPECT_EQ(afterCr.line, 4u);
+  EXPECT_EQ(afterCr.column, 1u);
 }
 
 }  // namespace

@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Mapping onto the schema.
         inData("UnknownEntity", "#1=WIDGET(1);\n",
                "bad.stp:8:4: error: unknown entity 'WIDGET' in schema 'p21_values'"),
+        inData("CarriageReturnsEndLines", "\r\r#1=WIDGET(1);\n",
+               "bad.stp:10:4: error: unknown entity 'WIDGET' in schema 'p21_values'"),
         inData("UserDefinedEntity", "#1=!WIDGET(1);\n",
                "bad.stp:8:4: error: unknown entity '!WIDGET' in schema 'p21_values'"),
         inData("AbstractEntity", "#1=ITEM('i');\n",

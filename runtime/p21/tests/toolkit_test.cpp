@@ -155,6 +155,14 @@ TEST_F(ToolkitTest, FailedReadReportsPositionThroughLastError) {
   EXPECT_EQ(std::string(STEPLastError()), path + ":8:4: error: entity 'POINT' takes 2 attributes, found 1");
 }
 
+TEST_F(ToolkitTest, LongNamesAreQuotedInPart) {
+  startSessionIn("values");
+  const std::string path = put("long.stp", wrapRecords("#1=" + std::string(1000000, 'W') + "(1);\n"));
+  EXPECT_EQ(readImage(path), 0);
+  EXPECT_EQ(std::string(STEPLastError()),
+            path + ":8:4: error: unknown entity '" + std::string(80, 'W') + "...' in schema 'p21_values'");
+}
+
 TEST_F(ToolkitTest, WrittenHeaderNamesFileTimeToolkitAndSchema) {
   Session& session = startSessionIn("values");
   const SdaiModel model = session.createModel("m", session.findSchema("p21_values"));

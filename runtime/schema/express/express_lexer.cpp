@@ -81,7 +81,7 @@ bool Lexer::next(Token& tok, LexError& error) {
   for (;;) {
     while (m_pos < n) {
       char c = m_text[m_pos];
-      if (c == '\n') {
+      if (endsLine(m_pos)) {
         newline(m_pos);
         ++m_pos;
       } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
@@ -100,7 +100,7 @@ bool Lexer::next(Token& tok, LexError& error) {
           return false;
         }
         char c = m_text[m_pos];
-        if (c == '\n') {
+        if (endsLine(m_pos)) {
           newline(m_pos);
           ++m_pos;
         } else if (c == '(' && m_pos + 1 < n && m_text[m_pos + 1] == '*') {
@@ -116,8 +116,8 @@ bool Lexer::next(Token& tok, LexError& error) {
       continue;
     }
     if (m_pos + 1 < n && m_text[m_pos] == '-' && m_text[m_pos + 1] == '-') {
-      const void* lf = std::memchr(m_text.data() + m_pos, '\n', n - m_pos);
-      m_pos = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - m_text.data()) : n;
+      // To the line end: a line feed or a carriage return.
+      while (m_pos < n && m_text[m_pos] != '\n' && m_text[m_pos] != '\r') ++m_pos;
       continue;
     }
     break;
@@ -172,7 +172,7 @@ bool Lexer::next(Token& tok, LexError& error) {
         return false;
       }
       char d = m_text[m_pos];
-      if (d == '\n') newline(m_pos);
+      if (endsLine(m_pos)) newline(m_pos);
       ++m_pos;
       if (d == static_cast<char>(c)) {
         if (c == '\'' && m_pos < n && m_text[m_pos] == '\'') {

@@ -56,6 +56,12 @@ private:
   SourcePos posAt(std::size_t offset) const {
     return {m_line, static_cast<std::uint32_t>(offset - m_lineStart + 1)};
   }
+  // Whether the byte at `offset` ends a line: a line feed, or a carriage
+  // return not followed by one (CR LF is one line end).
+  bool endsLine(std::size_t offset) const {
+    const char c = m_text[offset];
+    return c == '\n' || (c == '\r' && (offset + 1 >= m_text.size() || m_text[offset + 1] != '\n'));
+  }
   void newline(std::size_t offsetOfLf) {
     ++m_line;
     m_lineStart = offsetOfLf + 1;

@@ -30,6 +30,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReaderErrorTest,
     ::testing::Values(
         ErrorCase{"no SCHEMA", "ENTITY a; END_ENTITY;", "t.exp:1:1: error: expected SCHEMA near 'ENTITY'"},
+        ErrorCase{"a carriage return ends a line and a remark", "SCHEMA s; -- x\rENTITY a;\r\n  x : ;",
+                  "t.exp:3:7: error: expected a type near ';'"},
+        ErrorCase{"a long name is quoted in part", kHead + "ENTITY a; x : " + std::string(1000, 'n') +
+                      "; END_ENTITY; END_SCHEMA;",
+                  "t.exp:2:15: error: unknown type '" + std::string(80, 'n') + "...'"},
         ErrorCase{"only remarks", "(* nothing here *)\n-- nor here\n", "t.exp:3:1: error: expected SCHEMA near end of file"},
         ErrorCase{"text after the last schema", "SCHEMA s; END_SCHEMA; x", "t.exp:1:23: error: expected SCHEMA near 'x'"},
         ErrorCase{"missing semicolon after schema name", "SCHEMA s ENTITY a; END_ENTITY; END_SCHEMA;",
