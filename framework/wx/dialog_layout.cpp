@@ -4,6 +4,7 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <map>
 
 #include "framework/dialog.h"
 #include "framework/ids.h"
@@ -55,7 +56,30 @@ bool fits(const Window& control, wxWindow& widget) {
   return width <= has.GetWidth() && need.height <= has.GetHeight();
 }
 
+// The height of the dialog's one-line edits (the most common one), which
+// its combo boxes take too; 14 dialog units in a dialog without such edits.
+int oneLineHeight(Dialog& dialog) {
+  std::map<int, int> count;
+  for (const Window* child : dialog.children())
+    if (child->kind() == WindowKind::Edit && !(child->GetStyle() & es::MultiLine)) ++count[child->rectInParent().Height()];
+  int best = dialog.MapDialogRect(Rect{0, 0, 0, comboLineHeight}).Height();
+  int seen = 0;
+  for (const auto& [height, n] : count)
+    if (n > seen) {
+      best = height;
+      seen = n;
+    }
+  return best;
+}
+
 }  // namespace
+
+void matchOneLineHeights(Dialog& dialog) {
+  const int height = oneLineHeight(dialog);
+  for (const Window* child : dialog.children())
+    if (child->kind() == WindowKind::ComboBox)
+      if (wxWindow* w = widgetOf(child)) w->SetSize(wxSize(w->GetSize().GetWidth(), height));
+}
 
 void giveTextsRoom(Dialog& dialog) {
   wxWindow* dialogWidget = widgetOf(&dialog);
@@ -106,7 +130,7 @@ void giveTextsRoom(Dialog& dialog) {
 }
 
 std::vector<std::string> layoutProblems(Dialog& dialog) {
-  const int comboHeight = dialog.MapDialogRect(Rect{0, 0, 0, comboLineHeight}).Height();
+  const int comboHeight = oneLineHeight(dialog);
   auto size = [](int cx, int cy) { return std::to_string(cx) + "x" + std::to_string(cy) + " px"; };
   std::vector<std::string> problems;
   for (const Window* child : dialog.children()) {

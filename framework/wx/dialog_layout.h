@@ -18,6 +18,10 @@ namespace fw::wx {
 // edge. Runs once the dialog is initialised, before it is shown.
 void giveTextsRoom(Dialog& dialog);
 
+// Combo boxes are drawn as high as the dialog's one-line edits (the most
+// common height among them; 14 dialog units when there are none).
+void matchOneLineHeights(Dialog& dialog);
+
 // One line per control that is drawn too small for what it shows, or a
 // one-line edit or combo box not drawn at its one-line height.
 std::vector<std::string> layoutProblems(Dialog& dialog);

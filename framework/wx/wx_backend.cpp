@@ -153,6 +153,7 @@ std::optional<std::vector<std::string>> WxBackend::measureDialog(Dialog& dialog)
   WxPeer* peer = WxPeer::of(&dialog);
   auto* widget = peer ? dynamic_cast<wxDialog*>(peer->widget()) : nullptr;
   if (!widget) return std::nullopt;
+  matchOneLineHeights(dialog);
   giveTextsRoom(dialog);
   widget->Show();
   ScreenRecorder::settle(50);
@@ -243,6 +244,7 @@ void WxBackend::runModalDialog(Dialog& dialog, UserDriver* driver) {
     if (driver && !driver->answerDialog(dialog) && !dialog.hasEnded()) dialog.EndDialog(IdCancel);
     return;
   }
+  matchOneLineHeights(dialog);
   giveTextsRoom(dialog);
   auto focusNeutral = [] {
     if (Window* focus = Window::GetFocus())
