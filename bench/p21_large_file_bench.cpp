@@ -14,7 +14,8 @@
 // the loaded schema included).
 //
 // `bench_p21_large_file --write-file PATH` only writes the large file, for
-// profiling a run of sdai-tool on it.
+// profiling a run of sdai-tool on it; P21_BENCH_TOOL=PATH measures another
+// build's sdai-tool.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -83,19 +85,29 @@ std::uint64_t appendShifted(std::string_view body, std::uint64_t shift, std::str
   return highest;
 }
 
-std::string makeLargeFile(std::size_t& instances) {
+// Writes the large file to `path` a source at a time: this process stays
+// small, since a child's peak memory counts the parent's at the spawn.
+// Returns the bytes written.
+std::size_t writeLargeFile(const fs::path& path, std::size_t& instances) {
   std::vector<std::string> sources;
   for (const char* name : kSourceFiles) sources.push_back(slurp(fs::path(P21_BENCH_DATA) / "ap214" / name));
+  std::ofstream file(path, std::ios::binary);
   std::string out =
       "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('large benchmark file'),'2;1');\n"
       "FILE_NAME('large.stp','2026-01-01T00:00:00',(''),(''),'','','');\n"
       "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\nDATA;";
   instances = 0;
   std::uint64_t shift = 0;
-  for (std::size_t k = 0; instances < kLargeInstances; k = (k + 1) % sources.size())
+  std::size_t bytes = 0;
+  for (std::size_t k = 0; instances < kLargeInstances; k = (k + 1) % sources.size()) {
     shift = appendShifted(dataBody(sources[k]), shift, out, instances);
+    file << out;
+    bytes += out.size();
+    out.clear();
+  }
   out += "ENDSEC;\nEND-ISO-10303-21;\n";
-  return out;
+  file << out;
+  return bytes + out.size();
 }
 
 struct ChildRun {
@@ -105,9 +117,16 @@ struct ChildRun {
   int status = -1;
 };
 
+// The program measured: this build's, or another build's named by
+// P21_BENCH_TOOL (to measure an older build beside this one).
+const char* toolPath() {
+  const char* other = std::getenv("P21_BENCH_TOOL");
+  return other && *other ? other : SDAI_TOOL;
+}
+
 ChildRun runTool(const std::vector<std::string>& args) {
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(SDAI_TOOL));
+  argv.push_back(const_cast<char*>(toolPath()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
@@ -116,7 +135,7 @@ ChildRun runTool(const std::vector<std::string>& args) {
   ChildRun run;
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, SDAI_TOOL, &actions, nullptr, argv.data(), environ) != 0) {
+  if (posix_spawn(&pid, toolPath(), &actions, nullptr, argv.data(), environ) != 0) {
     posix_spawn_file_actions_destroy(&actions);
     return run;
   }
@@ -147,9 +166,7 @@ const Files& files() {
     f.largeCopy = f.dir / "large_copy.stp";
     f.schema = fs::path(P21_BENCH_DATA) / "ap214" / "AP214E3_2010.exp";
     f.small = fs::path(P21_BENCH_DATA) / "ap214" / "as1-oc-214.stp";
-    const std::string text = makeLargeFile(f.largeInstances);
-    f.largeBytes = text.size();
-    std::ofstream(f.large, std::ios::binary) << text;
+    f.largeBytes = writeLargeFile(f.large, f.largeInstances);
     return f;
   }();
   return made;
@@ -228,14 +245,20 @@ BENCHMARK(BM_ReadSmallFile)->Unit(benchmark::kMillisecond)->Iterations(10)->UseM
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--write-file") == 0) {
     std::size_t instances = 0;
-    const std::string text = makeLargeFile(instances);
-    std::ofstream(argv[2], std::ios::binary) << text;
-    std::cout << instances << " instances, " << text.size() << " bytes\n";
+    const std::size_t bytes = writeLargeFile(argv[2], instances);
+    std::cout << instances << " instances, " << bytes << " bytes\n";
     return 0;
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // The previous figures, to read the ones above beside: the same runs of
+  // the build before the reader kept forward references' parameters and
+  // sdai-tool stopped freeing its model at exit, on the 15-core development
+  // machine (shared: processor times of one build vary by a third).
+  std::cout << "previous (least of 25 runs): read large file least_cpu_ms=1133 bytes_per_instance=289; "
+               "copy large file least_cpu_ms=1546 bytes_per_instance=289; "
+               "read small file least_cpu_ms=27.8\n";
   std::error_code ignored;
   fs::remove_all(fs::temp_directory_path() / ("p21_large_bench_" + std::to_string(::getpid())), ignored);
   return 0;
