@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
   // the build before the reader kept forward references' parameters and
   // sdai-tool stopped freeing its model at exit, on the 15-core development
   // machine (shared: processor times of one build vary by a third).
-  std::cout << "previous (least of 25 runs): read large file least_cpu_ms=1133 bytes_per_instance=289; "
+  std::cout << "previous (least over four runs of this benchmark): read large file least_cpu_ms=1133 bytes_per_instance=289; "
                "copy large file least_cpu_ms=1546 bytes_per_instance=289; "
                "read small file least_cpu_ms=27.8\n";
   std::error_code ignored;
