@@ -9,6 +9,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <unordered_set>
 #include <vector>
 
 #include "compiler/parser/forward_attributes.h"
@@ -336,15 +337,20 @@ SdaiInstance ownAttribute(SdaiInstance entity, const std::string& name) {
 }
 
 // The entity among `entity` and its supertypes whose own attributes hold
-// `attribute` (0 when none does); the walk is bounded as the runtime's
-// attribute lookup is.
-SdaiInstance ownerOf(SdaiInstance entity, SdaiInstance attribute, int depth = 0) {
-  if (entity == 0 || depth > 64) return 0;
-  for (SdaiInstance member : aggregateMembers(entity, "attributes")) {
-    if (member == attribute) return entity;
-  }
-  for (SdaiInstance supertype : aggregateMembers(entity, "supertypes")) {
-    if (SdaiInstance owner = ownerOf(supertype, attribute, depth + 1)) return owner;
+// `attribute` (0 when none does), first supertypes first. Each entity is
+// looked at once, so that supertype cycles and diamonds cost linear time.
+SdaiInstance ownerOf(SdaiInstance entity, SdaiInstance attribute) {
+  std::vector<SdaiInstance> pending{entity};
+  std::unordered_set<SdaiInstance> seen;
+  while (!pending.empty()) {
+    const SdaiInstance current = pending.back();
+    pending.pop_back();
+    if (current == 0 || !seen.insert(current).second) continue;
+    for (SdaiInstance member : aggregateMembers(current, "attributes")) {
+      if (member == attribute) return current;
+    }
+    const std::vector<SdaiInstance> supertypes = aggregateMembers(current, "supertypes");
+    pending.insert(pending.end(), supertypes.rbegin(), supertypes.rend());
   }
   return 0;
 }

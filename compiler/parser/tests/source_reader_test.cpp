@@ -187,4 +187,19 @@ TEST(CompileSourceTest, LongNamesAreQuotedInPartAndRedeclarationsSaid) {
             "10:6 warning: The TYPE 't' is declared a second time; both declarations go into one definition.\n");
 }
 
+// Thirty diamonds of supertypes (2^30 ways up) before the supertype that
+// declares a redeclared attribute: each entity is met once.
+TEST(CompileSourceTest, AnInheritedAttributeIsFoundOnceThroughDiamonds) {
+  std::string source = "SCHEMA s;\nENTITY z;\n  x : INTEGER;\nEND_ENTITY;\nENTITY d30;\nEND_ENTITY;\n";
+  for (int i = 29; i >= 0; --i) {
+    const std::string below = "d" + std::to_string(i + 1), n = std::to_string(i);
+    source += "ENTITY l" + n + " SUBTYPE OF (" + below + ");\nEND_ENTITY;\nENTITY r" + n + " SUBTYPE OF (" +
+              below + ");\nEND_ENTITY;\nENTITY d" + n + " SUBTYPE OF (l" + n + ", r" + n + ");\nEND_ENTITY;\n";
+  }
+  compileText(source + "ENTITY top SUBTYPE OF (d0, z);\n  x : REAL;\nEND_ENTITY;\nEND_SCHEMA;\n");
+  ASSERT_EQ(g_diagnostics.size(), 1u) << describeDiagnostics(g_diagnostics);
+  EXPECT_EQ(g_diagnostics[0].text,
+            "The attribute 'x' is inherited from 'z'; a subtype redeclares it only as SELF\\z.x.");
+}
+
 }  // namespace
