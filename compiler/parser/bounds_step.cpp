@@ -11,10 +11,6 @@ namespace machine {
 
 namespace {
 
-// Bracket depth inside the expression being read; it starts at 0 with the
-// expression's first character (the token is empty before it).
-int s_depth = 0;
-
 // The token's literal on the target (nothing for "?" or an expression); the
 // token is emptied.
 void putBound(const BoundSpec& spec, const char* attribute) {
@@ -26,15 +22,18 @@ void putBound(const BoundSpec& spec, const char* attribute) {
 }  // namespace
 
 char expressionStep(unsigned char c, const char* closers) {
+  // The bracket depth starts at 0 with the expression's first character (the
+  // token is empty before it).
+  int& depth = g_machineNotes.expressionDepth;
   if (g_token.empty()) {
     if (c == ' ') return 0;
-    s_depth = 0;
+    depth = 0;
   }
-  if (s_depth == 0 && c != '\0' && std::strchr(closers, c) != nullptr) return static_cast<char>(c);
+  if (depth == 0 && c != '\0' && std::strchr(closers, c) != nullptr) return static_cast<char>(c);
   if (c == '(' || c == '[') {
-    ++s_depth;
-  } else if ((c == ')' || c == ']') && s_depth > 0) {
-    --s_depth;
+    ++depth;
+  } else if ((c == ')' || c == ']') && depth > 0) {
+    --depth;
   }
   appendToToken();
   return 0;

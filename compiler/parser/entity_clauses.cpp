@@ -237,29 +237,24 @@ void inverseRest(unsigned char c) {
 
 // ---- UNIQUE ---------------------------------------------------------------------
 
-// The attribute names of the rule being read, and where the rule begins.
-std::vector<std::string> s_ruleNames;
-int s_ruleLine = 0;
-int s_ruleColumn = 0;
-
 void newUniquenessRule(bool labelled) {
-  s_ruleLine = g_tokenLine;
-  s_ruleColumn = g_tokenColumn;
+  g_machineNotes.ruleLine = g_tokenLine;
+  g_machineNotes.ruleColumn = g_tokenColumn;
   g_uniquenessRule = createUniquenessRule(labelled);
   addUniquenessRule(g_entity, g_uniquenessRule);
-  s_ruleNames.clear();
+  g_machineNotes.ruleNames.clear();
 }
 
 void ruleName() {
-  s_ruleNames.push_back(g_token);
+  g_machineNotes.ruleNames.push_back(g_token);
   emptyToken();
 }
 
 // The rule's ";": its attributes are looked up in g_entity.
 void endOfRule() {
-  forward::ruleAttributes(g_uniquenessRule, g_entity, std::move(s_ruleNames), s_ruleLine,
-                          s_ruleColumn);
-  s_ruleNames.clear();
+  forward::ruleAttributes(g_uniquenessRule, g_entity, std::move(g_machineNotes.ruleNames), g_machineNotes.ruleLine,
+                          g_machineNotes.ruleColumn);
+  g_machineNotes.ruleNames.clear();
 }
 
 void uniqueWord(unsigned char c) {

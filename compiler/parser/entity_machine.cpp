@@ -49,9 +49,6 @@ enum RedeclarationClause : SdaiInteger {
   kAfterNewName = 5
 };
 
-// The redeclared attribute's name while RENAMED and the new name are read.
-std::string s_redeclaredName;
-
 enum SupertypeClause : SdaiInteger {
   kAfterAbstract = 0,
   kExpectingSupertype = 1,
@@ -69,10 +66,6 @@ enum SubtypeClause : SdaiInteger {
   kSupertypeName = 4,
   kAfterList = 5
 };
-
-// «a, b : T;» - the attributes named before the last one of the list; they
-// receive its domain and optional flag when its type is complete.
-std::vector<SdaiInstance> s_sharedTypeAttributes;
 
 bool equalIgnoringCase(const char* a, const std::string& b) {
   std::size_t i = 0;
@@ -93,28 +86,25 @@ void newExplicitAttribute() {
 }
 
 void shareTypeWithListedAttributes() {
-  if (s_sharedTypeAttributes.empty()) return;
+  if (g_machineNotes.sharedTypeAttributes.empty()) return;
   SdaiInstance domain = 0;
   sdaiGetAttrBN(g_explicitAttribute, "domain", sdaiINSTANCE, &domain);
   SdaiInteger optional = 0;
   sdaiGetAttrBN(g_explicitAttribute, "optional_flag", sdaiBOOLEAN, &optional);
-  for (SdaiInstance attribute : s_sharedTypeAttributes) {
+  for (SdaiInstance attribute : g_machineNotes.sharedTypeAttributes) {
     sdaiPutAttrBN(attribute, "domain", sdaiINSTANCE, domain);
     sdaiPutAttrBN(attribute, "optional_flag", sdaiBOOLEAN, optional);
   }
-  s_sharedTypeAttributes.clear();
+  g_machineNotes.sharedTypeAttributes.clear();
 }
-
-// Whether the text after the current explicit attribute's type has been reported.
-bool s_textAfterTypeReported = false;
 
 // Text between an explicit attribute's type and its ";" is skipped up to the
 // ";" (a derived attribute's expression stands there and is skipped silently).
 // Said once per attribute, at the first character skipped: a missing ";"
 // would otherwise drop the next attribute without a word.
 void textAfterType(bool derived, int line, int column) {
-  if (derived || s_textAfterTypeReported) return;
-  s_textAfterTypeReported = true;
+  if (derived || g_machineNotes.textAfterTypeReported) return;
+  g_machineNotes.textAfterTypeReported = true;
   reportProblemAt(line, column, Severity::Warning,
                   "Expected ';' after the attribute type; the text up to the next ';' is "
                   "skipped.");
@@ -122,7 +112,7 @@ void textAfterType(bool derived, int line, int column) {
 
 // The attribute's type is complete: the next attribute (or derived attribute) follows.
 void endOfType(bool derived) {
-  s_textAfterTypeReported = false;
+  g_machineNotes.textAfterTypeReported = false;
   if (!derived) shareTypeWithListedAttributes();
   g_declState = derived ? kDeriveStart : kAttributeStart;
   g_clauseState = kTypeStart;
@@ -439,7 +429,7 @@ void attributeWord(unsigned char c) {
       return;
     case ',':  // «a, b : T»: a gets the type written after b
       newExplicitAttribute();
-      s_sharedTypeAttributes.push_back(g_explicitAttribute);
+      g_machineNotes.sharedTypeAttributes.push_back(g_explicitAttribute);
       g_declState = kAttributeStart;
       return;
     case ';':
@@ -474,7 +464,7 @@ void finishEntity() {
   g_declState = 0;
   g_clauseState = 0;
   g_topState = kTopBetweenDeclarations;
-  s_sharedTypeAttributes.clear();
+  g_machineNotes.sharedTypeAttributes.clear();
   forward::entityDeclared(g_entity);
 }
 
@@ -512,14 +502,14 @@ bool redeclaredNames(unsigned char c, std::string& redeclared, std::string& own)
       if (c != ' ') {
         appendToToken();
       } else if (!g_token.empty()) {
-        s_redeclaredName = g_token;
+        g_machineNotes.redeclaredName = g_token;
         emptyToken();
         g_clauseState = kAfterRedeclaredName;
       }
       return false;
     case kAfterRedeclaredName:
       if (c == ':' && g_token.empty()) {
-        redeclared = own = s_redeclaredName;
+        redeclared = own = g_machineNotes.redeclaredName;
         return true;
       }
       if (c != ' ' && c != ':') {
@@ -534,7 +524,7 @@ bool redeclaredNames(unsigned char c, std::string& redeclared, std::string& own)
     case kNewName:
     case kAfterNewName:
       if (c == ':' && !g_token.empty()) {
-        redeclared = s_redeclaredName;
+        redeclared = g_machineNotes.redeclaredName;
         own = g_token;
         emptyToken();
         return true;
@@ -692,7 +682,7 @@ void entityMachine() {
     case kBeforeName:
       if (c != ' ') {
         g_attributePosition = 0;
-        s_sharedTypeAttributes.clear();
+        g_machineNotes.sharedTypeAttributes.clear();
         appendToToken();
         g_declState = kName;
       }
@@ -733,7 +723,7 @@ void entityMachine() {
       if (c == ':') {
         g_declState = kAfterColon;
       } else if (c == ',') {
-        s_sharedTypeAttributes.push_back(g_explicitAttribute);
+        g_machineNotes.sharedTypeAttributes.push_back(g_explicitAttribute);
         g_declState = kAttributeStart;
       } else if (c != ' ') {
         goDead("Expected ':' after the attribute name");

@@ -299,4 +299,6 @@ void entityDeclared(SdaiInstance entity) {
   }
 }
 
+void forgetPending() { state() = State{g_dictionaryModel, {}, {}, {}}; }
+
 }  // namespace forward

@@ -46,4 +46,7 @@ void ruleAttributes(SdaiInstance rule, SdaiInstance entity, std::vector<std::str
 // An ENTITY declaration has ended: pending names are looked up again.
 void entityDeclared(SdaiInstance entity);
 
+// Forgets every pending name and the entities declared so far.
+void forgetPending();
+
 }  // namespace forward

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "compiler/parser/dictionary_ops.h"
+#include "compiler/parser/forward_attributes.h"
 
 unsigned char g_currentChar = 0;
 unsigned char g_sourceChar = 0;
@@ -32,6 +33,9 @@ SdaiInteger g_attributePosition = 0;
 SdaiSession g_session = 0;
 SdaiModel g_dictionaryModel = 0;
 SdaiSchemaInstance g_dictionarySchemaInstance = 0;
+
+MachineNotes g_machineNotes;
+SdaiInteger g_visitCount = 0;
 
 int g_line = 1;
 int g_column = 0;
@@ -73,10 +77,13 @@ void resetParseState() {
   g_attributePosition = 0;
   g_dictionaryModel = 0;
   g_dictionarySchemaInstance = 0;
+  g_machineNotes = MachineNotes{};
+  g_visitCount = 0;
   g_line = 1;
   g_column = 0;
   g_tokenLine = 1;
   g_tokenColumn = 0;
   g_diagnostics.clear();
   resetNamedTypeIndex();
+  forward::forgetPending();
 }

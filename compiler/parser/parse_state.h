@@ -1,9 +1,12 @@
 // parse_state.h - the EXPRESS parser's process-wide state.
 //
 // The parser is one character-driven state machine: the source reader hands
-// it one character at a time in g_currentChar, and the machines below keep
-// everything they know in these variables between calls. All are zero at
-// program start and are never reset as a whole.
+// it one character at a time in g_currentChar, and the machines keep
+// everything they know between calls here: the variables below, the
+// machines' own notes in g_machineNotes, the post-pass's g_visitCount, and
+// the dictionary operations' name index and pending forward references
+// (dictionary_ops.h, forward_attributes.h). All start empty; resetParseState
+// clears every one of them.
 #pragma once
 
 #include <string>
@@ -58,6 +61,36 @@ extern SdaiSession g_session;
 extern SdaiModel g_dictionaryModel;
 extern SdaiSchemaInstance g_dictionarySchemaInstance;
 
+// What the machines note between characters beyond the variables above.
+struct MachineNotes {
+  // Top-level machine: the schema the source declares first (named when a
+  // second one begins) and where the TYPE or ENTITY being read began (for
+  // the end-of-source report).
+  std::string schemaName;
+  int declarationLine = 0;
+  int declarationColumn = 0;
+  // TYPE machine: the words between ENUMERATION or SELECT and its "(".
+  std::vector<std::string> wordsBeforeList;
+  // ENTITY machine: «a, b : T;» - the attributes named before the last one
+  // of the list, which receive its domain and optional flag.
+  std::vector<SdaiInstance> sharedTypeAttributes;
+  // Whether the text after the current explicit attribute's type was reported.
+  bool textAfterTypeReported = false;
+  // The redeclared attribute's name while RENAMED and the new name are read.
+  std::string redeclaredName;
+  // The attribute names of the uniqueness rule being read, and where it begins.
+  std::vector<std::string> ruleNames;
+  int ruleLine = 0;
+  int ruleColumn = 0;
+  // Bracket depth inside a bound or width expression.
+  int expressionDepth = 0;
+};
+extern MachineNotes g_machineNotes;
+
+// The supertype post-pass's counter of collectSupertypes calls in the
+// current walk (supertype_postpass.h).
+extern SdaiInteger g_visitCount;
+
 // ---- Diagnostics -------------------------------------------------------------
 // What a compile could not read. Collecting them never changes the dictionary.
 
@@ -92,9 +125,10 @@ void reportProblem(Severity severity, std::string text);
 void reportProblemAt(int line, int column, Severity severity, std::string text);
 // Empties g_diagnostics (a compile adds to what is there).
 void clearDiagnostics();
-// Returns every variable above except g_session, the source position and the
-// dictionary operations' name index to their program-start values. The program
-// compiles once per run and never calls it; tests do, between cases.
+// Returns everything above except g_session, and the dictionary operations'
+// name index, deferred redirects and pending forward references, to their
+// program-start values. The program compiles once per run and never calls it;
+// tests and the fuzz target do, between sources.
 void resetParseState();
 
 // Token operations shared by every machine.

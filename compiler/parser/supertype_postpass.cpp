@@ -1,7 +1,7 @@
 // supertype_postpass.cpp - the supertype post-pass.
 #include "compiler/parser/supertype_postpass.h"
 
-SdaiInteger g_visitCount = 0;
+#include "compiler/parser/parse_state.h"
 
 namespace {
 

@@ -4,10 +4,8 @@
 
 #include "contract/sdai.h"
 
-// Calls of collectSupertypes in the current walk (reset before each entity's walk).
-extern SdaiInteger g_visitCount;
-
-// A walk that finds g_visitCount above this returns at once.
+// The walk counts its calls in g_visitCount (parse_state.h), set to 0 before
+// each entity's walk. A walk that finds g_visitCount above this returns at once.
 inline constexpr SdaiInteger kSupertypeWalkLimit = 64;
 // An entity whose walk counted this many calls or more is rewritten.
 inline constexpr SdaiInteger kSupertypeRewriteThreshold = 3;

@@ -12,20 +12,6 @@ namespace {
 
 using machine::beginWord;
 
-// The declaration machines' states that read nothing more: TYPE state 6 (an
-// underlying type not understood) and ENTITY state 25 (WHERE).
-constexpr SdaiInteger kTypeIgnoresRest = 6;
-constexpr SdaiInteger kEntityIgnoresRest = 25;
-
-// Where the declaration now being read began, for the end-of-source report.
-int s_declarationLine = 0;
-int s_declarationColumn = 0;
-
-void goDead() { g_topState = kTopDead; }
-
-// The schema the source declares first, for the report of a second one.
-std::string s_schemaName;
-
 std::string capitalsOf(std::string word) {
   for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return word;
@@ -43,7 +29,7 @@ void droppedWord() {
   } else if (capitals == "SCHEMA") {
     reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
                     "A second schema begins here" + keywordHint(g_token) +
-                        "; its declarations are added to the schema " + quoted(s_schemaName) + ".");
+                        "; its declarations are added to the schema " + quoted(g_machineNotes.schemaName) + ".");
   }
 }
 
@@ -65,7 +51,7 @@ void topLevelMachine() {
         reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Error,
                         "The source must begin with SCHEMA, not " + quoted(g_token) + "" +
                             keywordHint(g_token) + "; nothing is compiled.");
-        goDead();
+        g_topState = kTopDead;
       }
       return;
     case kTopBeforeSchemaName:
@@ -74,7 +60,7 @@ void topLevelMachine() {
     case kTopSchemaName:
       if (c == ' ' || c == ';') {
         sdaiPutAttrBN(g_schemaDefinition, "name", sdaiSTRING, g_token.c_str());
-        s_schemaName = g_token;
+        g_machineNotes.schemaName = g_token;
         emptyToken();
         g_topState = c == ' ' ? kTopSchemaHeaderRest : kTopBetweenDeclarations;
       } else {
@@ -96,8 +82,8 @@ void topLevelMachine() {
       g_declState = 0;
       if (tokenIs("TYPE") || tokenIs("ENTITY")) {
         g_topState = tokenIs("TYPE") ? kTopInType : kTopInEntity;
-        s_declarationLine = g_tokenLine;
-        s_declarationColumn = g_tokenColumn;
+        g_machineNotes.declarationLine = g_tokenLine;
+        g_machineNotes.declarationColumn = g_tokenColumn;
       } else {
         droppedWord();
       }
@@ -108,10 +94,9 @@ void topLevelMachine() {
   }
 }
 
-// Runs a declaration machine on one character and reports when it leaves the
-// rest of the source unread, unless the machine said why itself.
-void runDeclarationMachine(void (*machine)(), SdaiInteger silentState, const char* silentText) {
-  const SdaiInteger stateBefore = g_declState;
+// Runs a declaration machine on one character and reports when it enters the
+// dead state, unless the machine said why itself.
+void runDeclarationMachine(void (*machine)()) {
   const std::size_t problemsBefore = g_diagnostics.size();
   const int wordLine = g_tokenLine;
   const int wordColumn = g_tokenColumn;
@@ -120,23 +105,18 @@ void runDeclarationMachine(void (*machine)(), SdaiInteger silentState, const cha
   // g_emptiedToken when the machine empties it. Nothing is copied per character.
   const std::size_t lengthBefore = g_token.size();
   g_keepEmptiedToken = true;
-  const SdaiInteger topBefore = g_topState;
 
   machine();
 
   const bool emptied = !g_keepEmptiedToken;
   g_keepEmptiedToken = false;
-  if (g_diagnostics.size() != problemsBefore) return;
-  if (g_topState == kTopDead) {
-    std::string word = (emptied ? g_emptiedToken : g_token).substr(0, lengthBefore);
-    if (g_currentChar != ' ') word.push_back(static_cast<char>(g_sourceChar));
-    const bool hasWord = lengthBefore > 0;
-    reportProblemAt(hasWord ? wordLine : g_line, hasWord ? wordColumn : g_column, Severity::Error,
-                    "The parser cannot read " + quoted(word) + " here" + keywordHint(word) +
-                        "; the rest of the source is ignored.");
-  } else if (g_topState == topBefore && g_declState == silentState && stateBefore != silentState) {
-    reportProblem(Severity::Error, silentText);
-  }
+  if (g_topState != kTopDead || g_diagnostics.size() != problemsBefore) return;
+  std::string word = (emptied ? g_emptiedToken : g_token).substr(0, lengthBefore);
+  if (g_currentChar != ' ') word.push_back(static_cast<char>(g_sourceChar));
+  const bool hasWord = lengthBefore > 0;
+  reportProblemAt(hasWord ? wordLine : g_line, hasWord ? wordColumn : g_column, Severity::Error,
+                  "The parser cannot read " + quoted(word) + " here" + keywordHint(word) +
+                      "; the rest of the source is ignored.");
 }
 
 }  // namespace
@@ -163,13 +143,10 @@ void feedCharacter() {
       topLevelMachine();
       return;
     case kTopInType:
-      runDeclarationMachine(typeMachine, kTypeIgnoresRest,
-                            "The underlying type is not understood; the rest of the source is "
-                            "ignored.");
+      runDeclarationMachine(typeMachine);
       return;
     case kTopInEntity:
-      runDeclarationMachine(entityMachine, kEntityIgnoresRest,
-                            "WHERE rules are not read; the rest of the source is ignored.");
+      runDeclarationMachine(entityMachine);
       return;
     default:  // the dead state
       return;
@@ -190,16 +167,11 @@ void reportEndOfSource() {
       return;
     case kTopInType:
     case kTopInEntity:
-      // A machine that stopped reading has said so already.
-      if ((g_topState == kTopInType && g_declState == kTypeIgnoresRest) ||
-          (g_topState == kTopInEntity && g_declState == kEntityIgnoresRest)) {
-        return;
-      }
       reportProblem(Severity::Error,
                     std::string("The source ends inside the ") +
                         (g_topState == kTopInType ? "TYPE" : "ENTITY") +
-                        " declaration begun at line " + std::to_string(s_declarationLine) +
-                        ", column " + std::to_string(s_declarationColumn) + ".");
+                        " declaration begun at line " + std::to_string(g_machineNotes.declarationLine) +
+                        ", column " + std::to_string(g_machineNotes.declarationColumn) + ".");
       return;
     default:
       return;

@@ -54,11 +54,8 @@ enum EnumerationClause : SdaiInteger {
   kAfterItems = 4
 };
 
-// The words between ENUMERATION or SELECT and the "(" of its list.
-std::vector<std::string> s_wordsBeforeList;
-
 void wordBeforeList() {
-  if (!g_token.empty()) s_wordsBeforeList.push_back(g_token);
+  if (!g_token.empty()) g_machineNotes.wordsBeforeList.push_back(g_token);
   emptyToken();
 }
 
@@ -67,7 +64,7 @@ void wordBeforeList() {
 // only the items added to the base type.
 bool wordsBeforeListRead(const char* expected, const char* what) {
   std::vector<std::string> words;
-  words.swap(s_wordsBeforeList);
+  words.swap(g_machineNotes.wordsBeforeList);
   if (expected == nullptr ? words.empty() : words.size() == 1 && words[0] == expected) return true;
   if (words.size() == 3 && words[0] == "BASED_ON" && words[2] == "WITH") {
     reportProblem(Severity::Warning, std::string(what) + " BASED_ON " + quoted(words[1]) +
@@ -118,7 +115,7 @@ void createEmptySelect() {
 // none or «BASED_ON name» (an extension that adds no items).
 bool noListRead(const char* what) {
   std::vector<std::string> words;
-  words.swap(s_wordsBeforeList);
+  words.swap(g_machineNotes.wordsBeforeList);
   if (words.empty()) return true;
   if (words.size() == 2 && words[0] == "BASED_ON") {
     reportProblem(Severity::Warning, std::string(what) + " BASED_ON " + quoted(words[1]) +
@@ -190,12 +187,12 @@ void underlyingWord(unsigned char c) {
       attach(aggregation);
       g_declState = kAfterAggregation;
     } else if (tokenIs("ENUMERATION")) {
-      s_wordsBeforeList.clear();
+      g_machineNotes.wordsBeforeList.clear();
       g_clauseState = kAfterEnumeration;
       g_declState = kEnumeration;
       createConstructedType("enumeration_type");
     } else if (tokenIs("SELECT")) {
-      s_wordsBeforeList.clear();
+      g_machineNotes.wordsBeforeList.clear();
       g_declState = kAfterSelect;
       createConstructedType("select_type");
     } else {

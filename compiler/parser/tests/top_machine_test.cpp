@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compiler/parser/machines.h"
+#include "compiler/parser/supertype_postpass.h"
 #include "compiler/parser/parse_state.h"
 #include "compiler/parser/tests/dictionary_dump.h"
 #include "compiler/parser/tests/source_fixture.h"
@@ -95,6 +96,53 @@ TEST(TopMachineTest, NormalisesTheCurrentCharacterInPlace) {
     g_currentChar = c;
     feedCharacter();
     EXPECT_EQ(g_currentChar, c) << "byte " << int(c);
+  }
+}
+
+
+// A compile after one that stopped half-way through a machine builds and
+// reports what the source builds alone: resetting the parse state leaves
+// nothing of the earlier source behind.
+TEST(ParseStateTest, ACompileAfterAnUnfinishedOneIsTheSameAsAlone) {
+  const std::string source =
+      "SCHEMA s;\n"
+      "TYPE colour = ENUMERATION OF (red, green);\nEND_TYPE;\n"
+      "ENTITY top;\nEND_ENTITY;\nENTITY mid SUBTYPE OF (top);\nEND_ENTITY;\n"
+      "ENTITY e SUBTYPE OF (mid, top);\n"
+      "  a, b : INTEGER x;\n  c : ARRAY [1:(2)] OF REAL;\n  SELF\\mid.d RENAMED k : colour;\n"
+      "UNIQUE\n  u : a, b;\nEND_ENTITY;\n"
+      "SCHEMA t;\n";
+  struct Outcome {
+    std::string dump;
+    std::string diagnostics;
+    SdaiInteger visits;
+  };
+  const auto compile = [](const std::string& text) {
+    const SdaiModel model = compileText(text);
+    flattenSupertypes(model);
+    return Outcome{dumpDictionary(model), describeDiagnostics(g_diagnostics), g_visitCount};
+  };
+  const Outcome alone = compile(source);
+  ASSERT_NE(alone.diagnostics.find("Expected ';' after the attribute type"), std::string::npos)
+      << alone.diagnostics;
+
+  // Each stops inside a different machine, with that machine's notes in use.
+  const char* const unfinished[] = {
+      "SCHEMA f;\nENTITY g;\n  p : INTEGER y",                        // text after a type
+      "SCHEMA f;\nTYPE t = ENUMERATION BASED_ON",                     // words before a list
+      "SCHEMA f;\nENTITY g;\n  p, q",                                 // a list of attributes
+      "SCHEMA f;\nENTITY g;\n  p : INTEGER;\nUNIQUE\n  r : p, ",        // a uniqueness rule
+      "SCHEMA f;\nENTITY g;\n  p : ARRAY [(1",                        // a bound expression
+      "SCHEMA f;\nENTITY g;\n  SELF\\h.x RENAMED",                    // a redeclaration
+      "SCHEMA f;\nENTITY h;\nEND_ENTITY;\nENTITY g SUBTYPE OF (h, g);\nEND_ENTITY;",  // a walk
+      "schema f;",                                                    // the dead state
+  };
+  for (const char* before : unfinished) {
+    compile(before);
+    const Outcome after = compile(source);
+    EXPECT_EQ(after.dump, alone.dump) << "after: " << before;
+    EXPECT_EQ(after.diagnostics, alone.diagnostics) << "after: " << before;
+    EXPECT_EQ(after.visits, alone.visits) << "after: " << before;
   }
 }
 
