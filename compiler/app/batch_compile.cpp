@@ -84,7 +84,7 @@ int runCommands(fw::Application& app, BatchDriver& driver, const QuarrowOptions&
     printMessages(driver, *frame, seen, err);  // the framework's file error
     return kExitUsage;
   }
-  for (const Diagnostic& diagnostic : inSourceOrder(g_diagnostics)) {
+  for (const SourceProblem& diagnostic : inSourceOrder(g_diagnostics)) {
     err << formatDiagnostic(options.source, diagnostic) << "\n";
   }
   printMessages(driver, *frame, seen, err);

@@ -52,15 +52,15 @@ DictionaryFigures countDictionary(SdaiModel model) {
   return figures;
 }
 
-int countErrors(const std::vector<Diagnostic>& diagnostics) {
+int countErrors(const std::vector<SourceProblem>& diagnostics) {
   int errors = 0;
-  for (const Diagnostic& d : diagnostics) {
+  for (const SourceProblem& d : diagnostics) {
     if (d.severity == Severity::Error) ++errors;
   }
   return errors;
 }
 
-std::string formatDiagnostic(const std::string& source, const Diagnostic& diagnostic) {
+std::string formatDiagnostic(const std::string& source, const SourceProblem& diagnostic) {
   return source + ":" + std::to_string(diagnostic.line) + ":" +
          std::to_string(diagnostic.column) + ": " + severityWord(diagnostic.severity) + ": " +
          diagnostic.text;
@@ -84,9 +84,9 @@ std::string statusSummary(const std::string& fileName, const DictionaryFigures& 
          plural(problems, "problem", "problems");
 }
 
-std::vector<Diagnostic> inSourceOrder(const std::vector<Diagnostic>& diagnostics) {
-  std::vector<Diagnostic> ordered = diagnostics;
-  std::stable_sort(ordered.begin(), ordered.end(), [](const Diagnostic& a, const Diagnostic& b) {
+std::vector<SourceProblem> inSourceOrder(const std::vector<SourceProblem>& diagnostics) {
+  std::vector<SourceProblem> ordered = diagnostics;
+  std::stable_sort(ordered.begin(), ordered.end(), [](const SourceProblem& a, const SourceProblem& b) {
     return a.line != b.line ? a.line < b.line : a.column < b.column;
   });
   return ordered;
@@ -98,7 +98,7 @@ bool compileNeedsProblemBox(bool stoppedEarly, int errors, const DictionaryFigur
 
 std::string problemBoxText(const std::string& path, bool stoppedEarly, int errors,
                            const DictionaryFigures& figures,
-                           const std::vector<Diagnostic>& diagnostics) {
+                           const std::vector<SourceProblem>& diagnostics) {
   std::string text;
   if (stoppedEarly) {
     text = "The compile of " + path +

@@ -27,10 +27,10 @@ struct DictionaryFigures {
 DictionaryFigures countDictionary(SdaiModel model);
 
 // How many of the diagnostics are errors.
-int countErrors(const std::vector<Diagnostic>& diagnostics);
+int countErrors(const std::vector<SourceProblem>& diagnostics);
 
 // "SOURCE:LINE:COLUMN: error: text" (or "warning"), without a line feed.
-std::string formatDiagnostic(const std::string& source, const Diagnostic& diagnostic);
+std::string formatDiagnostic(const std::string& source, const SourceProblem& diagnostic);
 
 // "summary: entities=N types=N explicit=N derived=N inverse=N unique=N problems=N"
 std::string batchSummaryLine(const DictionaryFigures& figures, int problems);
@@ -46,13 +46,13 @@ bool compileNeedsProblemBox(bool stoppedEarly, int errors, const DictionaryFigur
 
 // The diagnostics ordered by line and column; those at one place keep the
 // order they were met in.
-std::vector<Diagnostic> inSourceOrder(const std::vector<Diagnostic>& diagnostics);
+std::vector<SourceProblem> inSourceOrder(const std::vector<SourceProblem>& diagnostics);
 
 // The problem box's text: what went wrong with PATH, then how many problems
 // there are and where the view lists them all.
 std::string problemBoxText(const std::string& path, bool stoppedEarly, int errors,
                            const DictionaryFigures& figures,
-                           const std::vector<Diagnostic>& diagnostics);
+                           const std::vector<SourceProblem>& diagnostics);
 
 // The message of a failed export: the file and the toolkit's reason.
 std::string exportFailureText(const std::string& path, const std::string& reason);

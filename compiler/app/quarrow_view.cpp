@@ -26,15 +26,15 @@ void insertOutline(fw::TreeControl& tree, const OutlineNode& node, fw::TreeItem 
 }  // namespace
 
 void CQuarrowView::showCompile(const std::string& summary, SdaiModel model,
-                               const std::vector<Diagnostic>& diagnostics) {
+                               const std::vector<SourceProblem>& diagnostics) {
   const std::vector<OutlineNode> outline = dictionaryOutline(model);
-  const std::vector<Diagnostic> problems = inSourceOrder(diagnostics);
+  const std::vector<SourceProblem> problems = inSourceOrder(diagnostics);
 
   m_printLines = outlineLines(outline);
   m_printLines.insert(m_printLines.begin(), {summary, ""});
   m_printLines.push_back("");
   m_printLines.push_back("Problems (" + std::to_string(problems.size()) + ")");
-  for (const Diagnostic& d : problems) {
+  for (const SourceProblem& d : problems) {
     m_printLines.push_back("  Line " + std::to_string(d.line) + ", column " + std::to_string(d.column) +
                            ": " + severityWord(d.severity) + ": " + d.text);
   }
@@ -64,7 +64,7 @@ void CQuarrowView::showCompile(const std::string& summary, SdaiModel model,
   }
   m_problems.DeleteAllItems();
   int row = 0;
-  for (const Diagnostic& d : problems) {
+  for (const SourceProblem& d : problems) {
     m_problems.InsertItem(row, severityWord(d.severity));
     m_problems.SetItemText(row, 1, std::to_string(d.line));
     m_problems.SetItemText(row, 2, std::to_string(d.column));

@@ -41,10 +41,10 @@ int g_line = 1;
 int g_column = 0;
 int g_tokenLine = 1;
 int g_tokenColumn = 0;
-std::vector<Diagnostic> g_diagnostics;
+std::vector<SourceProblem> g_diagnostics;
 
 void reportProblemAt(int line, int column, Severity severity, std::string text) {
-  g_diagnostics.push_back(Diagnostic{line, column, severity, std::move(text)});
+  g_diagnostics.push_back(SourceProblem{line, column, severity, std::move(text)});
 }
 
 void reportProblem(Severity severity, std::string text) {

@@ -91,12 +91,14 @@ extern MachineNotes g_machineNotes;
 // current walk (supertype_postpass.h).
 extern SdaiInteger g_visitCount;
 
-// ---- Diagnostics -------------------------------------------------------------
+// ---- Problems found in the source ------------------------------------------
 // What a compile could not read. Collecting them never changes the dictionary.
+// A problem knows its place in the source but not the source's name: the
+// compile command and the batch front end add it when they show the problem.
 
 enum class Severity { Warning, Error };
 
-struct Diagnostic {
+struct SourceProblem {
   int line = 0;    // 1-based
   int column = 0;  // 1-based, in bytes
   Severity severity = Severity::Error;
@@ -106,7 +108,7 @@ struct Diagnostic {
 // Position of g_currentChar in the source, kept by the source reader.
 extern int g_line;
 extern int g_column;
-extern std::vector<Diagnostic> g_diagnostics;
+extern std::vector<SourceProblem> g_diagnostics;  // in the order found
 
 // Where the current token's first character stands (set by appendToToken).
 extern int g_tokenLine;

@@ -53,7 +53,7 @@ TEST(CompileReport, BoxForEarlyStopErrorsOrUnresolvedNamesNotWarnings) {
 }
 
 TEST(CompileReport, BoxCountsTheProblemsAndPointsToTheList) {
-  std::vector<Diagnostic> diagnostics;
+  std::vector<SourceProblem> diagnostics;
   for (int i = 1; i <= 12; ++i) {
     diagnostics.push_back({i, i + 1, i == 1 ? Severity::Error : Severity::Warning,
                            "problem " + std::to_string(i)});
@@ -71,12 +71,12 @@ TEST(CompileReport, BoxCountsTheProblemsAndPointsToTheList) {
 }
 
 TEST(CompileReport, DiagnosticsInSourceOrderKeepTheOrderAtOnePlace) {
-  const std::vector<Diagnostic> met = {{9, 1, Severity::Warning, "late"},
+  const std::vector<SourceProblem> met = {{9, 1, Severity::Warning, "late"},
                                        {2, 5, Severity::Error, "b"},
                                        {2, 5, Severity::Warning, "b again"},
                                        {2, 1, Severity::Error, "a"}};
   std::vector<std::string> texts;
-  for (const Diagnostic& d : inSourceOrder(met)) texts.push_back(d.text);
+  for (const SourceProblem& d : inSourceOrder(met)) texts.push_back(d.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"a", "b", "b again", "late"}));
 }
 

@@ -159,7 +159,7 @@ TEST_P(CorpusCompileTest, DictionaryHoldsWhatTheSourceDeclares) {
 
   std::string errors;
   std::string warnings;
-  for (const Diagnostic& d : g_diagnostics) {
+  for (const SourceProblem& d : g_diagnostics) {
     (d.severity == Severity::Error ? errors : warnings) += describeDiagnostics({d});
   }
   EXPECT_EQ(errors, "") << file;

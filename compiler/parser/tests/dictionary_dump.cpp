@@ -215,9 +215,9 @@ std::string dumpDictionary(SdaiModel model) {
   return out;
 }
 
-std::string describeDiagnostics(const std::vector<Diagnostic>& diagnostics) {
+std::string describeDiagnostics(const std::vector<SourceProblem>& diagnostics) {
   std::string out;
-  for (const Diagnostic& d : diagnostics) {
+  for (const SourceProblem& d : diagnostics) {
     out += std::to_string(d.line) + ":" + std::to_string(d.column) +
            (d.severity == Severity::Error ? " error: " : " warning: ") + d.text + "\n";
   }

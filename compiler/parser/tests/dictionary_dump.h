@@ -24,4 +24,4 @@ std::vector<std::string> dumpDictionaryLines(SdaiModel model);
 
 // "LINE:COLUMN error: text" (or "warning"), one line per diagnostic, joined
 // by line feeds with a final one.
-std::string describeDiagnostics(const std::vector<Diagnostic>& diagnostics);
+std::string describeDiagnostics(const std::vector<SourceProblem>& diagnostics);

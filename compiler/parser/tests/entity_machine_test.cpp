@@ -495,9 +495,9 @@ std::string withoutDuplicatesFlag(const std::string& dump) {
 }
 
 // Diagnostics by position, the order in which a reader meets them.
-std::vector<Diagnostic> inSourceOrder(std::vector<Diagnostic> diagnostics) {
+std::vector<SourceProblem> inSourceOrder(std::vector<SourceProblem> diagnostics) {
   std::stable_sort(diagnostics.begin(), diagnostics.end(),
-                   [](const Diagnostic& a, const Diagnostic& b) {
+                   [](const SourceProblem& a, const SourceProblem& b) {
                      return a.line != b.line ? a.line < b.line : a.column < b.column;
                    });
   return diagnostics;

@@ -119,9 +119,9 @@ TEST_P(NameCaseTest, OneNameWhateverTheLetterCase) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
         << c.what << ": no line " << line << "\n" << dumpDictionary(model);
   }
-  std::vector<Diagnostic> diagnostics = g_diagnostics;
+  std::vector<SourceProblem> diagnostics = g_diagnostics;
   std::stable_sort(diagnostics.begin(), diagnostics.end(),
-                   [](const Diagnostic& a, const Diagnostic& b) {
+                   [](const SourceProblem& a, const SourceProblem& b) {
                      return a.line != b.line ? a.line < b.line : a.column < b.column;
                    });
   EXPECT_EQ(describeDiagnostics(diagnostics), c.diagnostics) << c.what;
