@@ -25,8 +25,10 @@ bool STEPGenXF(const char* path, SdaiSchemaInstance schemaInstance);
 // runtime knows it; "" for a handle that is not a model.
 const char* STEPGetModelSchemaName(SdaiModel model);
 
-// The last problem the toolkit met (configuration, read or write), as
-// "FILE:LINE:COLUMN: error: text" lines; "" when the last operation succeeded.
+// The last problem the toolkit met (configuration, read or write), as lines
+// "FILE:LINE:COLUMN: error: text" (a place in a file read) or "FILE: error:
+// text" (a file written: the text names the instance and attribute where
+// there is one); "" when the last operation succeeded.
 const char* STEPLastError();
 
 // An exchange-file image: reads one file into a new model of a repository.

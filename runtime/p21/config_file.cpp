@@ -2,6 +2,7 @@
 #include "runtime/p21/config_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -14,6 +15,11 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
   return s;
+}
+
+support::Diagnostic problem(std::size_t line, std::size_t column, std::string message) {
+  return support::Diagnostic{"", static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(column),
+                             std::move(message)};
 }
 
 }  // namespace
@@ -33,18 +39,18 @@ ConfigFile parseConfig(std::string_view text) {
     if (line.empty() || line.front() == '#') continue;
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
-      result.problems.push_back({lineNumber, indent, "expected 'key = value'"});
+      result.problems.push_back(problem(lineNumber, indent, "expected 'key = value'"));
       continue;
     }
     const std::string_view key = trim(line.substr(0, equals));
     const std::string_view value = trim(line.substr(equals + 1));
     if (key != "schema") {
       result.problems.push_back(
-          {lineNumber, indent, "unknown key '" + std::string(key) + "' (known: schema)"});
+          problem(lineNumber, indent, "unknown key '" + std::string(key) + "' (known: schema)"));
       continue;
     }
     if (value.empty()) {
-      result.problems.push_back({lineNumber, indent + equals + 1, "'schema' needs a file name"});
+      result.problems.push_back(problem(lineNumber, indent + equals + 1, "'schema' needs a file name"));
       continue;
     }
     result.settings.push_back({std::string(key), std::string(value), lineNumber});

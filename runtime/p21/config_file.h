@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/diagnostic.h"
+
 namespace rt::p21 {
 
 struct ConfigSetting {
@@ -17,15 +19,9 @@ struct ConfigSetting {
   std::size_t line = 0;
 };
 
-struct ConfigProblem {
-  std::size_t line = 0;
-  std::size_t column = 0;
-  std::string message;
-};
-
 struct ConfigFile {
   std::vector<ConfigSetting> settings;  // the valid lines, in order
-  std::vector<ConfigProblem> problems;  // every bad line
+  std::vector<support::Diagnostic> problems;  // every bad line (without the file's name)
 };
 
 ConfigFile parseConfig(std::string_view text);

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "runtime/p21/value_text.h"
+#include "support/text.h"
 
 namespace rt::p21 {
 namespace {
@@ -18,13 +19,13 @@ bool equalsUpper(std::string_view word, std::string_view upper) {
   return true;
 }
 
-bool failAt(Diagnostic& error, std::uint32_t offset, std::string message) {
+bool failAt(OffsetDiagnostic& error, std::uint32_t offset, std::string message) {
   error.offset = offset;
   error.message = std::move(message);
   return false;
 }
 
-bool expectKeyword(Lexer& lexer, std::string_view keyword, const char* what, Diagnostic& error) {
+bool expectKeyword(Lexer& lexer, std::string_view keyword, const char* what, OffsetDiagnostic& error) {
   const Token token = lexer.next();
   if (token.kind == TokenKind::Error) {
     error = lexer.error();
@@ -47,7 +48,7 @@ bool expectKeyword(Lexer& lexer, std::string_view keyword, const char* what, Dia
 
 // FILE_SCHEMA(LIST [1:?] OF STRING): the names, decoded.
 bool readFileSchema(const Lexer& lexer, const Record& record, HeaderInfo& header,
-                    Diagnostic& error) {
+                    OffsetDiagnostic& error) {
   const std::uint32_t list = record.parts[0].list;
   const Param& params = record.params[list];
   if (params.count != 1)
@@ -73,7 +74,7 @@ bool readFileSchema(const Lexer& lexer, const Record& record, HeaderInfo& header
 
 }  // namespace
 
-bool readHeader(Lexer& lexer, RecordParser& parser, HeaderInfo& header, Diagnostic& error) {
+bool readHeader(Lexer& lexer, RecordParser& parser, HeaderInfo& header, OffsetDiagnostic& error) {
   const Token first = lexer.peek();
   if (first.kind == TokenKind::End)
     return failAt(error, 0, "the file is empty (expected 'ISO-10303-21;')");
@@ -142,10 +143,7 @@ void appendHeader(std::string& out, const HeaderFields& fields) {
   appendEncodedString(out, fields.originatingSystem.empty() ? std::string(kOriginatingSystem)
                                                             : fields.originatingSystem);
   out += ",'');\nFILE_SCHEMA((";
-  std::string upper = fields.schemaName;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  appendEncodedString(out, upper);
+  appendEncodedString(out, support::upperCase(fields.schemaName));
   out += "));\nENDSEC;\n";
 }
 

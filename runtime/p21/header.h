@@ -22,7 +22,7 @@ struct HeaderInfo {
 // exchange_file = "ISO-10303-21;" header_section ... ; reads up to and
 // including the header's ENDSEC;. False with `error` set.
 [[nodiscard]] bool readHeader(Lexer& lexer, RecordParser& parser, HeaderInfo& header,
-                              Diagnostic& error);
+                              OffsetDiagnostic& error);
 
 // A FILE_SCHEMA name without its object identifier and surrounding blanks:
 // "AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }" -> "AUTOMOTIVE_DESIGN".

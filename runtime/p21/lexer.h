@@ -68,7 +68,7 @@ public:
   std::string_view spelling(Token token) const {
     return m_text.substr(token.begin, token.end - token.begin);
   }
-  const Diagnostic& error() const { return m_error; }
+  const OffsetDiagnostic& error() const { return m_error; }
 
 private:
   Token scan();
@@ -85,7 +85,7 @@ private:
   bool m_failed = false;
   bool m_hasPeek = false;
   Token m_peek;
-  Diagnostic m_error;
+  OffsetDiagnostic m_error;
 };
 
 // Short description of a token for messages: "'FOO'", "end of file", "';'".

@@ -15,32 +15,15 @@
 #include <vector>
 
 #include "runtime/p21/header.h"
-#include "runtime/schema/diagnostic.h"
 #include "runtime/p21/lexer.h"
 #include "runtime/p21/record.h"
 #include "runtime/p21/value_text.h"
 #include "runtime/store/store.h"
+#include "support/files.h"
+#include "support/text.h"
 
 namespace rt::p21 {
 namespace {
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 // Instance number -> instance handle. Dense numbering (the usual case) uses
 // a vector; numbers far beyond the count go to a hash map.
@@ -122,12 +105,12 @@ std::string describeType(const TypeExpr* type) {
     case TypeKind::Boolean: return "a boolean (.T. or .F.)";
     case TypeKind::Logical: return "a logical (.T., .F. or .U.)";
     case TypeKind::Enumeration:
-      return named ? "an item of " + quoted(upper(named->name)) + "" : "an enumeration item";
+      return named ? "an item of " + support::quoted(support::upperCase(named->name)) + "" : "an enumeration item";
     case TypeKind::Select:
-      return named ? "a value of select " + quoted(upper(named->name)) + "" : "a select value";
+      return named ? "a value of select " + support::quoted(support::upperCase(named->name)) + "" : "a select value";
     case TypeKind::Aggregate: return "an aggregate";
     case TypeKind::Entity:
-      return type->entity ? "a reference to " + quoted(upper(type->entity->name)) + "" : "a reference";
+      return type->entity ? "a reference to " + support::quoted(support::upperCase(type->entity->name)) + "" : "a reference";
     default: return "a value";
   }
 }
@@ -186,7 +169,7 @@ private:
 };
 
 [[gnu::noinline, gnu::cold]] bool Reader::fail(std::uint32_t offset, std::string message) {
-  if (m_error.empty()) m_error = formatDiagnostic(m_fileName, m_text, Diagnostic{offset, std::move(message)});
+  if (m_error.empty()) m_error = locate(m_fileName, m_text, OffsetDiagnostic{offset, std::move(message)}).format();
   return false;
 }
 
@@ -206,7 +189,7 @@ ReadOutcome Reader::run() {
     return outcome;
   }
   HeaderInfo header;
-  Diagnostic diagnostic;
+  OffsetDiagnostic diagnostic;
   bool ok = readHeader(m_lexer, m_parser, header, diagnostic);
   if (!ok) {
     fail(static_cast<std::uint32_t>(diagnostic.offset), diagnostic.message);
@@ -217,7 +200,7 @@ ReadOutcome Reader::run() {
     }
     if (!m_schema) {
       ok = fail(header.schemaOffsets.empty() ? header.fileSchemaOffset : header.schemaOffsets[0],
-                "unknown schema " + quoted(std::string(schemaNameWithoutIdentifier(header.schemaNames[0]))) +
+                "unknown schema " + support::quoted(std::string(schemaNameWithoutIdentifier(header.schemaNames[0]))) +
                     "");
     }
   }
@@ -226,7 +209,7 @@ ReadOutcome Reader::run() {
     std::string name = base;
     for (int n = 2; m_session.findModel(name) != 0; ++n) name = base + "_" + std::to_string(n);
     m_model = m_session.createModel(name, m_schema);
-    if (m_model == 0) ok = fail(0, "cannot create the model " + quoted(name) + "");
+    if (m_model == 0) ok = fail(0, "cannot create the model " + support::quoted(name) + "");
   }
   if (ok) {
     try {
@@ -328,7 +311,7 @@ const EntityDef* Reader::resolveEntity(const PartialRecord& part) {
   if (cached != m_entityCache.end()) return cached->second;
   const EntityDef* entity = part.userDefined ? nullptr : m_session.findEntity(m_schema, name);
   if (!entity) {
-    fail(part.nameBegin, "unknown entity " + quoted(std::string(name)) + " in schema " + quoted(m_schema->name) + "");
+    fail(part.nameBegin, "unknown entity " + support::quoted(std::string(name)) + " in schema " + support::quoted(m_schema->name) + "");
     return nullptr;
   }
   m_entityCache.emplace(name, entity);
@@ -344,7 +327,7 @@ bool Reader::readInstance(Token name) {
     const EntityDef* entity = resolveEntity(part);
     if (!entity) return false;
     if (std::find(m_partEntities.begin(), m_partEntities.end(), entity) != m_partEntities.end())
-      return fail(part.nameBegin, "partial record " + quoted(upper(entity->name)) + " is given twice");
+      return fail(part.nameBegin, "partial record " + support::quoted(support::upperCase(entity->name)) + " is given twice");
     m_partEntities.push_back(entity);
   }
   SdaiInstance instance;
@@ -356,9 +339,9 @@ bool Reader::readInstance(Token name) {
   if (instance == 0) {
     const PartialRecord& part = m_record.parts[0];
     if (m_partEntities.size() == 1 && m_partEntities[0]->isAbstract)
-      return fail(part.nameBegin, "entity " + quoted(upper(m_partEntities[0]->name)) +
+      return fail(part.nameBegin, "entity " + support::quoted(support::upperCase(m_partEntities[0]->name)) +
                                       " is abstract and cannot be instantiated on its own");
-    return fail(part.nameBegin, "the instance cannot be created in schema " + quoted(m_schema->name) + "");
+    return fail(part.nameBegin, "the instance cannot be created in schema " + support::quoted(m_schema->name) + "");
   }
   m_ids.insert(m_record.id, instance);
   const InstanceType* type = m_session.instanceType(instance);
@@ -371,7 +354,7 @@ bool Reader::fillSimple(SdaiInstance instance, const InstanceType& type, const E
   const Param& list = m_record.params[part.list];
   const std::size_t expected = type.slots().size();
   if (list.count != expected)
-    return fail(part.nameBegin, "entity " + quoted(upper(entity->name)) + " takes " + std::to_string(expected) +
+    return fail(part.nameBegin, "entity " + support::quoted(support::upperCase(entity->name)) + " takes " + std::to_string(expected) +
                                     (expected == 1 ? " attribute" : " attributes") + ", found " +
                                     std::to_string(list.count));
   std::uint32_t slot = 0;
@@ -385,7 +368,7 @@ bool Reader::fillComplex(SdaiInstance instance, const InstanceType& type,
   for (const InstanceType::Part& typePart : type.parts()) {
     if (std::find(entities.begin(), entities.end(), typePart.entity) == entities.end())
       return fail(m_record.parts[0].nameBegin - 1,
-                  "complex instance lacks the partial record " + quoted(upper(typePart.entity->name)) + "");
+                  "complex instance lacks the partial record " + support::quoted(support::upperCase(typePart.entity->name)) + "");
   }
   for (std::size_t i = 0; i < m_record.parts.size(); ++i) {
     const PartialRecord& part = m_record.parts[i];
@@ -393,12 +376,12 @@ bool Reader::fillComplex(SdaiInstance instance, const InstanceType& type,
     for (const InstanceType::Part& candidate : type.parts())
       if (candidate.entity == entities[i]) typePart = &candidate;
     if (!typePart)
-      return fail(part.nameBegin, "" + quoted(upper(entities[i]->name)) +
+      return fail(part.nameBegin, "" + support::quoted(support::upperCase(entities[i]->name)) +
                                       " is not one of the entities of this complex instance");
     const Param& list = m_record.params[part.list];
     const std::size_t expected = typePart->slots.size();
     if (list.count != expected)
-      return fail(part.nameBegin, "partial record " + quoted(upper(entities[i]->name)) + " takes " +
+      return fail(part.nameBegin, "partial record " + support::quoted(support::upperCase(entities[i]->name)) + " takes " +
                                       std::to_string(expected) +
                                       (expected == 1 ? " attribute" : " attributes") + ", found " +
                                       std::to_string(list.count));
@@ -433,7 +416,7 @@ bool Reader::fillSlot(SdaiInstance instance, const InstanceType& type, std::uint
   if (type.derivedSlots()[slot]) return true;
   if (p.kind == ParamKind::Unset) return true;
   if (p.kind == ParamKind::Derived)
-    return fail(p.begin, "attribute " + quoted(attr->name) + " of " + quoted(upper(entity->name)) +
+    return fail(p.begin, "attribute " + support::quoted(attr->name) + " of " + support::quoted(support::upperCase(entity->name)) +
                              " is not derived; '*' is not allowed here");
   if (hasForwardReference(param)) {
     defer(instance, slot, param, entity);
@@ -496,7 +479,7 @@ std::string Reader::describePlace(const Place& place) const {
   for (int i = place.depth - 1; i >= 0; --i)
     out += "member " + std::to_string(place.members[i]) + " of ";
   out += "attribute '" + (place.attr ? place.attr->name : std::string("?")) + "' of '" +
-         (place.entity ? upper(place.entity->name) : std::string("?")) + "'";
+         (place.entity ? support::upperCase(place.entity->name) : std::string("?")) + "'";
   return out;
 }
 
@@ -520,7 +503,7 @@ std::string Reader::describeInstance(SdaiInstance instance) const {
   std::string out;
   for (const EntityDef* leaf : type->leaves()) {
     if (!out.empty()) out += ' ';
-    out += upper(leaf->name);
+    out += support::upperCase(leaf->name);
   }
   return type->isComplex() ? "(" + out + ")" : out;
 }
@@ -595,7 +578,7 @@ const DefinedType* selectMember(const TypeExpr* select, std::string_view name, i
   if (!select || select->kind != TypeKind::Select || depth > 32) return nullptr;
   for (const TypeExpr::Selection& s : select->selections) {
     if (!s.defined) continue;
-    if (equalsNoCase(s.defined->name, name)) return s.defined;
+    if (support::equalsIgnoringCase(s.defined->name, name)) return s.defined;
     const TypeExpr* under = underlyingType(s.defined->underlying, nullptr);
     if (under && under->kind == TypeKind::Select)
       if (const DefinedType* found = selectMember(under, name, depth + 1)) return found;
@@ -612,7 +595,7 @@ bool Reader::convert(std::uint32_t param, const TypeExpr* domain, Place& place, 
   // A typed parameter of the attribute's own defined type: read its value.
   if (p.kind == ParamKind::Typed && type->kind != TypeKind::Select) {
     const std::string_view name = m_text.substr(p.begin, p.end - p.begin);
-    if (named && equalsNoCase(named->name, name)) return convert(param + 1, type, place, out);
+    if (named && support::equalsIgnoringCase(named->name, name)) return convert(param + 1, type, place, out);
     return mismatch(p, describeType(domain), place);
   }
   switch (type->kind) {
@@ -653,9 +636,9 @@ bool Reader::convert(std::uint32_t param, const TypeExpr* domain, Place& place, 
     case TypeKind::Logical:
       if (p.kind == ParamKind::Enumeration) {
         const std::string_view item = m_text.substr(p.begin + 1, p.end - p.begin - 2);
-        if (equalsNoCase(item, "T")) out = type->kind == TypeKind::Boolean ? Value::boolean(true) : Value::logical(Logical::True);
-        else if (equalsNoCase(item, "F")) out = type->kind == TypeKind::Boolean ? Value::boolean(false) : Value::logical(Logical::False);
-        else if (equalsNoCase(item, "U") && type->kind == TypeKind::Logical) out = Value::logical(Logical::Unknown);
+        if (support::equalsIgnoringCase(item, "T")) out = type->kind == TypeKind::Boolean ? Value::boolean(true) : Value::logical(Logical::True);
+        else if (support::equalsIgnoringCase(item, "F")) out = type->kind == TypeKind::Boolean ? Value::boolean(false) : Value::logical(Logical::False);
+        else if (support::equalsIgnoringCase(item, "U") && type->kind == TypeKind::Logical) out = Value::logical(Logical::Unknown);
         else return mismatch(p, describeType(domain), place);
         return true;
       }
@@ -664,7 +647,7 @@ bool Reader::convert(std::uint32_t param, const TypeExpr* domain, Place& place, 
       if (p.kind == ParamKind::Enumeration) {
         const std::string_view item = m_text.substr(p.begin + 1, p.end - p.begin - 2);
         for (const std::string& known : type->items) {
-          if (equalsNoCase(known, item)) {
+          if (support::equalsIgnoringCase(known, item)) {
             out = m_session.enumeration(known);  // as the schema spells it, as a put keeps it
             return true;
           }
@@ -684,9 +667,9 @@ bool Reader::convert(std::uint32_t param, const TypeExpr* domain, Place& place, 
         const std::string_view name = m_text.substr(p.begin, p.end - p.begin);
         const DefinedType* member = selectMember(type, name, 0);
         if (!member)
-          return fail(p.begin, describePlace(place) + ": " + quoted(std::string(name)) +
+          return fail(p.begin, describePlace(place) + ": " + support::quoted(std::string(name)) +
                                    " is not a member type of " +
-                                   (named ? "select " + quoted(upper(named->name)) + "" : std::string("the select")));
+                                   (named ? "select " + support::quoted(support::upperCase(named->name)) + "" : std::string("the select")));
         Value inner;
         if (!convert(param + 1, member->underlying, place, inner)) return false;
         out = m_session.typed(member, inner);
@@ -777,9 +760,9 @@ bool Reader::convertGeneric(std::uint32_t param, Place& place, Value& out) {
     case ParamKind::Binary: out = m_session.binary(text.substr(1, text.size() - 2)); return true;
     case ParamKind::Enumeration: {
       const std::string_view item = text.substr(1, text.size() - 2);
-      if (equalsNoCase(item, "T")) out = Value::logical(Logical::True);
-      else if (equalsNoCase(item, "F")) out = Value::logical(Logical::False);
-      else if (equalsNoCase(item, "U")) out = Value::logical(Logical::Unknown);
+      if (support::equalsIgnoringCase(item, "T")) out = Value::logical(Logical::True);
+      else if (support::equalsIgnoringCase(item, "F")) out = Value::logical(Logical::False);
+      else if (support::equalsIgnoringCase(item, "U")) out = Value::logical(Logical::Unknown);
       else out = m_session.enumeration(item);
       return true;
     }
@@ -806,7 +789,7 @@ bool Reader::convertGeneric(std::uint32_t param, Place& place, Value& out) {
     }
     case ParamKind::Typed: {
       const DefinedType* type = m_session.findType(m_schema, text);
-      if (!type) return fail(p.begin, "unknown type " + quoted(std::string(text)) + " in schema " + quoted(m_schema->name) + "");
+      if (!type) return fail(p.begin, "unknown type " + support::quoted(std::string(text)) + " in schema " + support::quoted(m_schema->name) + "");
       Value inner;
       if (!convert(param + 1, type->underlying, place, inner)) return false;
       out = m_session.typed(type, inner);
@@ -821,8 +804,7 @@ bool Reader::convertGeneric(std::uint32_t param, Place& place, Value& out) {
 }  // namespace
 
 std::string modelNameForFile(std::string_view fileName) {
-  const std::size_t slash = fileName.find_last_of("/\\");
-  if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
+  fileName = support::baseName(fileName);
   const std::size_t dot = fileName.rfind('.');
   if (dot != std::string_view::npos && dot > 0) fileName = fileName.substr(0, dot);
   return fileName.empty() ? std::string("model") : std::string(fileName);

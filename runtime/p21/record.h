@@ -123,7 +123,7 @@ public:
   // header_entity = KEYWORD "(" parameters ")" ";" ; `keyword` already consumed.
   [[nodiscard]] bool parseHeaderRecord(Token keyword, Record& out);
 
-  const Diagnostic& error() const { return m_error; }
+  const OffsetDiagnostic& error() const { return m_error; }
 
   // Off, every record goes through the token path (tests compare the two).
   void useFastPath(bool on) { m_fastPath = on; }
@@ -144,7 +144,7 @@ private:
   bool failExpected(Token at, const char* what);
 
   Lexer& m_lexer;
-  Diagnostic m_error;
+  OffsetDiagnostic m_error;
   const char* m_data = nullptr;  // fast path: the buffer, its size and the position
   std::uint32_t m_size = 0;
   std::uint32_t m_pos = 0;

@@ -17,6 +17,8 @@
 #include "runtime/p21/writer.h"
 #include "runtime/schema/express/express_reader.h"
 #include "runtime/store/store.h"
+#include "support/diagnostic.h"
+#include "support/files.h"
 
 namespace {
 
@@ -30,8 +32,9 @@ void addError(const std::string& line) {
   g_lastError += line;
 }
 
-std::string position(const std::string& file, std::size_t line, std::size_t column) {
-  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": error: ";
+void addError(const std::string& file, std::size_t line, std::size_t column, const std::string& message) {
+  addError(support::formatDiagnostic(file, static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(column),
+                                     support::Severity::Error, message));
 }
 
 // Loads the schemas one configuration file names into the session; every
@@ -39,19 +42,21 @@ std::string position(const std::string& file, std::size_t line, std::size_t colu
 void loadConfiguration(rt::Session& session, const std::string& directory, const std::string& name) {
   const std::string path = rt::p21::joinPath(directory, name);
   std::string text;
-  if (const std::string why = rt::p21::readInputFile(path, rt::p21::kMaxConfigFileSize, text); !why.empty()) {
-    addError(position(path, 1, 1) + why);
+  if (const std::string why = support::readWholeFile(path, rt::p21::kMaxConfigFileSize, text); !why.empty()) {
+    addError(path, 1, 1, why);
     return;
   }
   const rt::p21::ConfigFile config = rt::p21::parseConfig(text);
-  for (const rt::p21::ConfigProblem& problem : config.problems)
-    addError(position(path, problem.line, problem.column) + problem.message);
+  for (support::Diagnostic problem : config.problems) {
+    problem.file = path;
+    addError(problem.format());
+  }
   for (const rt::p21::ConfigSetting& setting : config.settings) {
     const std::string schemaPath = rt::p21::joinPath(directory, setting.value);
     std::string source;
-    if (const std::string why = rt::p21::readInputFile(schemaPath, rt::kMaxExpressSourceSize, source);
+    if (const std::string why = support::readWholeFile(schemaPath, rt::kMaxExpressSourceSize, source);
         !why.empty()) {
-      addError(position(path, setting.line, 1) + "schema file '" + schemaPath + "': " + why);
+      addError(path, setting.line, 1, "schema file '" + schemaPath + "': " + why);
       continue;
     }
     // Resolved against the schemas the session already knows.
@@ -74,7 +79,7 @@ SdaiSession STEPStart() {
   rt::Session& session = rt::startSession();
   std::string error;
   const std::vector<std::string> files = rt::p21::listConfigFiles(g_workPath, error);
-  if (!error.empty()) addError(position(g_workPath, 1, 1) + error);
+  if (!error.empty()) addError(g_workPath, 1, 1, error);
   for (const std::string& file : files) loadConfiguration(session, g_workPath, file);
   return session.handle();
 }
@@ -83,11 +88,11 @@ bool STEPGenXF(const char* path, SdaiSchemaInstance schemaInstance) {
   g_lastError.clear();
   rt::Session* session = rt::currentSession();
   if (!session) {
-    addError(std::string(path ? path : "") + ": error: no session is open");
+    addError(path ? path : "", 0, 0, "no session is open");
     return false;
   }
   if (!path || !*path) {
-    addError(": error: no file name given");
+    addError("", 0, 0, "no file name given");
     return false;
   }
   std::string error;
@@ -120,26 +125,26 @@ SdaiModel XFImage::ReadXF() {
   const std::string fileName = m_file && m_file->GetFilePath() ? m_file->GetFilePath() : "";
   rt::Session* session = rt::currentSession();
   if (!session) {
-    addError(position(fileName, 1, 1) + "no session is open");
+    addError(fileName, 1, 1, "no session is open");
     return 0;
   }
   if (m_repository == 0 || m_repository != session->repository()) {
-    addError(position(fileName, 1, 1) + "no repository of the session was set");
+    addError(fileName, 1, 1, "no repository of the session was set");
     return 0;
   }
   if (!m_file) {
-    addError(position(fileName, 1, 1) + "no file to read");
+    addError(fileName, 1, 1, "no file to read");
     return 0;
   }
   // The whole file in one buffer: the reader works on offsets into it.
   // From the first byte, so that reading an image again reads the file again.
   m_file->SeekToBegin();
   std::string text;
-  const std::string why = rt::p21::readAllBytes(
+  const std::string why = support::readAllBytes(
       [this](char* into, std::size_t room) { return m_file->Read(into, room); }, m_file->SizeHint(),
       rt::p21::kMaxFileSize, text);
   if (!why.empty()) {
-    addError(position(fileName, 1, 1) + why);
+    addError(fileName, 1, 1, why);
     return 0;
   }
   const rt::p21::ReadOutcome outcome = rt::p21::readExchangeFile(*session, text, fileName);

@@ -10,6 +10,9 @@
 #include "runtime/p21/record.h"
 #include "runtime/p21/value_text.h"
 #include "runtime/store/store.h"
+#include "support/diagnostic.h"
+#include "support/files.h"
+#include "support/text.h"
 
 namespace rt::p21 {
 namespace {
@@ -81,8 +84,8 @@ private:
 };
 
 bool Writer::failAttribute(const std::string& what) {
-  m_error = "#" + std::to_string(m_current) + ", attribute '" +
-            (m_currentAttr ? m_currentAttr->name : std::string("?")) + "': " + what;
+  m_error = "#" + std::to_string(m_current) + ", attribute " +
+            support::quoted(m_currentAttr ? m_currentAttr->name : std::string("?")) + ": " + what;
   return false;
 }
 
@@ -204,11 +207,6 @@ bool Writer::writeValue(const Value& value, int depth) {
   return failAttribute("holds a value of an unknown kind");
 }
 
-std::string baseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 bool appendDataRecords(Session& session, SdaiSchemaInstance schemaInstance, std::string& out,
@@ -229,35 +227,26 @@ bool appendDataRecords(Session& session, SdaiSchemaInstance schemaInstance, std:
 bool writeExchangeFile(Session& session, SdaiSchemaInstance schemaInstance, const std::string& path,
                        std::string& error, const std::string& description,
                        const std::string& originatingSystem) {
+  // A file being written has no position to point at: the text names the
+  // instance and attribute where there is one.
+  auto fail = [&](const std::string& message) {
+    error = support::formatDiagnostic(path, 0, 0, support::Severity::Error, message);
+    return false;
+  };
   const SchemaInstance* si = session.schemaInstance(schemaInstance);
-  if (!si) {
-    error = path + ": error: schema instance " + std::to_string(schemaInstance) + " does not exist";
-    return false;
-  }
-  if (!si->schema()) {
-    error = path + ": error: the schema instance has no schema";
-    return false;
-  }
+  if (!si) return fail("schema instance " + std::to_string(schemaInstance) + " does not exist");
+  if (!si->schema()) return fail("the schema instance has no schema");
   AtomicFile file;
-  if (!file.open(path)) {
-    error = path + ": error: " + file.error();
-    return false;
-  }
+  if (!file.open(path)) return fail(file.error());
   std::string out;
   out.reserve(kChunk + 4096);
-  appendHeader(out, HeaderFields{baseName(path), currentTimeStamp(), si->schema()->name, description,
+  appendHeader(out, HeaderFields{std::string(support::baseName(path)), currentTimeStamp(), si->schema()->name, description,
                                  originatingSystem});
   out += "DATA;\n";
   Writer writer(session, out, &file);
-  if (!writer.writeRecords(*si)) {
-    error = path + ": error: " + writer.error();
-    return false;  // the temporary file goes with `file`
-  }
+  if (!writer.writeRecords(*si)) return fail(writer.error());  // the temporary file goes with `file`
   out += "ENDSEC;\nEND-ISO-10303-21;\n";
-  if (!file.write(out) || !file.commit()) {
-    error = path + ": error: " + file.error();
-    return false;
-  }
+  if (!file.write(out) || !file.commit()) return fail(file.error());
   return true;
 }
 

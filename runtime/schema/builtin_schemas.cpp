@@ -5,7 +5,7 @@
 
 namespace rt {
 
-std::optional<Diagnostic> loadBuiltinSchemas(SchemaSet& set) {
+std::optional<support::Diagnostic> loadBuiltinSchemas(SchemaSet& set) {
   // One batch, so the schemas may refer to each other in any order.
   std::vector<std::unique_ptr<Schema>> read;
   for (const BuiltinSchemaText& t : builtinSchemaTexts())

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/schema/diagnostic.h"
+#include "support/diagnostic.h"
 #include "runtime/schema/schema.h"
 
 namespace rt {
@@ -30,6 +30,6 @@ const std::vector<BuiltinSchemaText>& builtinSchemaTexts();
 // Reads, resolves and adds the four built-in schemas to `set`, in the order
 // of kBuiltinSchemaNames. Fails only if a text is broken or a schema of the
 // same name is already in the set.
-[[nodiscard]] std::optional<Diagnostic> loadBuiltinSchemas(SchemaSet& set);
+[[nodiscard]] std::optional<support::Diagnostic> loadBuiltinSchemas(SchemaSet& set);
 
 }  // namespace rt

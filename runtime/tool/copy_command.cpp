@@ -9,6 +9,7 @@
 #include "runtime/store/store.h"
 #include "runtime/tool/exchange_files.h"
 #include "runtime/tool/subcommands.h"
+#include "support/diagnostic.h"
 
 namespace tool {
 
@@ -24,7 +25,9 @@ int runCopy(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   for (const std::string& input : inputs) {
     std::error_code ec;  // device and inode, so that other names of one file count too
     if (std::filesystem::equivalent(input, output, ec)) {
-      err << output << ": error: is the same file as the input " << input << "; nothing written\n";
+      err << support::formatDiagnostic(output, 0, 0, support::Severity::Error,
+                                       "is the same file as the input " + input + "; nothing written")
+          << "\n";
       return 2;
     }
   }
@@ -33,7 +36,9 @@ int runCopy(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   rt::Session& session = *rt::currentSession();
   const SdaiSchemaInstance si = session.createSchemaInstance("copy", session.model(model)->schema());
   if (si == 0 || session.addModel(si, model) != sdaiNO_ERR) {
-    err << output << ": error: cannot make a schema instance for the model\n";
+    err << support::formatDiagnostic(output, 0, 0, support::Severity::Error,
+                                     "cannot make a schema instance for the model")
+        << "\n";
     return 1;
   }
   if (!STEPGenXF(output.c_str(), si)) {

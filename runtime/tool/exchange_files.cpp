@@ -5,6 +5,8 @@
 #include "runtime/p21/file_source.h"
 #include "runtime/schema/express/express_reader.h"
 #include "runtime/store/store.h"
+#include "support/diagnostic.h"
+#include "support/files.h"
 
 namespace tool {
 
@@ -31,8 +33,8 @@ bool startAndRead(const ExchangeArguments& args, SdaiModel& model, std::ostream&
   }
   for (const std::string& path : args.schemas) {
     std::string text;
-    if (const std::string why = rt::p21::readInputFile(path, rt::kMaxExpressSourceSize, text); !why.empty()) {
-      err << rt::Diagnostic{path, 1, 1, why}.format() << "\n";
+    if (const std::string why = support::readWholeFile(path, rt::kMaxExpressSourceSize, text); !why.empty()) {
+      err << support::Diagnostic{path, 1, 1, why}.format() << "\n";
       return false;
     }
     if (auto diagnostic = rt::loadExpress(store->schemaSet(), text, path)) {
@@ -42,7 +44,7 @@ bool startAndRead(const ExchangeArguments& args, SdaiModel& model, std::ostream&
   }
   auto* file = new rt::p21::FileSource;
   if (!file->open(args.files[0])) {
-    err << rt::Diagnostic{args.files[0], 1, 1, file->error()}.format() << "\n";
+    err << support::Diagnostic{args.files[0], 1, 1, file->error()}.format() << "\n";
     delete file;
     return false;
   }

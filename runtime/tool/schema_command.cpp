@@ -2,9 +2,9 @@
 // files together (a schema may use one from another file) and prints
 //   schema<TAB>NAME<TAB>ENTITIES<TAB>TYPES
 // per schema, or the first error as FILE:LINE:COLUMN: error: text (exit 1).
-#include "runtime/p21/file_source.h"
 #include "runtime/schema/express/express_reader.h"
 #include "runtime/tool/subcommands.h"
+#include "support/files.h"
 
 namespace tool {
 
@@ -16,8 +16,8 @@ int runSchema(const std::vector<std::string>& args, std::ostream& out, std::ostr
   std::vector<std::unique_ptr<rt::Schema>> read;
   for (const std::string& path : args) {
     std::string text;
-    if (const std::string why = rt::p21::readInputFile(path, rt::kMaxExpressSourceSize, text); !why.empty()) {
-      err << rt::Diagnostic{path, 1, 1, why}.format() << "\n";
+    if (const std::string why = support::readWholeFile(path, rt::kMaxExpressSourceSize, text); !why.empty()) {
+      err << support::Diagnostic{path, 1, 1, why}.format() << "\n";
       return 1;
     }
     if (auto d = rt::readExpress(text, path, read)) {

@@ -356,28 +356,5 @@ TEST_F(ToolkitTest, ToolReportsOutOfMemoryAsAnError) {
   EXPECT_EQ(starved.output, big + ":1:1: error: out of memory reading the file\n");
 }
 
-TEST(ReadAllBytes, KnownSizeIsAllocatedOnceAndLimitsHold) {
-  std::size_t given = 0;
-  const std::size_t size = 3 << 20;
-  auto zeros = [&given, size](char* into, std::size_t room) {
-    const std::size_t n = std::min(room, size - given);
-    std::memset(into, 'z', n);
-    given += n;
-    return n;
-  };
-  std::string text;
-  EXPECT_EQ(readAllBytes(zeros, size, kMaxFileSize, text), "");
-  EXPECT_EQ(text.size(), size);
-  EXPECT_LE(text.capacity(), size + 64);  // not grown to twice the file
-
-  auto endless = [](char* into, std::size_t room) {
-    std::memset(into, 0, room);
-    return room;
-  };
-  EXPECT_EQ(readAllBytes(endless, 0, 5 << 20, text), "the file is larger than 5 MiB");
-  EXPECT_TRUE(text.empty());
-  EXPECT_EQ(readAllBytes(endless, 6 << 20, 5 << 20, text), "the file is larger than 5 MiB");
-}
-
 }  // namespace
 }  // namespace rt::p21

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "runtime/schema/express/express_lexer.h"
+#include "support/text.h"
 
 namespace rt {
 namespace {
@@ -19,7 +20,7 @@ using express::Token;
 
 // Internal: unwinds the descent to readExpress, which turns it into a value.
 struct ReadFailure {
-  Diagnostic diag;
+  support::Diagnostic diag;
 };
 
 class Reader {
@@ -52,7 +53,7 @@ private:
     if (m_tok.kind == TokKind::End) return " near end of file";
     std::string_view t = m_tok.text;
     if (t.size() > 40) t = t.substr(0, 40);
-    return " near " + quoted(std::string(t)) + "";
+    return " near " + support::quoted(std::string(t)) + "";
   }
 
   // "expected X near 'tok'" at the current token.
@@ -231,7 +232,7 @@ private:
 
   void checkNew(const std::string& lower, SourcePos pos, const std::string& name) {
     auto clash = [&](SourcePos at) {
-      failAt(pos, "" + quoted(name) + " is already declared at line " + std::to_string(at.line));
+      failAt(pos, "" + support::quoted(name) + " is already declared at line " + std::to_string(at.line));
     };
     if (auto it = m_schema->entityIndex.find(lower); it != m_schema->entityIndex.end()) clash(it->second->pos);
     if (auto it = m_schema->typeIndex.find(lower); it != m_schema->typeIndex.end()) clash(it->second->pos);
@@ -636,7 +637,7 @@ private:
 
 }  // namespace
 
-std::optional<Diagnostic> readExpress(std::string_view text, std::string_view fileName,
+std::optional<support::Diagnostic> readExpress(std::string_view text, std::string_view fileName,
                                       std::vector<std::unique_ptr<Schema>>& out, const ReadLimits& limits) {
   std::vector<std::unique_ptr<Schema>> read;
   try {
@@ -645,15 +646,15 @@ std::optional<Diagnostic> readExpress(std::string_view text, std::string_view fi
   } catch (const ReadFailure& failure) {
     return failure.diag;
   } catch (const std::bad_alloc&) {
-    return Diagnostic{std::string(fileName), 0, 0, "out of memory"};
+    return support::Diagnostic{std::string(fileName), 0, 0, "out of memory"};
   } catch (const std::exception& e) {
-    return Diagnostic{std::string(fileName), 0, 0, std::string("cannot read: ") + e.what()};
+    return support::Diagnostic{std::string(fileName), 0, 0, std::string("cannot read: ") + e.what()};
   }
   for (auto& s : read) out.push_back(std::move(s));
   return std::nullopt;
 }
 
-std::optional<Diagnostic> loadExpress(SchemaSet& set, std::string_view text, std::string_view fileName,
+std::optional<support::Diagnostic> loadExpress(SchemaSet& set, std::string_view text, std::string_view fileName,
                                       const ReadLimits& limits) {
   std::vector<std::unique_ptr<Schema>> read;
   if (auto d = readExpress(text, fileName, read, limits)) return d;

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/schema/diagnostic.h"
+#include "support/diagnostic.h"
 #include "runtime/schema/schema.h"
 
 namespace rt {
@@ -30,7 +30,7 @@ struct ReadLimits {
 
 // Parses one file's text (it may hold several SCHEMA blocks) and appends the
 // unresolved schemas to `out`. On an error `out` is left as it was.
-[[nodiscard]] std::optional<Diagnostic> readExpress(std::string_view text, std::string_view fileName,
+[[nodiscard]] std::optional<support::Diagnostic> readExpress(std::string_view text, std::string_view fileName,
                                                     std::vector<std::unique_ptr<Schema>>& out,
                                                     const ReadLimits& limits = {});
 
@@ -38,11 +38,11 @@ struct ReadLimits {
 // (interfaces, type and entity references, supertypes, redeclarations,
 // inverses, BASED_ON extensions), computes the derived lists of schema.h and
 // adds them to `set` in order. On an error `set` is left as it was.
-[[nodiscard]] std::optional<Diagnostic> resolveSchemas(SchemaSet& set,
+[[nodiscard]] std::optional<support::Diagnostic> resolveSchemas(SchemaSet& set,
                                                        std::vector<std::unique_ptr<Schema>> schemas);
 
 // readExpress followed by resolveSchemas.
-[[nodiscard]] std::optional<Diagnostic> loadExpress(SchemaSet& set, std::string_view text,
+[[nodiscard]] std::optional<support::Diagnostic> loadExpress(SchemaSet& set, std::string_view text,
                                                     std::string_view fileName,
                                                     const ReadLimits& limits = {});
 

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "runtime/schema/express/express_lexer.h"
+#include "support/text.h"
 
 namespace rt {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 using express::lowerAscii;
 
 struct ResolveFailure {
-  Diagnostic diag;
+  support::Diagnostic diag;
 };
 
 // Deepest SUBTYPE OF chain and BASED_ON chain; deeper ones are errors.
@@ -74,10 +75,10 @@ private:
   void checkSchemaNames() {
     for (std::size_t i = 0; i < m_batch.size(); ++i) {
       Schema& s = *m_batch[i];
-      if (m_set.find(s.lowerName)) fail(s, s.pos, "schema " + quoted(s.name) + " is already known");
+      if (m_set.find(s.lowerName)) fail(s, s.pos, "schema " + support::quoted(s.name) + " is already known");
       for (std::size_t j = 0; j < i; ++j)
         if (m_batch[j]->lowerName == s.lowerName)
-          fail(s, s.pos, "schema " + quoted(s.name) + " is already declared in " + m_batch[j]->fileName + " at line " +
+          fail(s, s.pos, "schema " + support::quoted(s.name) + " is already declared in " + m_batch[j]->fileName + " at line " +
                              std::to_string(m_batch[j]->pos.line));
     }
   }
@@ -85,7 +86,7 @@ private:
   void linkInterfaces(Schema& s) {
     for (auto& in : s.interfaced) {
       in.schema = findSchema(lowerAscii(in.schemaName));
-      if (!in.schema) fail(s, in.pos, "unknown schema " + quoted(in.schemaName) + "");
+      if (!in.schema) fail(s, in.pos, "unknown schema " + support::quoted(in.schemaName) + "");
     }
   }
 
@@ -96,7 +97,7 @@ private:
       if (in.isReference) continue;
       for (auto& [there, here] : in.names)
         if (!in.schema->findEntity(there) && !in.schema->findType(there))
-          fail(s, in.pos, "schema " + quoted(in.schema->name) + " has no entity or type " + quoted(there) + "");
+          fail(s, in.pos, "schema " + support::quoted(in.schema->name) + " has no entity or type " + support::quoted(there) + "");
     }
   }
 
@@ -114,8 +115,8 @@ private:
   EntityDef* lookupEntity(const Schema& s, const std::string& name, SourcePos pos, const char* where) {
     EntityDef* e;
     DefinedType* t;
-    if (!lookupNamed(s, name, e, t)) fail(s, pos, "unknown entity " + quoted(name) + "" + where);
-    if (!e) fail(s, pos, "" + quoted(name) + " is a type, not an entity" + where);
+    if (!lookupNamed(s, name, e, t)) fail(s, pos, "unknown entity " + support::quoted(name) + "" + where);
+    if (!e) fail(s, pos, "" + support::quoted(name) + " is a type, not an entity" + where);
     return e;
   }
 
@@ -125,7 +126,7 @@ private:
       if (t->kind == TypeKind::Defined && !t->name.empty()) {
         EntityDef* e;
         DefinedType* d;
-        if (!lookupNamed(s, t->name, e, d)) fail(s, t->pos, "unknown type " + quoted(t->name) + "");
+        if (!lookupNamed(s, t->name, e, d)) fail(s, t->pos, "unknown type " + support::quoted(t->name) + "");
         if (e) {
           t->kind = TypeKind::Entity;
           t->entity = e;
@@ -136,18 +137,18 @@ private:
         for (auto& name : t->ownSelections) {
           EntityDef* e;
           DefinedType* d;
-          if (!lookupNamed(s, name, e, d)) fail(s, t->pos, "unknown type " + quoted(name) + " in SELECT");
+          if (!lookupNamed(s, name, e, d)) fail(s, t->pos, "unknown type " + support::quoted(name) + " in SELECT");
         }
       }
       if ((t->kind == TypeKind::Enumeration || t->kind == TypeKind::Select) && !t->basedOnName.empty()) {
         DefinedType* base = s.findOwnType(t->basedOnName);
         if (!base) base = s.findType(t->basedOnName);
         const char* want = t->kind == TypeKind::Enumeration ? "an enumeration" : "a select";
-        if (!base) fail(s, t->pos, "unknown type " + quoted(t->basedOnName) + " after BASED_ON");
+        if (!base) fail(s, t->pos, "unknown type " + support::quoted(t->basedOnName) + " after BASED_ON");
         if (!base->underlying || base->underlying->kind != t->kind)
-          fail(s, t->pos, "" + quoted(base->name) + " after BASED_ON is not " + want + " type");
+          fail(s, t->pos, "" + support::quoted(base->name) + " after BASED_ON is not " + want + " type");
         if (!base->underlying->extensible)
-          fail(s, t->pos, "" + quoted(base->name) + " after BASED_ON is not EXTENSIBLE");
+          fail(s, t->pos, "" + support::quoted(base->name) + " after BASED_ON is not EXTENSIBLE");
         t->basedOn = base;
       }
     }
@@ -163,7 +164,7 @@ private:
   void computeAncestors(EntityDef* e, int depth) {
     int& state = m_state[e];
     if (state == 2 || e->schema->resolved) return;
-    if (state == 1) fail(*e->schema, e->pos, "entity " + quoted(e->name) + " is its own supertype");
+    if (state == 1) fail(*e->schema, e->pos, "entity " + support::quoted(e->name) + " is its own supertype");
     if (depth > kMaxInheritanceDepth) fail(*e->schema, e->pos, "SUBTYPE OF nesting too deep");
     state = 1;
     std::vector<EntityDef*> out;
@@ -187,29 +188,29 @@ private:
       if (!a->redeclaredEntityName.empty()) {
         EntityDef* super = lookupEntity(s, a->redeclaredEntityName, a->pos, " after SELF\\");
         if (!e->isKindOf(super) || super == e)
-          fail(s, a->pos, "" + quoted(super->name) + " is not a supertype of " + quoted(e->name) + "");
+          fail(s, a->pos, "" + support::quoted(super->name) + " is not a supertype of " + support::quoted(e->name) + "");
         a->redeclares = super->findAttribute(a->redeclaredAttrName);
         if (!a->redeclares)
-          fail(s, a->pos, "entity " + quoted(super->name) + " has no attribute " + quoted(a->redeclaredAttrName) + "");
+          fail(s, a->pos, "entity " + support::quoted(super->name) + " has no attribute " + support::quoted(a->redeclaredAttrName) + "");
       }
       if (a->kind == AttrKind::Inverse) {
         TypeExpr* ref = a->isAggregate ? a->domain->element : a->domain;
         if (ref->kind != TypeKind::Entity)
-          fail(s, ref->pos, "" + quoted(ref->name) + " after INVERSE is a type, not an entity");
+          fail(s, ref->pos, "" + support::quoted(ref->name) + " after INVERSE is a type, not an entity");
         a->invertedEntity = ref->entity;
         if (!a->invertedEntityName.empty())
           a->invertedEntity = lookupEntity(s, a->invertedEntityName, a->pos, " after FOR");
         a->invertedAttr = a->invertedEntity->findAttribute(a->invertedAttrName);
         if (!a->invertedAttr || a->invertedAttr->kind != AttrKind::Explicit)
-          fail(s, a->pos, "entity " + quoted(a->invertedEntity->name) + " has no explicit attribute " +
-                              quoted(a->invertedAttrName) + "");
+          fail(s, a->pos, "entity " + support::quoted(a->invertedEntity->name) + " has no explicit attribute " +
+                              support::quoted(a->invertedAttrName) + "");
       }
     }
     for (auto& rule : e->uniqueRules) {
       rule.attrs.clear();
       for (auto& name : rule.attrNames) {
         AttrDef* a = e->findAttribute(name);
-        if (!a) fail(s, rule.pos, "entity " + quoted(e->name) + " has no attribute " + quoted(name) + " for UNIQUE");
+        if (!a) fail(s, rule.pos, "entity " + support::quoted(e->name) + " has no attribute " + support::quoted(name) + " for UNIQUE");
         rule.attrs.push_back(a);
       }
     }
@@ -278,7 +279,7 @@ private:
   void checkBasedOnChain(DefinedType* t) {
     int steps = 0;
     for (DefinedType* b = t->underlying->basedOn; b; b = b->underlying->basedOn) {
-      if (b == t) fail(*t->schema, t->pos, "type " + quoted(t->name) + " is BASED_ON itself");
+      if (b == t) fail(*t->schema, t->pos, "type " + support::quoted(t->name) + " is BASED_ON itself");
       if (++steps > kMaxInheritanceDepth) fail(*t->schema, t->pos, "BASED_ON nesting too deep");
     }
   }
@@ -288,7 +289,7 @@ private:
   void checkAliasChain(DefinedType* t) {
     int steps = 0;
     for (const TypeExpr* u = t->underlying; u->kind == TypeKind::Defined && u->defined; u = u->defined->underlying) {
-      if (u->defined == t) fail(*t->schema, t->pos, "type " + quoted(t->name) + " is defined by itself");
+      if (u->defined == t) fail(*t->schema, t->pos, "type " + support::quoted(t->name) + " is defined by itself");
       if (++steps > kMaxInheritanceDepth) fail(*t->schema, t->pos, "type nesting too deep");
     }
   }
@@ -355,7 +356,7 @@ private:
 
 }  // namespace
 
-std::optional<Diagnostic> resolveSchemas(SchemaSet& set, std::vector<std::unique_ptr<Schema>> schemas) {
+std::optional<support::Diagnostic> resolveSchemas(SchemaSet& set, std::vector<std::unique_ptr<Schema>> schemas) {
   try {
     Resolver resolver(set, schemas);
     resolver.run();
@@ -363,9 +364,9 @@ std::optional<Diagnostic> resolveSchemas(SchemaSet& set, std::vector<std::unique
   } catch (const ResolveFailure& failure) {
     return failure.diag;
   } catch (const std::bad_alloc&) {
-    return Diagnostic{"", 0, 0, "out of memory"};
+    return support::Diagnostic{"", 0, 0, "out of memory"};
   } catch (const std::exception& e) {
-    return Diagnostic{"", 0, 0, std::string("cannot resolve: ") + e.what()};
+    return support::Diagnostic{"", 0, 0, std::string("cannot resolve: ") + e.what()};
   }
   return std::nullopt;
 }
