@@ -30,6 +30,11 @@ const char* STEPGetModelSchemaName(SdaiModel model);
 // text" (a file written: the text names the instance and attribute where
 // there is one); "" when the last operation succeeded.
 const char* STEPLastError();
+// What the last ReadXF read but doubts, as lines "FILE:LINE:COLUMN: warning:
+// text" (a string whose bytes are not UTF-8 is read as ISO 8859-1 there),
+// perhaps closed by a "FILE: note: text" line; "" when there was nothing.
+// Warnings never stop a read.
+const char* STEPLastWarnings();
 
 // An exchange-file image: reads one file into a new model of a repository.
 class XFImage {

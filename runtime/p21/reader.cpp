@@ -141,6 +141,7 @@ private:
   bool convertGeneric(std::uint32_t param, Place& place, Value& out);
   bool convertAggregate(std::uint32_t param, const TypeExpr* type, Place& place, Value& out);
   bool convertString(const Param& p, Value& out);
+  void warn(std::uint32_t offset, std::string message);
   bool resolveReference(const Param& p, SdaiInstance& out);
   bool checkReference(const Param& p, SdaiInstance target, const TypeExpr* type, Place& place);
   bool mismatch(const Param& p, const std::string& expected, const Place& place);
@@ -157,6 +158,8 @@ private:
   Record m_record;
   std::string m_decoded;
   std::string m_error;
+  std::vector<OffsetDiagnostic> m_warnings;  // at most kMaxWarnings
+  std::size_t m_warningsLeftOut = 0;
 
   const Schema* m_schema = nullptr;
   SdaiModel m_model = 0;
@@ -171,6 +174,17 @@ private:
 [[gnu::noinline, gnu::cold]] bool Reader::fail(std::uint32_t offset, std::string message) {
   if (m_error.empty()) m_error = locate(m_fileName, m_text, OffsetDiagnostic{offset, std::move(message)}).format();
   return false;
+}
+
+// A file of ISO 8859-1 strings would give a warning per string; after this
+// many, a note counts the rest.
+constexpr std::size_t kMaxWarnings = 100;
+
+[[gnu::noinline, gnu::cold]] void Reader::warn(std::uint32_t offset, std::string message) {
+  if (m_warnings.size() < kMaxWarnings)
+    m_warnings.push_back(OffsetDiagnostic{offset, std::move(message), support::Severity::Warning});
+  else
+    ++m_warningsLeftOut;
 }
 
 bool Reader::failParser() {
@@ -231,6 +245,16 @@ ReadOutcome Reader::run() {
     return outcome;
   }
   outcome.model = m_model;
+  // Forward references are converted last, so the warnings come in the file's
+  // order only once sorted.
+  std::stable_sort(m_warnings.begin(), m_warnings.end(),
+                   [](const OffsetDiagnostic& a, const OffsetDiagnostic& b) { return a.offset < b.offset; });
+  outcome.warnings = locateAll(m_fileName, m_text, m_warnings);
+  if (m_warningsLeftOut > 0) {
+    outcome.warnings.push_back(support::Diagnostic{
+        std::string(m_fileName), 0, 0,
+        std::to_string(m_warningsLeftOut) + " more warnings like these are not shown", support::Severity::Note});
+  }
   return outcome;
 }
 
@@ -528,8 +552,11 @@ bool Reader::convertString(const Param& p, Value& out) {
   }
   std::string message;
   std::size_t at = 0;
-  if (!decodeString(m_text.substr(p.begin + 1, p.end - p.begin - 2), m_decoded, at, message))
+  std::size_t latin1At = 0;
+  if (!decodeString(body, m_decoded, at, message, &latin1At))
     return fail(p.begin + 1 + static_cast<std::uint32_t>(at), message);
+  if (latin1At != std::string_view::npos)
+    warn(p.begin + 1 + static_cast<std::uint32_t>(latin1At), notUtf8Message(body, latin1At));
   out = m_session.string(m_decoded);
   return true;
 }

@@ -4,8 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "contract/sdai.h"
+#include "support/diagnostic.h"
 
 namespace rt {
 class Session;
@@ -16,6 +18,9 @@ namespace rt::p21 {
 struct ReadOutcome {
   SdaiModel model = 0;  // 0 on any error
   std::string error;    // "FILE:LINE:COLUMN: error: text" when model is 0
+  // What was read but is doubtful (bytes of a string that are not UTF-8), in
+  // the file's order, when a model was read.
+  std::vector<support::Diagnostic> warnings;
 };
 
 // Reads the whole exchange-file text into a new model of the session's

@@ -26,6 +26,7 @@ std::string g_workPath;
 std::string g_originatingSystem;  // "" for the toolkit's own name
 std::string g_headerDescription;
 std::string g_lastError;
+std::string g_lastWarnings;
 
 void addError(const std::string& line) {
   if (!g_lastError.empty()) g_lastError += '\n';
@@ -114,6 +115,8 @@ const char* STEPGetModelSchemaName(SdaiModel model) {
 
 const char* STEPLastError() { return g_lastError.c_str(); }
 
+const char* STEPLastWarnings() { return g_lastWarnings.c_str(); }
+
 XFImage::XFImage(SdaiTextFile* file, XFImage* parent, int flags) : m_file(file) {}
 
 XFImage::~XFImage() { delete m_file; }
@@ -122,6 +125,7 @@ void XFImage::SetRepository(SdaiRepository repository) { m_repository = reposito
 
 SdaiModel XFImage::ReadXF() {
   g_lastError.clear();
+  g_lastWarnings.clear();
   const std::string fileName = m_file && m_file->GetFilePath() ? m_file->GetFilePath() : "";
   rt::Session* session = rt::currentSession();
   if (!session) {
@@ -149,6 +153,10 @@ SdaiModel XFImage::ReadXF() {
   }
   const rt::p21::ReadOutcome outcome = rt::p21::readExchangeFile(*session, text, fileName);
   if (outcome.model == 0) addError(outcome.error);
+  for (const support::Diagnostic& warning : outcome.warnings) {
+    if (!g_lastWarnings.empty()) g_lastWarnings += '\n';
+    g_lastWarnings += warning.format();
+  }
   return outcome.model;
 }
 

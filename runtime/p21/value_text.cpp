@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -58,6 +59,23 @@ std::size_t utf8Sequence(std::string_view s, std::size_t i, std::uint32_t& cp) {
   return length;
 }
 
+// Why the bytes at `i` are no UTF-8 sequence, for a byte utf8Sequence refused.
+const char* whyNotUtf8(std::string_view s, std::size_t i) {
+  const unsigned char b0 = static_cast<unsigned char>(s[i]);
+  if (b0 <= 0xBF) return "a continuation byte without a lead byte";
+  if (b0 <= 0xC1) return "an overlong form";
+  if (b0 >= 0xF5) return "a byte UTF-8 never uses";
+  const std::size_t length = b0 <= 0xDF ? 2 : b0 <= 0xEF ? 3 : 4;
+  for (std::size_t k = 1; k < length; ++k) {
+    if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+      return "a sequence cut short";
+  }
+  const unsigned char b1 = static_cast<unsigned char>(s[i + 1]);
+  if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xF0 && b1 < 0x90)) return "an overlong form";
+  if (b0 == 0xED) return "a UTF-16 surrogate";
+  return "a code point beyond U+10FFFF";
+}
+
 // Upper halves (0xA0-0xFF) of ISO 8859-1 to -9 as code points, built once
 // through iconv; 0 marks a position the code page leaves unassigned.
 using UpperHalf = std::array<std::uint32_t, 128>;
@@ -97,9 +115,17 @@ const UpperHalf* codePage(int part) {
 
 }  // namespace
 
+std::string notUtf8Message(std::string_view body, std::size_t at) {
+  char byte[8];
+  std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(body[at]));
+  return std::string("byte ") + byte + " is not UTF-8 (" + whyNotUtf8(body, at) +
+         ") and is read as ISO 8859-1";
+}
+
 bool decodeString(std::string_view body, std::string& out, std::size_t& errorAt,
-                  std::string& error) {
+                  std::string& error, std::size_t* latin1At) {
   out.clear();
+  if (latin1At) *latin1At = std::string_view::npos;
   int page = 1;
   const std::size_t n = body.size();
   std::size_t i = 0;
@@ -126,6 +152,7 @@ bool decodeString(std::string_view body, std::string& out, std::size_t& errorAt,
         out.append(body.substr(i, length));
         i += length;
       } else {
+        if (latin1At && *latin1At == std::string_view::npos) *latin1At = i;
         appendUtf8(out, static_cast<unsigned char>(c));
         ++i;
       }

@@ -15,9 +15,15 @@ namespace rt::p21 {
 // default), \X\hh, \X2\...\X0\, \X4\...\X0\. Raw bytes of 0x80 and above are
 // taken as UTF-8 when they form a valid sequence, else as ISO 8859-1; line
 // ends inside the string are dropped. On failure returns false and sets
-// `errorAt` (offset in `body`) and `error`.
+// `errorAt` (offset in `body`) and `error`. `latin1At`, when given, receives
+// the offset of the first raw byte read as ISO 8859-1, npos when none was.
 bool decodeString(std::string_view body, std::string& out, std::size_t& errorAt,
-                  std::string& error);
+                  std::string& error, std::size_t* latin1At = nullptr);
+
+// What is wrong at `at`, a raw byte of `body` that begins no valid UTF-8
+// sequence, as a warning says it: "byte 0xE9 is not UTF-8 (a sequence cut
+// short) and is read as ISO 8859-1".
+std::string notUtf8Message(std::string_view body, std::size_t at);
 
 // Appends the string token for a UTF-8 text, apostrophes included: printable
 // ASCII as itself ('' and \\ doubled), every other character in \X2\ (BMP)

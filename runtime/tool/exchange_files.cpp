@@ -56,6 +56,7 @@ bool startAndRead(const ExchangeArguments& args, SdaiModel& model, std::ostream&
     err << STEPLastError() << "\n";
     return false;
   }
+  if (*STEPLastWarnings() != '\0') err << STEPLastWarnings() << "\n";
   return true;
 }
 

@@ -2,7 +2,9 @@
 // an exchange file with the built-in schemas and any given ones and prints
 //   instances N
 //   schema NAME
-// or each error as FILE:LINE:COLUMN: error: text (exit 1).
+// or each error as FILE:LINE:COLUMN: error: text (exit 1). Warnings (bytes of
+// a string that are not UTF-8) go to the error stream as FILE:LINE:COLUMN:
+// warning: text and leave the exit status 0.
 #include "runtime/tool/exchange_files.h"
 #include "runtime/tool/subcommands.h"
 

@@ -269,6 +269,61 @@ TEST_F(ToolkitTest, ToolReportsErrorsWithPosition) {
   EXPECT_EQ(copy.output.rfind(nowhere + ": error: cannot create a temporary file beside", 0), 0u) << copy.output;
 }
 
+// Strings whose bytes are not UTF-8 are read (each such byte as ISO 8859-1)
+// with a warning at the first such byte of the string; the exit status stays 0.
+struct Utf8Case {
+  const char* name;
+  std::string records;   // the first record is on line 8; its string body starts at column 11
+  std::string warnings;  // "@:" stands for the file's name and a colon
+};
+
+TEST_F(ToolkitTest, ToolWarnsOfStringBytesThatAreNotUtf8) {
+  const std::string latin1 = " is not UTF-8 (";
+  const std::string tail = ") and is read as ISO 8859-1\n";
+  std::string many;
+  for (int i = 1; i <= 102; ++i) many += "#" + std::to_string(i) + "=POINT('\xE9',(0.));\n";
+  std::string manyWarnings;
+  for (int i = 1; i <= 100; ++i) {
+    const std::string id = std::to_string(i);
+    manyWarnings += "@:" + std::to_string(7 + i) + ":" + std::to_string(10 + id.size()) +
+                    ": warning: byte 0xE9" + latin1 + "a sequence cut short" + tail;
+  }
+  manyWarnings += "@: note: 2 more warnings like these are not shown\n";
+  const Utf8Case cases[] = {
+      {"valid", "#1=POINT('caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x94\xA9',(0.));\n", ""},
+      {"escaped", "#1=POINT('caf\\X2\\00E9\\X0\\',(0.));\n", ""},
+      {"lone continuation", "#1=POINT('a\x80z',(0.));\n",
+       "@:8:12: warning: byte 0x80" + latin1 + "a continuation byte without a lead byte" + tail},
+      {"truncated", "#1=POINT('caf\xE9',(0.));\n",
+       "@:8:14: warning: byte 0xE9" + latin1 + "a sequence cut short" + tail},
+      {"truncated at the end", "#1=POINT('x\xE2\x82',(0.));\n",
+       "@:8:12: warning: byte 0xE2" + latin1 + "a sequence cut short" + tail},
+      {"overlong", "#1=POINT('\xC0\xAF',(0.));\n",
+       "@:8:11: warning: byte 0xC0" + latin1 + "an overlong form" + tail},
+      {"overlong of three bytes", "#1=POINT('ok\xE0\x80\xAF',(0.));\n",
+       "@:8:13: warning: byte 0xE0" + latin1 + "an overlong form" + tail},
+      {"surrogate", "#1=POINT('\xED\xA0\x80',(0.));\n",
+       "@:8:11: warning: byte 0xED" + latin1 + "a UTF-16 surrogate" + tail},
+      // One warning a string, in the file's order although the line is read
+      // after the point it refers to.
+      {"two records", "#1=LINE('\xFF\xFE',#2,#2);\n#2=POINT('ok \xE9 \xE9',(0.));\n",
+       "@:8:10: warning: byte 0xFF" + latin1 + "a byte UTF-8 never uses" + tail +
+           "@:9:14: warning: byte 0xE9" + latin1 + "a sequence cut short" + tail},
+      {"many", many, manyWarnings},
+  };
+  const std::string schema = dataDir("values") + "/p21_values.exp";
+  for (const Utf8Case& c : cases) {
+    const std::string file = put("strings.stp", wrapRecords(c.records));
+    std::string expected = c.warnings;
+    for (std::size_t at = expected.find("@:"); at != std::string::npos; at = expected.find("@:", at))
+      expected.replace(at, 1, file);
+    const ToolRun run = runTool("read " + file + " --schema " + schema);
+    EXPECT_EQ(run.status, 0) << c.name;
+    const std::size_t count = std::count(c.records.begin(), c.records.end(), '\n');
+    EXPECT_EQ(run.output, expected + "instances " + std::to_string(count) + "\nschema p21_values\n") << c.name;
+  }
+}
+
 // An output that is one of the run's inputs, under any name, is refused
 // before anything is read or written.
 TEST_F(ToolkitTest, ToolRefusesToWriteOverAnInput) {
