@@ -13,6 +13,8 @@ using namespace rt;
 
 namespace {
 
+// The current session's tables, the one way in for an operation that needs
+// them (the session itself is their `session`); null before startSession.
 Session::Impl* impl() {
   Session* s = currentSession();
   return s ? &s->impl() : nullptr;
@@ -244,10 +246,27 @@ SdaiErrorCode readText(Value v, SdaiPrimitiveType code, SdaiString* out) {
   return sdaiNO_ERR;
 }
 
+// What a put passes: an integer by the integer overloads (instances,
+// aggregates, numbers, booleans), a text by the text overloads.
+struct Given {
+  Given(SdaiInteger v) : integer(v) {}
+  Given(SdaiString v) : text(v), isText(true) {}
+  SdaiInteger integer = 0;
+  SdaiString text = nullptr;
+  bool isText = false;
+};
+
+// The value a put stands for in the domain.
+SdaiErrorCode valueFor(Session& s, const TypeExpr* domain, SdaiPrimitiveType code, Given given,
+                       Value& out) {
+  return given.isText ? textValue(s, domain, code, given.text, out)
+                      : intValue(s, domain, code, given.integer, out);
+}
+
 // ---- Attributes --------------------------------------------------------------------
 
 SdaiErrorCode putAttr(SdaiInstance instance, SdaiString attribute, SdaiPrimitiveType code,
-                      SdaiInteger intValue_, SdaiString text, bool isText) {
+                      Given given) {
   Session::Impl* m = impl();
   if (!m) return sdaiSS_NOPN;
   InstRec* r = m->inst(instance);
@@ -257,12 +276,10 @@ SdaiErrorCode putAttr(SdaiInstance instance, SdaiString attribute, SdaiPrimitive
   // A slot the entity redeclares as DERIVE is written as '*': a value put
   // there would not survive an export.
   if (a->kind != AttrRef::Kind::Explicit || r->type->derivedSlots()[a->slot]) return sdaiAT_NDEF;
-  Session& s = *currentSession();
+  Session& s = m->session;
   const TypeExpr* domain = r->type->slots()[a->slot]->domain;
   Value v;
-  const SdaiErrorCode made =
-      isText ? textValue(s, domain, code, text, v) : intValue(s, domain, code, intValue_, v);
-  if (made != sdaiNO_ERR) return made;
+  if (const SdaiErrorCode made = valueFor(s, domain, code, given, v)) return made;
   return s.setValue(instance, a->slot, v, true);
 }
 
@@ -303,17 +320,15 @@ const TypeExpr* elementDomain(Session::Impl& m, SdaiAggr h) {
   return a ? m.elementType(*a) : nullptr;
 }
 
-SdaiErrorCode memberValue(SdaiAggr h, SdaiPrimitiveType code, SdaiInteger iv, SdaiString tv,
-                          bool isText, Value& out) {
+SdaiErrorCode memberValue(SdaiAggr h, SdaiPrimitiveType code, Given given, Value& out) {
   Session::Impl* m = impl();
   if (!m) return sdaiSS_NOPN;
   const TypeExpr* domain = elementDomain(*m, h);
-  Session& s = *currentSession();
-  return isText ? textValue(s, domain, code, tv, out) : intValue(s, domain, code, iv, out);
+  return valueFor(m->session, domain, code, given, out);
 }
 
 SdaiErrorCode insertAt(SdaiAggr h, bool atFront, bool listsOnly, bool setsAndBagsOnly,
-                       SdaiPrimitiveType code, SdaiInteger iv, SdaiString tv, bool isText) {
+                       SdaiPrimitiveType code, Given given) {
   Session::Impl* m = impl();
   if (!m) return sdaiSS_NOPN;
   AggrRec* a = m->aggr(h);
@@ -322,7 +337,7 @@ SdaiErrorCode insertAt(SdaiAggr h, bool atFront, bool listsOnly, bool setsAndBag
   if (listsOnly && !isList) return sdaiOP_NVLD;
   if (setsAndBagsOnly && isList) return sdaiOP_NVLD;
   Value v;
-  if (const SdaiErrorCode made = memberValue(h, code, iv, tv, isText, v)) return made;
+  if (const SdaiErrorCode made = memberValue(h, code, given, v)) return made;
   return m->insertMember(h, atFront ? 0 : a->members.size(), v, true, true);
 }
 
@@ -338,26 +353,24 @@ SdaiErrorCode getByIndex(SdaiAggr h, SdaiInteger index, SdaiPrimitiveType code, 
   else return readInt(v, code, out);
 }
 
-SdaiErrorCode putByIndex(SdaiAggr h, SdaiInteger index, SdaiPrimitiveType code, SdaiInteger iv,
-                         SdaiString tv, bool isText) {
+SdaiErrorCode putByIndex(SdaiAggr h, SdaiInteger index, SdaiPrimitiveType code, Given given) {
   Session::Impl* m = impl();
   if (!m) return sdaiSS_NOPN;
   if (!m->aggr(h)) return sdaiAI_NEXS;
   if (index < 0) return sdaiIX_NVLD;
   Value v;
-  if (const SdaiErrorCode made = memberValue(h, code, iv, tv, isText, v)) return made;
+  if (const SdaiErrorCode made = memberValue(h, code, given, v)) return made;
   return m->replaceMember(h, static_cast<std::size_t>(index), v, true);
 }
 
 // Index of the first member equal to the value, or -1.
-std::int64_t findMember(SdaiAggr h, SdaiPrimitiveType code, SdaiInteger iv, SdaiString tv,
-                        bool isText) {
+std::int64_t findMember(SdaiAggr h, SdaiPrimitiveType code, Given given) {
   Session::Impl* m = impl();
   if (!m) return -1;
   std::vector<Value>* mem = m->liveMembers(h);
   if (!mem) return -1;
   Value v;
-  if (memberValue(h, code, iv, tv, isText, v) != sdaiNO_ERR) return -1;
+  if (memberValue(h, code, given, v) != sdaiNO_ERR) return -1;
   Value plain = unwrap(v);
   for (std::size_t i = 0; i < mem->size(); ++i) {
     const Value& x = (*mem)[i];
@@ -371,14 +384,13 @@ std::int64_t findMember(SdaiAggr h, SdaiPrimitiveType code, SdaiInteger iv, Sdai
   return -1;
 }
 
-SdaiErrorCode removeItem(SdaiAggr h, SdaiPrimitiveType code, SdaiInteger iv, SdaiString tv,
-                         bool isText) {
+SdaiErrorCode removeItem(SdaiAggr h, SdaiPrimitiveType code, Given given) {
   Session::Impl* m = impl();
   if (!m) return sdaiSS_NOPN;
   AggrRec* a = m->aggr(h);
   if (!a) return sdaiAI_NEXS;
   if (a->role != AggrRole::Plain && a->role != AggrRole::Npl) return sdaiOP_NVLD;
-  std::int64_t i = findMember(h, code, iv, tv, isText);
+  std::int64_t i = findMember(h, code, given);
   if (i < 0) return sdaiNO_ERR;  // absent: nothing to do
   return m->eraseMember(h, static_cast<std::size_t>(i));
 }
@@ -408,14 +420,13 @@ SdaiErrorCode getByIterator(SdaiIterator it, SdaiPrimitiveType code, Out* out) {
   return getByIndex(r->aggr, static_cast<SdaiInteger>(r->pos), code, out);
 }
 
-SdaiErrorCode putByIterator(SdaiIterator it, SdaiPrimitiveType code, SdaiInteger iv,
-                            SdaiString tv, bool isText) {
+SdaiErrorCode putByIterator(SdaiIterator it, SdaiPrimitiveType code, Given given) {
   Session::Impl* m = impl();
   if (!m) return sdaiSS_NOPN;
   SdaiErrorCode err = sdaiNO_ERR;
   IterRec* r = onMember(*m, it, err);
   if (!r) return err;
-  return putByIndex(r->aggr, static_cast<SdaiInteger>(r->pos), code, iv, tv, isText);
+  return putByIndex(r->aggr, static_cast<SdaiInteger>(r->pos), code, given);
 }
 
 }  // namespace
@@ -438,9 +449,9 @@ SdaiModel sdaiCreateModelBN(SdaiRepository repository, SdaiString modelName,
 }
 
 SdaiInteger sdaipiGetModelChangeCount(SdaiModel model) {
-  Session* s = currentSession();
-  if (!s) return 0;
-  const ModelRec* rec = s->impl().modelRec(model);
+  Session::Impl* m = impl();
+  if (!m) return 0;
+  const ModelRec* rec = m->modelRec(model);
   // Wraps after 2^32 changes; callers compare counts for equality only.
   return rec ? static_cast<SdaiInteger>(static_cast<std::uint32_t>(rec->changes)) : 0;
 }
@@ -465,17 +476,17 @@ SdaiErrorCode sdaiDeleteModel(SdaiModel model) {
 }
 
 SdaiAggr GetSchemaeList() {
-  Session* s = currentSession();
-  if (!s) return 0;
-  Session::Impl& m = s->impl();
-  m.buildDictionary(*s);
-  if (!m.schemaList) m.schemaList = m.newAggr(AggrKind::List, nullptr, AggrRole::SchemaList);
-  AggrRec* a = m.aggr(m.schemaList);
+  Session::Impl* m = impl();
+  if (!m) return 0;
+  Session& s = m->session;
+  m->buildDictionary();
+  if (!m->schemaList) m->schemaList = m->newAggr(AggrKind::List, nullptr, AggrRole::SchemaList);
+  AggrRec* a = m->aggr(m->schemaList);
   if (!a) return 0;
   a->members.clear();
-  for (const auto& schema : s->schemas().schemas())
-    if (SdaiInstance def = s->schemaDefinition(schema.get())) a->members.push_back(Value::instance(def));
-  return m.schemaList;
+  for (const auto& schema : s.schemas().schemas())
+    if (SdaiInstance def = s.schemaDefinition(schema.get())) a->members.push_back(Value::instance(def));
+  return m->schemaList;
 }
 
 // ============================================================================
@@ -498,22 +509,22 @@ SdaiErrorCode sdaipiRemoveInstance(SdaiInstance instance) {
 
 SdaiInstance sdaipiAddSubtypeInstanceBN(SdaiInstance instance, SdaiModel model,
                                         SdaiString subtypeName) {
-  Session* s = currentSession();
-  if (!s || !subtypeName) return 0;
-  Session::Impl& m = s->impl();
-  InstRec* from = m.inst(instance);
-  const Model* mo = s->model(model);
+  Session::Impl* m = impl();
+  if (!m || !subtypeName) return 0;
+  Session& s = m->session;
+  InstRec* from = m->inst(instance);
+  const Model* mo = s.model(model);
   if (!from || !mo) return 0;
-  const EntityDef* sub = s->findEntity(mo->schema(), subtypeName);
+  const EntityDef* sub = s.findEntity(mo->schema(), subtypeName);
   if (!sub) return 0;
-  SdaiInstance created = s->createInstance(model, sub);
+  SdaiInstance created = s.createInstance(model, sub);
   if (!created) return 0;
-  const InstanceType* fromType = m.inst(instance)->type;
-  const InstanceType* toType = m.inst(created)->type;
+  const InstanceType* fromType = m->inst(instance)->type;
+  const InstanceType* toType = m->inst(created)->type;
   // Deletes a copy that found no place (aggregates, also inside a typed value).
   auto discard = [&](const Value& v) {
     Value inner = unwrap(v);
-    if (inner.kind() == ValueKind::Aggregate) m.killAggr(inner.asAggregate());
+    if (inner.kind() == ValueKind::Aggregate) m->killAggr(inner.asAggregate());
   };
   // A copy of a value for a slot of domain `domain`. Aggregates are copied
   // deeply, because each aggregate has one holder, and take the slot's
@@ -523,20 +534,20 @@ SdaiInstance sdaipiAddSubtypeInstanceBN(SdaiInstance instance, SdaiModel model,
       [&](const Value& v, const TypeExpr* domain, int depth) -> Value {
     if (depth > 32) return Value();
     if (v.kind() == ValueKind::Aggregate) {
-      const AggrRec* a = m.aggr(v.asAggregate());
+      const AggrRec* a = m->aggr(v.asAggregate());
       if (!a) return Value();
       const TypeExpr* t = resolveDefined(domain);
       if (!t || t->kind != TypeKind::Aggregate) t = a->type;
-      SdaiAggr c = m.newAggr(t ? t->aggr : a->kind, t, AggrRole::Plain);
+      SdaiAggr c = m->newAggr(t ? t->aggr : a->kind, t, AggrRole::Plain);
       if (!c) return Value();
       const TypeExpr* element = t && t->kind == TypeKind::Aggregate ? t->element : nullptr;
       std::vector<Value> members = a->members;
       for (const Value& x : members) {
         Value cx = x.isSet() ? copy(x, element, depth + 1) : Value();
         if ((x.isSet() && !cx.isSet()) ||
-            m.insertMember(c, m.aggr(c)->members.size(), cx, true, false) != sdaiNO_ERR) {
+            m->insertMember(c, m->aggr(c)->members.size(), cx, true, false) != sdaiNO_ERR) {
           discard(cx);
-          m.killAggr(c);
+          m->killAggr(c);
           return Value();
         }
       }
@@ -544,7 +555,7 @@ SdaiInstance sdaipiAddSubtypeInstanceBN(SdaiInstance instance, SdaiModel model,
     }
     if (v.kind() == ValueKind::Typed && v.asTyped().value.kind() == ValueKind::Aggregate) {
       Value inner = copy(v.asTyped().value, v.asTyped().type->underlying, depth + 1);
-      return inner.isSet() ? s->typed(v.asTyped().type, inner) : Value();
+      return inner.isSet() ? s.typed(v.asTyped().type, inner) : Value();
     }
     return v;
   };
@@ -554,17 +565,17 @@ SdaiInstance sdaipiAddSubtypeInstanceBN(SdaiInstance instance, SdaiModel model,
   // leaves nothing behind.
   const auto& toSlots = toType->lookup().slotOfRoot;
   for (std::size_t i = 0; i < fromType->slots().size(); ++i) {
-    Value v = m.inst(instance)->cells[i];
+    Value v = m->inst(instance)->cells[i];
     if (!v.isSet()) continue;
     auto to = toSlots.find(rootAttr(fromType->slots()[i]));
     bool carried = false;
     if (to != toSlots.end() && !toType->derivedSlots()[to->second]) {
       Value c = copy(v, toType->slots()[to->second]->domain, 0);
-      if (c.isSet() && s->setValue(created, to->second, c, true) == sdaiNO_ERR) carried = true;
+      if (c.isSet() && s.setValue(created, to->second, c, true) == sdaiNO_ERR) carried = true;
       else discard(c);
     }
     if (!carried) {
-      (void)s->removeInstance(created);
+      (void)s.removeInstance(created);
       return 0;
     }
   }
@@ -609,11 +620,11 @@ SdaiInteger sdaiGetModelInstanceCount(SdaiModel model) {
 
 SdaiErrorCode sdaiPutAttrBN(SdaiInstance instance, SdaiString attribute, SdaiPrimitiveType type,
                             SdaiInteger value) {
-  return putAttr(instance, attribute, type, value, nullptr, false);
+  return putAttr(instance, attribute, type, value);
 }
 SdaiErrorCode sdaiPutAttrBN(SdaiInstance instance, SdaiString attribute, SdaiPrimitiveType type,
                             SdaiString value) {
-  return putAttr(instance, attribute, type, 0, value, true);
+  return putAttr(instance, attribute, type, value);
 }
 SdaiErrorCode sdaiGetAttrBN(SdaiInstance instance, SdaiString attribute, SdaiPrimitiveType type,
                             SdaiInteger* out) {
@@ -640,10 +651,10 @@ SdaiBoolean sdaiTestAttrBN(SdaiInstance instance, SdaiString attribute) {
 }
 
 SdaiAggr sdaiCreateAggrBN(SdaiInstance instance, SdaiString attribute) {
-  Session* s = currentSession();
-  if (!s) return 0;
-  Session::Impl& m = s->impl();
-  InstRec* r = m.inst(instance);
+  Session::Impl* m = impl();
+  if (!m) return 0;
+  Session& s = m->session;
+  InstRec* r = m->inst(instance);
   if (!r) return 0;
   const AttrRef* a = findAttr(*r, attribute);
   if (!a || a->kind != AttrRef::Kind::Explicit || r->type->derivedSlots()[a->slot]) return 0;
@@ -652,40 +663,39 @@ SdaiAggr sdaiCreateAggrBN(SdaiInstance instance, SdaiString attribute) {
   if (u && u->kind != TypeKind::Aggregate && u->kind != TypeKind::Generic) return 0;
   AggrKind kind = (u && u->kind == TypeKind::Aggregate) ? u->aggr : AggrKind::List;
   const TypeExpr* type = (u && u->kind == TypeKind::Aggregate) ? u : nullptr;
-  SdaiAggr h = m.newAggr(kind, type, AggrRole::Plain);
+  SdaiAggr h = m->newAggr(kind, type, AggrRole::Plain);
   if (!h) return 0;
-  if (s->setValue(instance, a->slot, Value::aggregate(h), true) != sdaiNO_ERR) {
-    m.killAggr(h);
+  if (s.setValue(instance, a->slot, Value::aggregate(h), true) != sdaiNO_ERR) {
+    m->killAggr(h);
     return 0;
   }
   return h;
 }
 
 SdaiAggr sdaiGetEntityExtentBN(SdaiModel model, SdaiString entityName) {
-  Session* s = currentSession();
-  if (!s || !entityName) return 0;
-  Session::Impl& m = s->impl();
-  ModelRec* rec = m.modelRec(model);
+  Session::Impl* m = impl();
+  if (!m || !entityName) return 0;
+  Session& s = m->session;
+  ModelRec* rec = m->modelRec(model);
   if (!rec) return 0;
-  const EntityDef* e = s->findEntity(rec->model.schema(), entityName);
+  const EntityDef* e = s.findEntity(rec->model.schema(), entityName);
   if (!e) return 0;
-  return m.extent(*rec, e);
+  return m->extent(*rec, e);
 }
 
 SdaiInstance sdaiGetAttrDefinition(SdaiInstance entityDefinition, SdaiString name) {
-  Session* s = currentSession();
-  if (!s || !name) return 0;
-  Session::Impl& m = s->impl();
+  Session::Impl* m = impl();
+  if (!m || !name) return 0;
   // Own "attributes" first, then the supertypes' (declared order, depth
   // first, each entity once, bounded depth).
   std::vector<SdaiInstance> visited;
   std::function<SdaiInstance(SdaiInstance, int)> look = [&](SdaiInstance e, int depth) -> SdaiInstance {
-    if (depth > 64 || !m.inst(e)) return 0;
+    if (depth > 64 || !m->inst(e)) return 0;
     if (std::find(visited.begin(), visited.end(), e) != visited.end()) return 0;
     visited.push_back(e);
     SdaiAggr attrs = 0;
     if (sdaiGetAttrBN(e, "attributes", sdaiAGGR, &attrs) == sdaiNO_ERR) {
-      std::vector<Value>* mem = m.liveMembers(attrs);
+      std::vector<Value>* mem = m->liveMembers(attrs);
       for (std::size_t i = 0; mem && i < mem->size(); ++i) {
         Value v = (*mem)[i];
         if (v.kind() != ValueKind::Instance) continue;
@@ -693,13 +703,13 @@ SdaiInstance sdaiGetAttrDefinition(SdaiInstance entityDefinition, SdaiString nam
         if (sdaiGetAttrBN(v.asInstance(), "name", sdaiSTRING_POINTER, &attrName) == sdaiNO_ERR &&
             attrName && equalsNoCase(attrName, name))
           return v.asInstance();
-        mem = m.liveMembers(attrs);
+        mem = m->liveMembers(attrs);
       }
     }
     SdaiAggr supers = 0;
     if (sdaiGetAttrBN(e, "supertypes", sdaiAGGR, &supers) == sdaiNO_ERR) {
       std::vector<SdaiInstance> list;
-      if (std::vector<Value>* mem = m.liveMembers(supers))
+      if (std::vector<Value>* mem = m->liveMembers(supers))
         for (const Value& v : *mem)
           if (v.kind() == ValueKind::Instance) list.push_back(v.asInstance());
       for (SdaiInstance sup : list)
@@ -731,46 +741,46 @@ SdaiErrorCode sdaiGetAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrim
 }
 SdaiErrorCode sdaiPutAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType type,
                                  SdaiInteger value) {
-  return putByIndex(aggregate, index, type, value, nullptr, false);
+  return putByIndex(aggregate, index, type, value);
 }
 SdaiErrorCode sdaiPutAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType type,
                                  SdaiString value) {
-  return putByIndex(aggregate, index, type, 0, value, true);
+  return putByIndex(aggregate, index, type, value);
 }
 
 SdaiErrorCode sdaiAppend(SdaiAggr list, SdaiPrimitiveType type, SdaiInteger value) {
-  return insertAt(list, false, true, false, type, value, nullptr, false);
+  return insertAt(list, false, true, false, type, value);
 }
 SdaiErrorCode sdaiAppend(SdaiAggr list, SdaiPrimitiveType type, SdaiString value) {
-  return insertAt(list, false, true, false, type, 0, value, true);
+  return insertAt(list, false, true, false, type, value);
 }
 SdaiErrorCode sdaiPrepend(SdaiAggr list, SdaiPrimitiveType type, SdaiInteger value) {
-  return insertAt(list, true, true, false, type, value, nullptr, false);
+  return insertAt(list, true, true, false, type, value);
 }
 SdaiErrorCode sdaiPrepend(SdaiAggr list, SdaiPrimitiveType type, SdaiString value) {
-  return insertAt(list, true, true, false, type, 0, value, true);
+  return insertAt(list, true, true, false, type, value);
 }
 SdaiErrorCode sdaiAdd(SdaiAggr aggregate, SdaiPrimitiveType type, SdaiInteger value) {
-  return insertAt(aggregate, false, false, true, type, value, nullptr, false);
+  return insertAt(aggregate, false, false, true, type, value);
 }
 SdaiErrorCode sdaiAdd(SdaiAggr aggregate, SdaiPrimitiveType type, SdaiString value) {
-  return insertAt(aggregate, false, false, true, type, 0, value, true);
+  return insertAt(aggregate, false, false, true, type, value);
 }
 
 SdaiBoolean sdaiIsMember(SdaiAggr aggregate, SdaiPrimitiveType type, SdaiInteger value) {
-  return findMember(aggregate, type, value, nullptr, false) >= 0 ? 1 : 0;
+  return findMember(aggregate, type, value) >= 0 ? 1 : 0;
 }
 SdaiBoolean sdaiIsMember(SdaiAggr aggregate, SdaiPrimitiveType type, SdaiString value) {
-  return findMember(aggregate, type, 0, value, true) >= 0 ? 1 : 0;
+  return findMember(aggregate, type, value) >= 0 ? 1 : 0;
 }
 
 SdaiErrorCode RemoveItemFromAggregate(SdaiInteger, SdaiAggr aggregate, SdaiPrimitiveType type,
                                       SdaiInteger value) {
-  return removeItem(aggregate, type, value, nullptr, false);
+  return removeItem(aggregate, type, value);
 }
 SdaiErrorCode RemoveItemFromAggregate(SdaiInteger, SdaiAggr aggregate, SdaiPrimitiveType type,
                                       SdaiString value) {
-  return removeItem(aggregate, type, 0, value, true);
+  return removeItem(aggregate, type, value);
 }
 
 // ============================================================================
@@ -811,11 +821,11 @@ SdaiErrorCode sdaiGetAggrByIterator(SdaiIterator iterator, SdaiPrimitiveType typ
 }
 SdaiErrorCode sdaiPutAggrByIterator(SdaiIterator iterator, SdaiPrimitiveType type,
                                     SdaiInteger value) {
-  return putByIterator(iterator, type, value, nullptr, false);
+  return putByIterator(iterator, type, value);
 }
 SdaiErrorCode sdaiPutAggrByIterator(SdaiIterator iterator, SdaiPrimitiveType type,
                                     SdaiString value) {
-  return putByIterator(iterator, type, 0, value, true);
+  return putByIterator(iterator, type, value);
 }
 
 SdaiErrorCode sdaiRemove(SdaiIterator iterator) {

@@ -29,7 +29,8 @@ SdaiAggr newListIn(Session& s, SdaiInstance inst, std::string_view name) {
 
 }  // namespace
 
-void Session::Impl::buildDictionary(Session& s) {
+void Session::Impl::buildDictionary() {
+  Session& s = session;
   const auto& all = schemas.schemas();
   if (dictSchemasBuilt >= all.size()) return;
   const Schema* dict = s.findSchema("sdai_dictionary_schema");
@@ -98,18 +99,18 @@ void Session::Impl::buildDictionary(Session& s) {
 }
 
 SdaiModel Session::dictionaryModel() {
-  m_impl->buildDictionary(*this);
+  m_impl->buildDictionary();
   return m_impl->dictModel;
 }
 
 SdaiInstance Session::schemaDefinition(const Schema* schema) {
-  m_impl->buildDictionary(*this);
+  m_impl->buildDictionary();
   auto it = m_impl->schemaDefs.find(schema);
   return it == m_impl->schemaDefs.end() ? 0 : it->second;
 }
 
 SdaiInstance Session::entityDefinition(const EntityDef* entity) {
-  m_impl->buildDictionary(*this);
+  m_impl->buildDictionary();
   auto it = m_impl->entityDefs.find(entity);
   return it == m_impl->entityDefs.end() ? 0 : it->second;
 }

@@ -193,6 +193,8 @@ struct SchemaView {
 };
 
 struct Session::Impl {
+  explicit Impl(Session& owner) : session(owner) {}
+  Session& session;  // the session these tables belong to
   SdaiSession sessionHandle = makeHandle(HandleKind::Session, 1);
   SdaiRepository repositoryHandle = makeHandle(HandleKind::Repository, 1);
   SchemaSet schemas;
@@ -349,7 +351,7 @@ struct Session::Impl {
   SdaiErrorCode eraseMember(SdaiAggr a, std::size_t index);
 
   // ---- Dictionary ----
-  void buildDictionary(Session& session);
+  void buildDictionary();
 };
 
 // Values that hold no reference and no aggregate need no bookkeeping.
