@@ -1,7 +1,9 @@
 // reader.cpp - the exchange-file reader: sections, records mapped onto the
 // schema record by record, forward references resolved at the end.
 //
-// Each record is parsed into a reused parameter tree and stored at once. An
+// Records are parsed in batches (see data_section.h: on worker threads for
+// large files) and stored one by one, in file order, on the calling thread.
+// Numbers and instance numbers come decoded from the parser. An
 // attribute whose value refers to an instance not yet seen is left for the
 // end: its parameters are kept (a lone reference, the usual case, only as
 // its offset) and converted once every instance exists, without reading its
@@ -11,9 +13,11 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/p21/data_section.h"
 #include "runtime/p21/header.h"
 #include "runtime/p21/lexer.h"
 #include "runtime/p21/record.h"
@@ -24,6 +28,14 @@
 
 namespace rt::p21 {
 namespace {
+
+// The values the parser decoded: nullopt when the token does not fit.
+std::optional<std::int64_t> integerOf(const Param& p) {
+  return p.decoded ? std::optional<std::int64_t>(p.value.integer) : std::nullopt;
+}
+std::optional<double> realOf(const Param& p) {
+  return p.decoded ? std::optional<double>(p.value.real) : std::nullopt;
+}
 
 // Instance number -> instance handle. Dense numbering (the usual case) uses
 // a vector; numbers far beyond the count go to a hash map.
@@ -117,8 +129,9 @@ std::string describeType(const TypeExpr* type) {
 
 class Reader {
 public:
-  Reader(Session& session, std::string_view text, std::string_view fileName)
-      : m_session(session), m_text(text), m_fileName(fileName), m_lexer(text), m_parser(m_lexer) {}
+  Reader(Session& session, std::string_view text, std::string_view fileName, const ReadOptions& options)
+      : m_session(session), m_text(text), m_fileName(fileName), m_options(options), m_lexer(text),
+        m_parser(m_lexer) {}
 
   ReadOutcome run();
 
@@ -128,7 +141,7 @@ private:
   bool failLexer();
   bool readSections();
   bool readDataSection();
-  bool readInstance(Token name);
+  bool buildInstance(RecordBatch& batch, const RecordBatch::Entry& entry);
   const EntityDef* resolveEntity(const PartialRecord& part);
   bool fillSimple(SdaiInstance instance, const InstanceType& type, const EntityDef* entity);
   bool fillComplex(SdaiInstance instance, const InstanceType& type,
@@ -153,9 +166,14 @@ private:
   Session& m_session;
   std::string_view m_text;
   std::string_view m_fileName;
+  ReadOptions m_options;
   Lexer m_lexer;
   RecordParser m_parser;
-  Record m_record;
+  Record m_record;  // header records; the deferred values' parameters
+  // The record being built: its parameters (those of its batch) and parts.
+  ParamArray* m_params = nullptr;
+  const PartialRecord* m_parts = nullptr;
+  std::size_t m_partCount = 0;
   std::string m_decoded;
   std::string m_error;
   std::vector<OffsetDiagnostic> m_warnings;  // at most kMaxWarnings
@@ -309,24 +327,26 @@ bool Reader::readSections() {
 
 // data_section body = { entity_instance } "ENDSEC;"
 bool Reader::readDataSection() {
-  for (;;) {
-    const Token token = m_lexer.next();
-    if (token.kind == TokenKind::InstanceName) {
-      if (!readInstance(token)) return false;
-      continue;
-    }
-    if (token.kind == TokenKind::Error) return failLexer();
-    if (token.kind == TokenKind::End) return fail(token.begin, "the file ends inside a DATA section");
-    if (token.kind == TokenKind::Keyword && m_lexer.spelling(token) == "ENDSEC") {
-      const Token semicolon = m_lexer.next();
-      if (semicolon.kind == TokenKind::Error) return failLexer();
-      if (semicolon.kind != TokenKind::Semicolon)
-        return fail(semicolon.begin, "expected ';' after ENDSEC, found " + describeToken(m_lexer, semicolon));
-      return true;
-    }
-    return fail(token.begin, "expected an instance (#number = ...) or ENDSEC, found " +
-                                 describeToken(m_lexer, token));
+  DataSectionParser records(m_text, m_lexer.position(), m_options.threads, m_options.batchBytes);
+  while (RecordBatch* batch = records.next()) {
+    for (const RecordBatch::Entry& entry : batch->entries)
+      if (!buildInstance(*batch, entry)) return false;
+    if (batch->failed)
+      return fail(static_cast<std::uint32_t>(batch->error.offset), batch->error.message);
+    if (!batch->atLimit) m_lexer.seek(batch->resume);
   }
+  const Token token = m_lexer.next();
+  if (token.kind == TokenKind::Error) return failLexer();
+  if (token.kind == TokenKind::End) return fail(token.begin, "the file ends inside a DATA section");
+  if (token.kind == TokenKind::Keyword && m_lexer.spelling(token) == "ENDSEC") {
+    const Token semicolon = m_lexer.next();
+    if (semicolon.kind == TokenKind::Error) return failLexer();
+    if (semicolon.kind != TokenKind::Semicolon)
+      return fail(semicolon.begin, "expected ';' after ENDSEC, found " + describeToken(m_lexer, semicolon));
+    return true;
+  }
+  return fail(token.begin, "expected an instance (#number = ...) or ENDSEC, found " +
+                               describeToken(m_lexer, token));
 }
 
 const EntityDef* Reader::resolveEntity(const PartialRecord& part) {
@@ -342,12 +362,15 @@ const EntityDef* Reader::resolveEntity(const PartialRecord& part) {
   return entity;
 }
 
-bool Reader::readInstance(Token name) {
-  if (!m_parser.parseInstance(name, m_record)) return failParser();
-  if (m_ids.find(m_record.id) != 0)
-    return fail(m_record.begin, "instance #" + std::to_string(m_record.id) + " is defined twice");
+bool Reader::buildInstance(RecordBatch& batch, const RecordBatch::Entry& entry) {
+  m_params = &batch.records.params;
+  m_parts = batch.records.parts.data() + entry.firstPart;
+  m_partCount = entry.partEnd - entry.firstPart;
+  if (m_ids.find(entry.id) != 0)
+    return fail(entry.begin, "instance #" + std::to_string(entry.id) + " is defined twice");
   m_partEntities.clear();
-  for (const PartialRecord& part : m_record.parts) {
+  for (std::size_t i = 0; i < m_partCount; ++i) {
+    const PartialRecord& part = m_parts[i];
     const EntityDef* entity = resolveEntity(part);
     if (!entity) return false;
     if (std::find(m_partEntities.begin(), m_partEntities.end(), entity) != m_partEntities.end())
@@ -355,34 +378,34 @@ bool Reader::readInstance(Token name) {
     m_partEntities.push_back(entity);
   }
   SdaiInstance instance;
-  if (!m_record.complex) {
+  if (!entry.complex) {
     instance = m_session.createInstance(m_model, m_partEntities[0]);
   } else {
     instance = m_session.createComplexInstance(m_model, m_partEntities);
   }
   if (instance == 0) {
-    const PartialRecord& part = m_record.parts[0];
+    const PartialRecord& part = m_parts[0];
     if (m_partEntities.size() == 1 && m_partEntities[0]->isAbstract)
       return fail(part.nameBegin, "entity " + support::quoted(support::upperCase(m_partEntities[0]->name)) +
                                       " is abstract and cannot be instantiated on its own");
     return fail(part.nameBegin, "the instance cannot be created in schema " + support::quoted(m_schema->name) + "");
   }
-  m_ids.insert(m_record.id, instance);
+  m_ids.insert(entry.id, instance);
   const InstanceType* type = m_session.instanceType(instance);
-  if (!m_record.complex) return fillSimple(instance, *type, m_partEntities[0]);
+  if (!entry.complex) return fillSimple(instance, *type, m_partEntities[0]);
   return fillComplex(instance, *type, m_partEntities);
 }
 
 bool Reader::fillSimple(SdaiInstance instance, const InstanceType& type, const EntityDef* entity) {
-  const PartialRecord& part = m_record.parts[0];
-  const Param& list = m_record.params[part.list];
+  const PartialRecord& part = m_parts[0];
+  const Param& list = (*m_params)[part.list];
   const std::size_t expected = type.slots().size();
   if (list.count != expected)
     return fail(part.nameBegin, "entity " + support::quoted(support::upperCase(entity->name)) + " takes " + std::to_string(expected) +
                                     (expected == 1 ? " attribute" : " attributes") + ", found " +
                                     std::to_string(list.count));
   std::uint32_t slot = 0;
-  for (ListMembers m(m_record.params, part.list); !m.done(); m.advance(), ++slot)
+  for (ListMembers m(*m_params, part.list); !m.done(); m.advance(), ++slot)
     if (!fillSlot(instance, type, slot, m.index(), entity)) return false;
   return true;
 }
@@ -391,18 +414,18 @@ bool Reader::fillComplex(SdaiInstance instance, const InstanceType& type,
                          const std::vector<const EntityDef*>& entities) {
   for (const InstanceType::Part& typePart : type.parts()) {
     if (std::find(entities.begin(), entities.end(), typePart.entity) == entities.end())
-      return fail(m_record.parts[0].nameBegin - 1,
+      return fail(m_parts[0].nameBegin - 1,
                   "complex instance lacks the partial record " + support::quoted(support::upperCase(typePart.entity->name)) + "");
   }
-  for (std::size_t i = 0; i < m_record.parts.size(); ++i) {
-    const PartialRecord& part = m_record.parts[i];
+  for (std::size_t i = 0; i < m_partCount; ++i) {
+    const PartialRecord& part = m_parts[i];
     const InstanceType::Part* typePart = nullptr;
     for (const InstanceType::Part& candidate : type.parts())
       if (candidate.entity == entities[i]) typePart = &candidate;
     if (!typePart)
       return fail(part.nameBegin, "" + support::quoted(support::upperCase(entities[i]->name)) +
                                       " is not one of the entities of this complex instance");
-    const Param& list = m_record.params[part.list];
+    const Param& list = (*m_params)[part.list];
     const std::size_t expected = typePart->slots.size();
     if (list.count != expected)
       return fail(part.nameBegin, "partial record " + support::quoted(support::upperCase(entities[i]->name)) + " takes " +
@@ -410,7 +433,7 @@ bool Reader::fillComplex(SdaiInstance instance, const InstanceType& type,
                                       (expected == 1 ? " attribute" : " attributes") + ", found " +
                                       std::to_string(list.count));
     std::size_t k = 0;
-    for (ListMembers m(m_record.params, part.list); !m.done(); m.advance(), ++k)
+    for (ListMembers m(*m_params, part.list); !m.done(); m.advance(), ++k)
       if (!fillSlot(instance, type, typePart->slots[k], m.index(), entities[i])) return false;
   }
   return true;
@@ -419,11 +442,11 @@ bool Reader::fillComplex(SdaiInstance instance, const InstanceType& type,
 // Resolves the references of a parameter subtree, keeping each handle in
 // its Param; true when one of them is not defined yet.
 bool Reader::hasForwardReference(std::uint32_t param) {
-  const std::uint32_t end = m_record.params[param].skip;
+  const std::uint32_t end = (*m_params)[param].skip;
   for (std::uint32_t i = param; i < end; ++i) {
-    Param& p = m_record.params[i];
+    Param& p = (*m_params)[i];
     if (p.kind != ParamKind::Reference) continue;
-    const auto id = parseInteger(m_text.substr(p.begin + 1, p.end - p.begin - 1));
+    const auto id = integerOf(p);
     const SdaiInstance target = id ? m_ids.find(static_cast<std::uint64_t>(*id)) : 0;
     if (target == 0) return true;
     p.count = static_cast<std::uint32_t>(target);
@@ -433,7 +456,7 @@ bool Reader::hasForwardReference(std::uint32_t param) {
 
 bool Reader::fillSlot(SdaiInstance instance, const InstanceType& type, std::uint32_t slot,
                       std::uint32_t param, const EntityDef* entity) {
-  const Param& p = m_record.params[param];
+  const Param& p = (*m_params)[param];
   const AttrDef* attr = type.slots()[slot];
   // The schema computes a derived attribute: files written after an older
   // edition of a schema often still give a value there, which is read past.
@@ -458,12 +481,12 @@ bool Reader::fillSlot(SdaiInstance instance, const InstanceType& type, std::uint
 
 void Reader::defer(SdaiInstance instance, std::uint32_t slot, std::uint32_t param,
                    const EntityDef* entity) {
-  const Param& p = m_record.params[param];
+  const Param& p = (*m_params)[param];
   Deferred d{instance, slot, entity, p.begin, kLoneReference};
   if (p.kind != ParamKind::Reference) {
     d.params = static_cast<std::uint32_t>(m_deferredParams.size());
     for (std::uint32_t i = param; i < p.skip; ++i) {
-      Param copy = m_record.params[i];
+      Param copy = (*m_params)[i];
       copy.skip -= param;
       m_deferredParams.push_back(copy);
     }
@@ -472,13 +495,19 @@ void Reader::defer(SdaiInstance instance, std::uint32_t slot, std::uint32_t para
 }
 
 bool Reader::resolveDeferred() {
+  m_params = &m_record.params;
   for (const Deferred& d : m_deferred) {
     // The attribute's parameter tree again, as the record's parameters.
     m_record.params.clear();
     if (d.params == kLoneReference) {
       std::uint32_t end = d.offset + 1;
       while (end < m_text.size() && m_text[end] >= '0' && m_text[end] <= '9') ++end;
-      m_record.params.push_back(Param{ParamKind::Reference, d.offset, end, 0, 1});
+      Param reference{ParamKind::Reference, false, d.offset, end, 0, 1, {}};
+      if (const auto id = parseInteger(m_text.substr(d.offset + 1, end - d.offset - 1))) {
+        reference.value.integer = *id;
+        reference.decoded = true;
+      }
+      m_record.params.push_back(reference);
     } else {
       const std::uint32_t count = m_deferredParams[d.params].skip;
       for (std::uint32_t i = 0; i < count; ++i) m_record.params.push_back(m_deferredParams[d.params + i]);
@@ -567,7 +596,7 @@ bool Reader::resolveReference(const Param& p, SdaiInstance& out) {
     return true;
   }
   const std::string_view digits = m_text.substr(p.begin + 1, p.end - p.begin - 1);
-  const auto id = parseInteger(digits);
+  const auto id = integerOf(p);
   out = id ? m_ids.find(static_cast<std::uint64_t>(*id)) : 0;
   if (out == 0)
     return fail(p.begin, "instance #" + std::string(digits) + " is not defined in the file");
@@ -614,7 +643,7 @@ const DefinedType* selectMember(const TypeExpr* select, std::string_view name, i
 }
 
 bool Reader::convert(std::uint32_t param, const TypeExpr* domain, Place& place, Value& out) {
-  const Param& p = m_record.params[param];
+  const Param& p = (*m_params)[param];
   const DefinedType* named = nullptr;
   const TypeExpr* type = underlyingType(domain, &named);
   if (!type || type->kind == TypeKind::Generic || type->kind == TypeKind::Defined)
@@ -628,7 +657,7 @@ bool Reader::convert(std::uint32_t param, const TypeExpr* domain, Place& place, 
   switch (type->kind) {
     case TypeKind::Integer:
       if (p.kind == ParamKind::Integer) {
-        const auto v = parseInteger(m_text.substr(p.begin, p.end - p.begin));
+        const auto v = integerOf(p);
         if (!v) return fail(p.begin, "integer " + describeParam(p) + " does not fit in 64 bits");
         out = Value::integer(*v);
         return true;
@@ -638,13 +667,14 @@ bool Reader::convert(std::uint32_t param, const TypeExpr* domain, Place& place, 
     case TypeKind::Number:
       if (p.kind == ParamKind::Real ||
           (p.kind == ParamKind::Integer && type->kind == TypeKind::Real)) {
-        const auto v = parseReal(m_text.substr(p.begin, p.end - p.begin));
+        // An integer token for a REAL goes through the text: "-0" is -0.0.
+        const auto v = p.kind == ParamKind::Real ? realOf(p) : parseReal(m_text.substr(p.begin, p.end - p.begin));
         if (!v) return fail(p.begin, "real " + describeParam(p) + " is out of range");
         out = Value::real(*v);
         return true;
       }
       if (p.kind == ParamKind::Integer) {
-        const auto v = parseInteger(m_text.substr(p.begin, p.end - p.begin));
+        const auto v = integerOf(p);
         if (!v) return fail(p.begin, "integer " + describeParam(p) + " does not fit in 64 bits");
         out = Value::integer(*v);
         return true;
@@ -732,7 +762,7 @@ bool Reader::convertAggregate(std::uint32_t param, const TypeExpr* type, Place& 
   const bool unsetAllowed = type->aggr == AggrKind::Array;
   std::uint32_t position = 1;
   place.enter();
-  for (ListMembers m(m_record.params, param); !m.done(); m.advance(), ++position) {
+  for (ListMembers m(*m_params, param); !m.done(); m.advance(), ++position) {
     place.at(position);
     const Param& member = m.current();
     Value value;
@@ -751,10 +781,10 @@ bool Reader::convertAggregate(std::uint32_t param, const TypeExpr* type, Place& 
   const SdaiErrorCode code = m_session.appendMembers(aggregate, m_members[depth], false, &refused);
   if (code != sdaiNO_ERR) {
     // Point at the refused member.
-    ListMembers m(m_record.params, param);
+    ListMembers m(*m_params, param);
     for (std::size_t i = 0; i < refused && !m.done(); ++i) m.advance();
     place.at(static_cast<std::uint32_t>(refused + 1));
-    const std::uint32_t at = m.done() ? m_record.params[param].begin : m.current().begin;
+    const std::uint32_t at = m.done() ? (*m_params)[param].begin : m.current().begin;
     if (code == sdaiVA_NVLD)
       return fail(at, describePlace(place) + " repeats a member of a " +
                           (type->aggr == AggrKind::Set ? "set" : "unique list"));
@@ -768,17 +798,17 @@ bool Reader::convertAggregate(std::uint32_t param, const TypeExpr* type, Place& 
 // Values of GENERIC domains (and of domains the schema leaves open) keep the
 // form the file gives them.
 bool Reader::convertGeneric(std::uint32_t param, Place& place, Value& out) {
-  const Param& p = m_record.params[param];
+  const Param& p = (*m_params)[param];
   const std::string_view text = m_text.substr(p.begin, p.end - p.begin);
   switch (p.kind) {
     case ParamKind::Integer: {
-      const auto v = parseInteger(text);
+      const auto v = integerOf(p);
       if (!v) return fail(p.begin, "integer " + describeParam(p) + " does not fit in 64 bits");
       out = Value::integer(*v);
       return true;
     }
     case ParamKind::Real: {
-      const auto v = parseReal(text);
+      const auto v = realOf(p);
       if (!v) return fail(p.begin, "real " + describeParam(p) + " is out of range");
       out = Value::real(*v);
       return true;
@@ -803,7 +833,7 @@ bool Reader::convertGeneric(std::uint32_t param, Place& place, Value& out) {
       const SdaiAggr aggregate = m_session.createAggregate(AggrKind::List, nullptr);
       std::uint32_t position = 1;
       place.enter();
-      for (ListMembers m(m_record.params, param); !m.done(); m.advance(), ++position) {
+      for (ListMembers m(*m_params, param); !m.done(); m.advance(), ++position) {
         place.at(position);
         Value value;
         if (m.current().kind != ParamKind::Unset && !convertGeneric(m.index(), place, value)) return false;
@@ -837,9 +867,20 @@ std::string modelNameForFile(std::string_view fileName) {
   return fileName.empty() ? std::string("model") : std::string(fileName);
 }
 
-ReadOutcome readExchangeFile(Session& session, std::string_view text, std::string_view fileName) {
-  Reader reader(session, text, fileName);
+namespace {
+ReadOptions g_defaultOptions;
+}
+
+void setDefaultReadOptions(const ReadOptions& options) { g_defaultOptions = options; }
+
+ReadOutcome readExchangeFile(Session& session, std::string_view text, std::string_view fileName,
+                             const ReadOptions& options) {
+  Reader reader(session, text, fileName, options);
   return reader.run();
+}
+
+ReadOutcome readExchangeFile(Session& session, std::string_view text, std::string_view fileName) {
+  return readExchangeFile(session, text, fileName, g_defaultOptions);
 }
 
 }  // namespace rt::p21

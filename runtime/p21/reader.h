@@ -23,11 +23,29 @@ struct ReadOutcome {
   std::vector<support::Diagnostic> warnings;
 };
 
+struct ReadOptions {
+  // The threads that parse a DATA section, the calling one (which builds the
+  // model) included: 0 for one per core on large files and one on small
+  // ones, 1 for the calling thread alone. The model, its handles and every
+  // message are the same whatever the number.
+  unsigned threads = 0;
+  // The DATA-section text parsed as one piece; 0 for the default.
+  std::size_t batchBytes = 0;
+};
+
 // Reads the whole exchange-file text into a new model of the session's
 // repository, named after `fileName` (its base name without extension, made
 // unique). Records are mapped onto the schema that FILE_SCHEMA names; any
 // error leaves no model and no instance behind.
+ReadOutcome readExchangeFile(Session& session, std::string_view text, std::string_view fileName,
+                             const ReadOptions& options);
+// With the process's default options.
 ReadOutcome readExchangeFile(Session& session, std::string_view text, std::string_view fileName);
+
+// The options of the reads that give none (those of the toolkit's exchange
+// file images among them): sdai-tool's --threads sets them. Set them before
+// any read starts; they are not guarded against a read on another thread.
+void setDefaultReadOptions(const ReadOptions& options);
 
 // The model name readExchangeFile gives a file: its base name without the
 // extension, or "model" when that is empty.

@@ -28,7 +28,18 @@ bool RecordParser::expect(TokenKind kind, const char* what, Token& token) {
 
 bool RecordParser::parseInstance(Token name, Record& out) {
   out.clear();
+  return appendInstance(name, out);
+}
+
+bool RecordParser::appendInstance(Token name, Record& out) {
+  const std::size_t partsBefore = out.parts.size();
+  const std::size_t paramsBefore = out.params.size();
+  const auto restore = [&] {
+    out.parts.resize(partsBefore);
+    out.params.truncate(paramsBefore);
+  };
   out.begin = name.begin;
+  out.complex = false;
   const auto id = parseInteger(m_lexer.spelling(name).substr(1));
   if (!id || *id <= 0) return fail(name, "instance number " + describeToken(m_lexer, name) + " is out of range");
   out.id = static_cast<std::uint64_t>(*id);
@@ -41,11 +52,19 @@ bool RecordParser::parseInstance(Token name, Record& out) {
       m_lexer.seek(m_pos);
       return true;
     }
-    out.parts.clear();
-    out.params.clear();
+    restore();
     out.complex = false;
     m_lexer.seek(after);
   }
+  if (!tokenInstanceBody(out)) {
+    restore();
+    return false;
+  }
+  return true;
+}
+
+bool RecordParser::tokenInstanceBody(Record& out) {
+  const std::size_t partsBefore = out.parts.size();
   Token token;
   if (!expect(TokenKind::Equals, "'=' after the instance name", token)) return false;
   token = m_lexer.next();
@@ -61,7 +80,7 @@ bool RecordParser::parseInstance(Token name, Record& out) {
                                describeToken(m_lexer, token));
       if (!parseSimpleRecord(token, out)) return false;
     }
-    if (out.parts.empty()) return fail(token, "complex instance has no partial records");
+    if (out.parts.size() == partsBefore) return fail(token, "complex instance has no partial records");
   } else {
     return fail(token, "expected an entity name after '=', found " + describeToken(m_lexer, token));
   }
@@ -109,6 +128,7 @@ bool RecordParser::fastKeyword(std::uint32_t& begin, std::uint32_t& end) {
 }
 
 bool RecordParser::fastInstanceBody(Record& out) {
+  const std::size_t partsBefore = out.parts.size();
   fastSpace();
   if (m_pos >= m_size || m_data[m_pos] != '=') return false;
   ++m_pos;
@@ -137,7 +157,7 @@ bool RecordParser::fastInstanceBody(Record& out) {
       }
       if (!part()) return false;
     }
-    if (out.parts.empty()) return false;
+    if (out.parts.size() == partsBefore) return false;
   } else if (!part()) {
     return false;
   }
@@ -151,7 +171,7 @@ bool RecordParser::fastInstanceBody(Record& out) {
 bool RecordParser::fastList(Record& out, int depth) {
   if (depth > kMaxNesting) return false;
   const std::uint32_t self = static_cast<std::uint32_t>(out.params.size());
-  out.params.push_back(Param{ParamKind::List, m_pos - 1, 0, 0, 0});
+  out.params.push_back(Param{ParamKind::List, false, m_pos - 1, 0, 0, 0, {}});
   std::uint32_t count = 0;
   fastSpace();
   if (m_pos >= m_size) return false;
@@ -260,7 +280,7 @@ bool RecordParser::fastParameter(Record& out, int depth) {
         std::uint32_t begin, end;
         if (!fastKeyword(begin, end)) return false;
         const std::uint32_t self = static_cast<std::uint32_t>(out.params.size());
-        out.params.push_back(Param{ParamKind::Typed, begin, end, 1, 0});
+        out.params.push_back(Param{ParamKind::Typed, false, begin, end, 1, 0, {}});
         fastSpace();
         if (m_pos >= m_size || m_data[m_pos] != '(') return false;
         ++m_pos;
@@ -274,9 +294,31 @@ bool RecordParser::fastParameter(Record& out, int depth) {
       }
       return false;
   }
-  const std::uint32_t index = static_cast<std::uint32_t>(out.params.size());
-  out.params.push_back(Param{kind, start, m_pos, 0, index + 1});
+  pushLeaf(out, kind, start, m_pos);
   return true;
+}
+
+// A parameter without members; numbers and instance numbers are decoded here.
+void RecordParser::pushLeaf(Record& out, ParamKind kind, std::uint32_t begin, std::uint32_t end) {
+  Param p{kind, false, begin, end, 0, static_cast<std::uint32_t>(out.params.size()) + 1, {}};
+  const std::string_view text = m_lexer.text().substr(begin, end - begin);
+  if (kind == ParamKind::Integer) {
+    if (const auto v = parseInteger(text)) {
+      p.value.integer = *v;
+      p.decoded = true;
+    }
+  } else if (kind == ParamKind::Real) {
+    if (const auto v = parseReal(text)) {
+      p.value.real = *v;
+      p.decoded = true;
+    }
+  } else if (kind == ParamKind::Reference) {
+    if (const auto v = parseInteger(text.substr(1))) {
+      p.value.integer = *v;
+      p.decoded = true;
+    }
+  }
+  out.params.push_back(p);
 }
 
 // simple_record = KEYWORD "(" [ parameter { "," parameter } ] ")"
@@ -299,7 +341,7 @@ bool RecordParser::parseList(Record& out, int depth) {
     return fail(Token{TokenKind::LParen, m_lexer.position() - 1, m_lexer.position()},
                 "aggregates are nested more than " + std::to_string(kMaxNesting) + " levels deep");
   const std::uint32_t self = static_cast<std::uint32_t>(out.params.size());
-  out.params.push_back(Param{ParamKind::List, m_lexer.position() - 1, 0, 0, 0});
+  out.params.push_back(Param{ParamKind::List, false, m_lexer.position() - 1, 0, 0, 0, {}});
   std::uint32_t count = 0;
   Token token = m_lexer.next();
   if (token.kind != TokenKind::RParen) {
@@ -340,7 +382,7 @@ bool RecordParser::parseParameter(Record& out, int depth, Token token) {
         return fail(token, "aggregates are nested more than " + std::to_string(kMaxNesting) +
                                " levels deep");
       const std::uint32_t self = static_cast<std::uint32_t>(out.params.size());
-      out.params.push_back(Param{ParamKind::Typed, token.begin, token.end, 1, 0});
+      out.params.push_back(Param{ParamKind::Typed, false, token.begin, token.end, 1, 0, {}});
       Token open;
       if (!expect(TokenKind::LParen, "'(' after the type name of a typed parameter", open))
         return false;
@@ -353,8 +395,7 @@ bool RecordParser::parseParameter(Record& out, int depth, Token token) {
     default:
       return failExpected(token, "a parameter");
   }
-  const std::uint32_t index = static_cast<std::uint32_t>(out.params.size());
-  out.params.push_back(Param{kind, token.begin, token.end, 0, index + 1});
+  pushLeaf(out, kind, token.begin, token.end);
   return true;
 }
 

@@ -32,10 +32,18 @@ enum class ParamKind : std::uint8_t {
 
 struct Param {
   ParamKind kind = ParamKind::Unset;
+  // Integer, Real and Reference tokens are decoded as they are parsed, so
+  // that this work runs on the parsing threads: `decoded` is false when the
+  // token does not fit (then reading the value again reports it).
+  bool decoded = false;
   std::uint32_t begin = 0;  // span in the buffer: the token, or for List '(' .. ')',
   std::uint32_t end = 0;    // for Typed the type name
   std::uint32_t count = 0;  // List: number of direct members; Reference: free for the reader
   std::uint32_t skip = 0;   // index just past this parameter's subtree
+  union {
+    std::int64_t integer;   // Integer; Reference: the instance number
+    double real;            // Real
+  } value{0};
 };
 
 // The parameters of a record. A plain growable array: push is the parser's
@@ -50,6 +58,8 @@ public:
   std::size_t size() const { return m_size; }
   bool empty() const { return m_size == 0; }
   void clear() { m_size = 0; }
+  // Drops the parameters from `size` on (size <= size()).
+  void truncate(std::size_t size) { m_size = size; }
   Param& operator[](std::size_t i) { return m_data[i]; }
   const Param& operator[](std::size_t i) const { return m_data[i]; }
   void push_back(const Param& p) {
@@ -79,6 +89,9 @@ struct PartialRecord {
   std::uint32_t list = 0;    // index of its List parameter
 };
 
+// One record, or for RecordParser::appendInstance the parts and parameters
+// of several records one after another (begin, id and complex then
+// describe the last one).
 struct Record {
   std::uint32_t begin = 0;   // offset of the record's first token
   std::uint64_t id = 0;      // instance number; 0 for header records
@@ -120,6 +133,10 @@ public:
   // entity_instance = INSTANCE_NAME "=" ( simple_record | "(" simple_record+ ")" ) ";"
   // `name` is the INSTANCE_NAME token, already consumed.
   [[nodiscard]] bool parseInstance(Token name, Record& out);
+  // The same, keeping the parts and parameters already in `out`: the new
+  // record's indices count from the start of `out`. On failure `out` holds
+  // what it held before.
+  [[nodiscard]] bool appendInstance(Token name, Record& out);
   // header_entity = KEYWORD "(" parameters ")" ";" ; `keyword` already consumed.
   [[nodiscard]] bool parseHeaderRecord(Token keyword, Record& out);
 
@@ -129,6 +146,8 @@ public:
   void useFastPath(bool on) { m_fastPath = on; }
 
 private:
+  bool tokenInstanceBody(Record& out);
+  void pushLeaf(Record& out, ParamKind kind, std::uint32_t begin, std::uint32_t end);
   bool parseSimpleRecord(Token keyword, Record& out);
   // The fast path for well-formed records; gives up (false) on anything
   // unusual, and the token path then reads the record and reports.

@@ -16,7 +16,7 @@ namespace tool {
 int runCopy(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   ExchangeArguments parsed;
   if (!parseExchangeArguments(args, 2, parsed)) {
-    err << "usage: sdai-tool copy IN.stp OUT.stp [--schema FILE.exp]...\n";
+    err << "usage: sdai-tool copy IN.stp OUT.stp [--schema FILE.exp]... [--threads N]\n";
     return 2;
   }
   const std::string& output = parsed.files[1];

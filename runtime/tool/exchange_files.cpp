@@ -1,8 +1,11 @@
 // exchange_files.cpp - shared part of the read and copy subcommands.
 #include "runtime/tool/exchange_files.h"
 
+#include <charconv>
+
 #include "contract/step_toolkit.h"
 #include "runtime/p21/file_source.h"
+#include "runtime/p21/reader.h"
 #include "runtime/schema/express/express_reader.h"
 #include "runtime/store/store.h"
 #include "support/diagnostic.h"
@@ -16,6 +19,14 @@ bool parseExchangeArguments(const std::vector<std::string>& args, std::size_t fi
     if (args[i] == "--schema") {
       if (i + 1 >= args.size()) return false;
       out.schemas.push_back(args[++i]);
+    } else if (args[i] == "--threads") {
+      if (i + 1 >= args.size()) return false;
+      const std::string& number = args[++i];
+      unsigned threads = 0;
+      const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), threads);
+      if (ec != std::errc() || end != number.data() + number.size() || threads < 1 || threads > 256)
+        return false;
+      out.threads = threads;
     } else {
       out.files.push_back(args[i]);
     }
@@ -42,6 +53,9 @@ bool startAndRead(const ExchangeArguments& args, SdaiModel& model, std::ostream&
       return false;
     }
   }
+  rt::p21::ReadOptions options;
+  options.threads = args.threads;
+  rt::p21::setDefaultReadOptions(options);
   auto* file = new rt::p21::FileSource;
   if (!file->open(args.files[0])) {
     err << support::Diagnostic{args.files[0], 1, 1, file->error()}.format() << "\n";

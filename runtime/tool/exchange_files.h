@@ -13,9 +13,11 @@ namespace tool {
 struct ExchangeArguments {
   std::vector<std::string> files;    // the positional arguments
   std::vector<std::string> schemas;  // --schema FILE.exp, in order
+  unsigned threads = 0;              // --threads N: the reader's threads, 0 for its choice
 };
 
-// False unless exactly `fileCount` files are given and every --schema has a value.
+// False unless exactly `fileCount` files are given, every --schema has a
+// value and --threads a number from 1 to 256.
 bool parseExchangeArguments(const std::vector<std::string>& args, std::size_t fileCount,
                             ExchangeArguments& out);
 

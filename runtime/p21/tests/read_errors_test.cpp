@@ -38,12 +38,17 @@ protected:
   static void SetUpTestSuite() { startSessionIn("values"); }
 };
 
+// On one thread, and on four with the DATA section in pieces of one
+// record and of a few records.
 TEST_P(ReadErrors, RefusedWithMessageAndNothingLeft) {
   Session& session = *currentSession();
-  const ReadOutcome outcome = readExchangeFile(session, GetParam().text, "bad.stp");
-  EXPECT_EQ(outcome.model, 0);
-  EXPECT_EQ(outcome.error, GetParam().message);
-  EXPECT_EQ(session.findModel("bad"), 0);
+  for (const ReadOptions options : {ReadOptions{1, 0}, ReadOptions{4, 1}, ReadOptions{4, 40}}) {
+    const ReadOutcome outcome = readExchangeFile(session, GetParam().text, "bad.stp", options);
+    EXPECT_EQ(outcome.model, 0);
+    EXPECT_EQ(outcome.error, GetParam().message)
+        << options.threads << " threads, pieces of " << options.batchBytes << " bytes";
+    EXPECT_EQ(session.findModel("bad"), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,6 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
                "'POINT', found 5"),
         inData("DuplicateInstance", "#1=POINT('p',(0.));\n#1=POINT('q',(0.));\n",
                "bad.stp:9:1: error: instance #1 is defined twice"),
+        // The first error in the file is the one reported, though a later
+        // record's syntax is found wrong before an earlier record is stored.
+        inData("FirstErrorInFileOrder",
+               "#1=POINT('p',(0.));\n#2=POINT(5,(0.));\n#3=POINT('q',(1.));\n#4=POINT('r',(0.)\n",
+               "bad.stp:9:10: error: attribute 'name' of 'POINT' expects a string, found 5"),
         // Complex instances.
         inData("ComplexLacksPart", "#1=(CIRCLE(2.5)COLOURED(.RED.));\n",
                "bad.stp:8:4: error: complex instance lacks the partial record 'SHAPE'"),

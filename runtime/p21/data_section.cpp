@@ -1,0 +1,175 @@
+// data_section.cpp - batches of DATA-section records, parsed on the calling
+// thread or, for large sections, on worker threads ahead of the reader.
+#include "runtime/p21/data_section.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "runtime/p21/lexer.h"
+
+namespace rt::p21 {
+namespace {
+
+constexpr std::uint32_t kNoLimit = ~std::uint32_t(0);
+constexpr std::size_t kSerialBatchBytes = 64u << 10;
+constexpr std::size_t kParallelBatchBytes = 512u << 10;
+// More threads than this wait on the one thread that builds the model.
+constexpr unsigned kMaxThreads = 8;
+
+// The first place at or after `from` that looks like the start of a record:
+// a '#' and a digit after a ';' and white space. It may lie in a string or
+// a comment; the reader then finds that the piece before it does not end
+// there.
+std::size_t findRecordStart(std::string_view text, std::size_t from) {
+  const char* data = text.data();
+  const std::size_t size = text.size();
+  while (from < size) {
+    const void* hit = std::memchr(data + from, ';', size - from);
+    if (!hit) return std::string_view::npos;
+    std::size_t i = static_cast<std::size_t>(static_cast<const char*>(hit) - data) + 1;
+    while (i < size && (data[i] == ' ' || data[i] == '\n' || data[i] == '\r' || data[i] == '\t')) ++i;
+    if (i + 1 < size && data[i] == '#' && data[i + 1] >= '0' && data[i + 1] <= '9') return i;
+    from = i;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+void RecordBatch::clear() {
+  entries.clear();
+  records.clear();
+  start = 0;
+  atLimit = false;
+  next = 0;
+  resume = 0;
+  failed = false;
+  error = OffsetDiagnostic{};
+  outOfMemory = false;
+}
+
+void parseBatch(std::string_view text, std::uint32_t start, std::uint32_t limit, RecordBatch& out) {
+  out.clear();
+  out.start = start;
+  Lexer lexer(text);
+  RecordParser parser(lexer);
+  lexer.seek(start);
+  for (;;) {
+    const std::uint32_t before = lexer.position();
+    const Token token = lexer.next();
+    out.resume = before;
+    if (token.kind != TokenKind::InstanceName) return;
+    if (token.begin >= limit) {
+      out.atLimit = true;
+      out.next = token.begin;
+      return;
+    }
+    const auto firstPart = static_cast<std::uint32_t>(out.records.parts.size());
+    if (!parser.appendInstance(token, out.records)) {
+      out.failed = true;
+      out.resume = token.begin;
+      out.error = parser.error();
+      return;
+    }
+    out.entries.push_back(RecordBatch::Entry{out.records.id, out.records.begin, firstPart,
+                                             static_cast<std::uint32_t>(out.records.parts.size()),
+                                             out.records.complex});
+  }
+}
+
+DataSectionParser::DataSectionParser(std::string_view text, std::uint32_t start, unsigned threads,
+                                     std::size_t batchBytes)
+    : m_text(text), m_batchBytes(batchBytes), m_expected(start) {
+  const std::size_t section = text.size() > start ? text.size() - start : 0;
+  if (threads == 0)
+    threads = section < kParallelBytes ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+  if (threads <= 1) {
+    if (m_batchBytes == 0) m_batchBytes = kSerialBatchBytes;
+    return;
+  }
+  if (m_batchBytes == 0) m_batchBytes = kParallelBatchBytes;
+  m_starts.push_back(start);
+  for (std::size_t nominal = start + m_batchBytes; nominal < text.size(); nominal += m_batchBytes) {
+    const std::size_t at = findRecordStart(text, std::max<std::size_t>(nominal, m_starts.back() + 1));
+    if (at == std::string_view::npos) break;
+    m_starts.push_back(static_cast<std::uint32_t>(at));
+    nominal = std::max(nominal, at);
+  }
+  if (m_starts.size() < 2) {
+    m_starts.clear();  // one piece: nothing to share
+    return;
+  }
+  const unsigned workers = threads - 1;
+  m_slotCount = std::min<std::size_t>(m_starts.size(), workers + 2);
+  m_slots = std::make_unique<Slot[]>(m_slotCount);
+  m_workers.reserve(workers);
+  for (unsigned i = 0; i < workers; ++i) m_workers.emplace_back([this] { work(); });
+}
+
+DataSectionParser::~DataSectionParser() {
+  {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = true;
+  }
+  m_workAvailable.notify_all();
+  for (std::thread& worker : m_workers) worker.join();
+}
+
+std::uint32_t DataSectionParser::limitOf(std::size_t piece) const {
+  return piece + 1 < m_starts.size() ? m_starts[piece + 1] : kNoLimit;
+}
+
+void DataSectionParser::work() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  for (;;) {
+    m_workAvailable.wait(lock, [this] {
+      return m_stop || (m_nextPiece < m_starts.size() && m_nextPiece < m_consumed + m_slotCount);
+    });
+    if (m_stop) return;
+    const std::size_t piece = m_nextPiece++;
+    Slot& slot = m_slots[piece % m_slotCount];
+    lock.unlock();
+    try {
+      parseBatch(m_text, m_starts[piece], limitOf(piece), slot.batch);
+    } catch (const std::bad_alloc&) {
+      slot.batch.clear();
+      slot.batch.start = m_starts[piece];
+      slot.batch.outOfMemory = true;
+    }
+    lock.lock();
+    slot.piece = piece;
+    m_pieceReady.notify_all();
+  }
+}
+
+RecordBatch* DataSectionParser::next() {
+  if (m_done) return nullptr;
+  RecordBatch* batch;
+  if (m_starts.empty()) {
+    const std::uint64_t limit = std::uint64_t(m_expected) + m_batchBytes;
+    parseBatch(m_text, m_expected, limit < kNoLimit ? static_cast<std::uint32_t>(limit) : kNoLimit, m_serial);
+    batch = &m_serial;
+  } else {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_holding) {
+      ++m_consumed;
+      m_workAvailable.notify_all();
+    }
+    const std::size_t piece = m_consumed;
+    Slot& slot = m_slots[piece % m_slotCount];
+    m_pieceReady.wait(lock, [&] { return slot.piece == piece; });
+    lock.unlock();
+    m_holding = true;
+    batch = &slot.batch;
+    if (batch->outOfMemory) throw std::bad_alloc();
+    // The piece began where the one before did not end (its start lay in
+    // a string or a comment, or the record before it runs past it).
+    if (batch->start != m_expected) parseBatch(m_text, m_expected, limitOf(piece), *batch);
+  }
+  if (batch->atLimit) m_expected = batch->next;
+  else m_done = true;
+  return batch;
+}
+
+}  // namespace rt::p21
