@@ -25,11 +25,13 @@ Session& sessionWithAllSchemas() {
   return session;
 }
 
-// The DATA records the writer makes of what the read gave, or its message.
+// The DATA records the writer makes of what the read gave and its
+// warnings, or its message.
 std::string readAndWrite(Session& session, const std::string& text, const ReadOptions& options) {
   const ReadOutcome outcome = readExchangeFile(session, text, "file.stp", options);
   if (outcome.model == 0) return outcome.error;
   std::string written = dataRecordsOf(session, outcome.model);
+  for (const support::Diagnostic& warning : outcome.warnings) written += warning.format() + "\n";
   session.deleteModel(outcome.model);
   return written;
 }
@@ -85,11 +87,12 @@ TEST(ParallelRead, PiecesCutInStringsAndCommentsAreParsedAgain) {
   const std::string records =
       "#1=POINT('a;#2=POINT(''b'',(1.));',(0.));\n"
       "/* ;#3=POINT('c',(2.)); */ #4=POINT('d;\n#5=x',(3.));\n"
-      "#6=LINE('l;\n  #7=',#1,#4);#8=POINT('e',(4.,5.));\n";
+      "#6=LINE('l;\n  #7=',#1,#4);#8=POINT('e\xE9',(4.,5.));\n";
   const std::string good = wrapRecords(records);
   const std::string bad = wrapRecords(records + "#9=POINT('f;#10=X(1);',(6.)) /* ;#11=POINT('g',(7.)); */\n");
   const std::string expectedGood = readAndWrite(session, good, serial());
   ASSERT_EQ(expectedGood.rfind("#1=POINT('a;#2=POINT(''b'',(1.));',(0.));\n", 0), 0u) << expectedGood;
+  ASSERT_NE(expectedGood.find("file.stp:12:26: warning:"), std::string::npos) << expectedGood;
   const std::string expectedBad = readAndWrite(session, bad, serial());
   ASSERT_EQ(expectedBad, "file.stp:14:1: error: expected ';' at the end of the record, found 'ENDSEC'");
   for (std::size_t batchBytes = 1; batchBytes < records.size() + 8; ++batchBytes) {
