@@ -138,12 +138,14 @@ public:
     }
   }
 
-  // After the last byte: a block remark still open swallowed the rest.
-  void finish() const {
-    if (m_state != FilterState::BlockRemark || m_open.empty()) return;
+  // After the last byte: a block remark still open swallowed the rest. True
+  // when one did.
+  bool finish() const {
+    if (m_state != FilterState::BlockRemark || m_open.empty()) return false;
     const OpenRemark& innermost = m_open.back();
     reportProblemAt(innermost.line, innermost.column, Severity::Error,
                     "The remark opened here is never closed; the rest of the source is ignored.");
+    return true;
   }
 
 private:
@@ -224,7 +226,7 @@ void parseSource(SdaiTextFile& file) {
     reportProblemAt(bytes.firstNulLine(), bytes.firstNulColumn(), Severity::Warning,
                     "The source holds NUL bytes, the first here; they are read as blanks.");
   }
-  filter.finish();
-  reportEndOfSource();
+  const bool remarkLeftOpen = filter.finish();
+  reportEndOfSource(!remarkLeftOpen && !bytes.overLimit());
   reportUndeclaredTypes();
 }

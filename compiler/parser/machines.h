@@ -5,8 +5,9 @@
 // Consumes g_currentChar (the source reader's current character).
 void feedCharacter();
 // After the last character: reports a SCHEMA header or a declaration that the
-// source left unfinished.
-void reportEndOfSource();
+// source left unfinished, and, when `readToTheEnd` (no remark left open, no
+// limit met), a schema without END_SCHEMA.
+void reportEndOfSource(bool readToTheEnd);
 
 // Top-level state 7: one character of a TYPE declaration (g_declState).
 void typeMachine();

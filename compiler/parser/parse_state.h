@@ -64,9 +64,11 @@ extern SdaiSchemaInstance g_dictionarySchemaInstance;
 // What the machines note between characters beyond the variables above.
 struct MachineNotes {
   // Top-level machine: the schema the source declares first (named when a
-  // second one begins) and where the TYPE or ENTITY being read began (for
+  // second one begins), whether it was ended, and where the TYPE or ENTITY being read began (for
   // the end-of-source report).
   std::string schemaName;
+  // Whether END_SCHEMA has closed the schema the source declares last.
+  bool schemaEnded = false;
   int declarationLine = 0;
   int declarationColumn = 0;
   // TYPE machine: the words between ENUMERATION or SELECT and its "(".

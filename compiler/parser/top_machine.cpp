@@ -17,10 +17,18 @@ std::string capitalsOf(std::string word) {
   return word;
 }
 
+// END_SCHEMA, with its ";" or without (a top-level word ends at a blank only).
+bool endsSchema(const std::string& word) { return word == "END_SCHEMA" || word == "END_SCHEMA;"; }
+
 // A top-level word that starts nothing is dropped. Said when that loses
 // something: a declaration keyword in small letters (its declaration is
 // skipped word by word) or a second SCHEMA (its declarations join the first).
 void droppedWord() {
+  if (endsSchema(g_token)) {
+    g_machineNotes.schemaEnded = true;
+    return;
+  }
+  if (tokenIs("SCHEMA")) g_machineNotes.schemaEnded = false;
   const std::string capitals = capitalsOf(g_token);
   if ((capitals == "TYPE" || capitals == "ENTITY") && !tokenIs(capitals.c_str())) {
     reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
@@ -153,7 +161,7 @@ void feedCharacter() {
   }
 }
 
-void reportEndOfSource() {
+void reportEndOfSource(bool readToTheEnd) {
   switch (g_topState) {
     case kTopStart:  // blanks and remarks only
       reportProblem(Severity::Error, "The source holds no SCHEMA; nothing is compiled.");
@@ -164,6 +172,14 @@ void reportEndOfSource() {
     case kTopSchemaName:
     case kTopSchemaHeaderRest:
       reportProblem(Severity::Error, "The source ends inside its SCHEMA header.");
+      return;
+    case kTopWord:
+      if (endsSchema(g_token)) return;
+      [[fallthrough]];
+    case kTopBetweenDeclarations:
+      if (readToTheEnd && !g_machineNotes.schemaEnded) {
+        reportProblem(Severity::Warning, "The source ends without END_SCHEMA.");
+      }
       return;
     case kTopInType:
     case kTopInEntity:

@@ -72,7 +72,8 @@ const CompileCase kCompileCases[] = {
      "  x : u;\n"
      "END_ENTITY;\n"
      "TYPE u = INTEGER;\n"
-     "END_TYPE;\n",
+     "END_TYPE;\n"
+     "END_SCHEMA;\n",
      "#1 schema_definition name='s'\n"
      "#2 defined_type name='t' domain=#10 where_rules=() parent_schema=#1\n"
      "#3 defined_type name='sel' domain=#4 where_rules=() parent_schema=#1\n"
@@ -106,7 +107,8 @@ const CompileCase kCompileCases[] = {
      "ENTITY bar;\n"
      "  l : LENGTH;\n"
      "  m : mass;\n"
-     "END_ENTITY;\n",
+     "END_ENTITY;\n"
+     "END_SCHEMA;\n",
      "#1 schema_definition name='s'\n"
      "#2 defined_type name='Length' domain=#3 where_rules=() parent_schema=#1\n"
      "#3 real_type\n"
@@ -129,36 +131,36 @@ const CompileCase kCompileCases[] = {
 
 // A quoted string is one word wherever it stands: the keywords, ";" and
 // remark openers inside it start nothing. Each source ends with «ENTITY
-// last;», which must be the only declaration after the string.
+// last;» and END_SCHEMA; «last» must be the only declaration after the string.
 #define LAST_ENTITY                                                                           \
   "entity_definition name='last' supertypes=() attributes=() uniqueness_rules=() complex=F " \
   "instantiable=T independent=T where_rules=() parent_schema=#1\n"
 
 const CompileCase kStringCases[] = {
     {"in the schema header",
-     "SCHEMA s 'v1; ENTITY x; (*';\nENTITY last;\nEND_ENTITY;\n",
+     "SCHEMA s 'v1; ENTITY x; (*';\nENTITY last;\nEND_ENTITY;\nEND_SCHEMA;\n",
      "#1 schema_definition name='s'\n#2 " LAST_ENTITY, ""},
     {"in a function body at the top level",
      "SCHEMA s;\nFUNCTION f : STRING;\n  RETURN ('no ENTITY here; TYPE t = x;');\nEND_FUNCTION;\n"
-     "ENTITY last;\nEND_ENTITY;\n",
+     "ENTITY last;\nEND_ENTITY;\nEND_SCHEMA;\n",
      "#1 schema_definition name='s'\n#2 " LAST_ENTITY, ""},
     {"in an entity's WHERE rule",
      "SCHEMA s;\nENTITY e;\nWHERE\n  wr1 : SELF.a <> 'a END_ENTITY; ENTITY x;';\nEND_ENTITY;\n"
-     "ENTITY last;\nEND_ENTITY;\n",
+     "ENTITY last;\nEND_ENTITY;\nEND_SCHEMA;\n",
      "#1 schema_definition name='s'\n"
      "#2 entity_definition name='e' supertypes=() attributes=() uniqueness_rules=() complex=F "
      "instantiable=T independent=T where_rules=() parent_schema=#1\n"
      "#3 " LAST_ENTITY, ""},
     {"in a type's WHERE rule",
      "SCHEMA s;\nTYPE t = STRING;\nWHERE\n  wr1 : SELF <> ' END_TYPE; TYPE u = INTEGER;';\n"
-     "END_TYPE;\nENTITY last;\nEND_ENTITY;\n",
+     "END_TYPE;\nENTITY last;\nEND_ENTITY;\nEND_SCHEMA;\n",
      "#1 schema_definition name='s'\n"
      "#2 defined_type name='t' domain=#3 where_rules=() parent_schema=#1\n"
      "#3 string_type fixed_length=F\n"
      "#4 " LAST_ENTITY, ""},
     {"in a derived attribute's expression",
      "SCHEMA s;\nENTITY e;\nDERIVE\n  d : STRING := 'a; b : INTEGER; END_ENTITY;';\n"
-     "END_ENTITY;\nENTITY last;\nEND_ENTITY;\n",
+     "END_ENTITY;\nENTITY last;\nEND_ENTITY;\nEND_SCHEMA;\n",
      "#1 schema_definition name='s'\n"
      "#2 entity_definition name='e' supertypes=() attributes=(#3) uniqueness_rules=() complex=F "
      "instantiable=T independent=T where_rules=() parent_schema=#1\n"
@@ -187,7 +189,8 @@ TEST(CompileExamplesTest, PostPassFlattensACompiledDiamond) {
       "ENTITY r; END_ENTITY;\n"
       "ENTITY a SUBTYPE OF (r); END_ENTITY;\n"
       "ENTITY b SUBTYPE OF (r); END_ENTITY;\n"
-      "ENTITY e SUBTYPE OF (a, b); END_ENTITY;\n");
+      "ENTITY e SUBTYPE OF (a, b); END_ENTITY;\n"
+      "END_SCHEMA;\n");
   ASSERT_EQ(describeDiagnostics(g_diagnostics), "");
   flattenSupertypes(model);
   const std::string dump = dumpDictionary(model);

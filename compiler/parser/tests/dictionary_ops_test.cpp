@@ -215,7 +215,7 @@ class KindClashTest : public ::testing::TestWithParam<KindClashCase> {};
 
 TEST_P(KindClashTest, StopsAtTheSecondDeclaration) {
   const KindClashCase& c = GetParam();
-  const SdaiModel model = compileText("SCHEMA s;");
+  const SdaiModel model = compileText("SCHEMA s; END_SCHEMA;");
   token("x");
   ASSERT_NE(c.first(), 0);
   const std::string before = dumpDictionary(model);

@@ -17,7 +17,7 @@ namespace {
 // space or ";", so it shows exactly what the filter passed on.
 std::string nameAfterFilter(const std::string& body, std::size_t readSize = 4096) {
   freshDictionaryModel();
-  StringSourceFile file("SCHEMA " + body + ";\n", readSize);
+  StringSourceFile file("SCHEMA " + body + ";\nEND_SCHEMA;\n", readSize);
   parseSource(file);
   SdaiString name = nullptr;
   sdaiGetAttrBN(g_schemaDefinition, "name", sdaiSTRING_POINTER, &name);
@@ -80,25 +80,25 @@ void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.what; }
 
 const SourceCase kSourceCases[] = {
     {"the last byte reaches the parser", "SCHEMA demo;", "#1 schema_definition name='demo'\n",
-     ""},
+     "1:12 warning: The source ends without END_SCHEMA.\n"},
     {"a one-byte source reaches the parser", "S", "",
      "1:1 error: The source ends inside its SCHEMA header.\n"},
     {"an empty source", "", "", "1:1 warning: The source is empty.\n"},
-    {"a tail remark may end the file without a line feed", "SCHEMA a;--end",
+    {"a tail remark may end the file without a line feed", "SCHEMA a; END_SCHEMA;--end",
      "#1 schema_definition name='a'\n", ""},
     {"a block remark never closed swallows the rest",
      "SCHEMA a;\n\t(* one\n(* two *)\nSCHEMA b;\n", "#1 schema_definition name='a'\n",
      "2:2 error: The remark opened here is never closed; the rest of the source is ignored.\n"},
     {"the innermost open remark is named", "SCHEMA a;(* one (* two\n", "#1 schema_definition name='a'\n",
      "1:17 error: The remark opened here is never closed; the rest of the source is ignored.\n"},
-    {"a quoted string ends with its line", "SCHEMA 'ab\nc;--x\n",
+    {"a quoted string ends with its line", "SCHEMA 'ab\nc;--x\nEND_SCHEMA;\n",
      "#1 schema_definition name=''ab'\n", "1:8 warning: The quoted string is not closed on its line.\n"},
-    {"a carriage return ends a tail remark and a line", "SCHEMA a;--x\rSCHEMA b;\r",
+    {"a carriage return ends a tail remark and a line", "SCHEMA a;--x\rSCHEMA b;\rEND_SCHEMA;\r",
      "#1 schema_definition name='a'\n",
      "2:1 warning: A second schema begins here; its declarations are added to the schema 'a'.\n"},
-    {"CR LF is one line end", "SCHEMA a;\r\n\r\n SCHEMA b;\r\n", "#1 schema_definition name='a'\n",
+    {"CR LF is one line end", "SCHEMA a;\r\n\r\n SCHEMA b;\r\nEND_SCHEMA;\r\n", "#1 schema_definition name='a'\n",
      "3:2 warning: A second schema begins here; its declarations are added to the schema 'a'.\n"},
-    {"a quoted string ends with a carriage return", "SCHEMA 'ab\rc;--x\r",
+    {"a quoted string ends with a carriage return", "SCHEMA 'ab\rc;--x\rEND_SCHEMA;\r",
      "#1 schema_definition name=''ab'\n", "1:8 warning: The quoted string is not closed on its line.\n"},
     {"blanks and remarks only", " (* x *)\n", "", "1:9 error: The source holds no SCHEMA; nothing is compiled.\n"},
 };
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SourceReaderTest, ::testing::ValuesIn(kSourceCas
 TEST(CompileSourceTest, CreatesTheDictionaryModelOnceAndRewindsTheFile) {
   testSession();
   resetParseState();
-  StringSourceFile file("SCHEMA first;\n");
+  StringSourceFile file("SCHEMA first;\nEND_SCHEMA;\n");
   char skipped[4];
   ASSERT_EQ(file.Read(skipped, sizeof skipped), sizeof skipped);  // the reader must rewind
 
@@ -139,7 +139,7 @@ TEST(CompileSourceTest, CreatesTheDictionaryModelOnceAndRewindsTheFile) {
 
 TEST(CompileSourceTest, NulBytesAreBlanksAndSaidOnce) {
   const SdaiModel model = compileText(std::string("SCHEMA a;\n") + std::string(3, '\0') + "\n" +
-                                      std::string(1000, '\0'));
+                                      std::string(1000, '\0') + "END_SCHEMA;");
   EXPECT_EQ(dumpDictionary(model), "#1 schema_definition name='a'\n");
   EXPECT_EQ(describeDiagnostics(g_diagnostics),
             "2:1 warning: The source holds NUL bytes, the first here; they are read as blanks.\n");
