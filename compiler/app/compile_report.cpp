@@ -2,7 +2,10 @@
 #include "compiler/app/compile_report.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#include "support/diagnostic.h"
 
 namespace {
 
@@ -34,10 +37,6 @@ std::string plural(int count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-const char* severityWord(Severity severity) {
-  return severity == Severity::Error ? "error" : "warning";
-}
-
 }  // namespace
 
 DictionaryFigures countDictionary(SdaiModel model) {
@@ -61,9 +60,9 @@ int countErrors(const std::vector<SourceProblem>& diagnostics) {
 }
 
 std::string formatDiagnostic(const std::string& source, const SourceProblem& diagnostic) {
-  return source + ":" + std::to_string(diagnostic.line) + ":" +
-         std::to_string(diagnostic.column) + ": " + severityWord(diagnostic.severity) + ": " +
-         diagnostic.text;
+  return support::formatDiagnostic(source, static_cast<std::uint32_t>(diagnostic.line),
+                                   static_cast<std::uint32_t>(diagnostic.column),
+                                   diagnostic.severity, diagnostic.text);
 }
 
 std::string batchSummaryLine(const DictionaryFigures& figures, int problems) {

@@ -6,14 +6,11 @@
 #include "compiler/app/compile_report.h"
 #include "framework/ids.h"
 #include "framework/styles.h"
+#include "support/diagnostic.h"
 
 namespace {
 
 constexpr int kSummaryHeight = 20;
-
-const char* severityWord(Severity severity) {
-  return severity == Severity::Error ? "error" : "warning";
-}
 
 // Appends the outline below `parent`, every item expanded down to the
 // entities and types (their attributes stay closed).
@@ -36,7 +33,7 @@ void CQuarrowView::showCompile(const std::string& summary, SdaiModel model,
   m_printLines.push_back("Problems (" + std::to_string(problems.size()) + ")");
   for (const SourceProblem& d : problems) {
     m_printLines.push_back("  Line " + std::to_string(d.line) + ", column " + std::to_string(d.column) +
-                           ": " + severityWord(d.severity) + ": " + d.text);
+                           ": " + std::string(support::severityWord(d.severity)) + ": " + d.text);
   }
 
   const fw::Rect client = GetClientRect();
@@ -65,7 +62,7 @@ void CQuarrowView::showCompile(const std::string& summary, SdaiModel model,
   m_problems.DeleteAllItems();
   int row = 0;
   for (const SourceProblem& d : problems) {
-    m_problems.InsertItem(row, severityWord(d.severity));
+    m_problems.InsertItem(row, std::string(support::severityWord(d.severity)));
     m_problems.SetItemText(row, 1, std::to_string(d.line));
     m_problems.SetItemText(row, 2, std::to_string(d.column));
     m_problems.SetItemText(row, 3, d.text);

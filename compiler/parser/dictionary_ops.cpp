@@ -3,7 +3,6 @@
 #include "compiler/parser/dictionary_ops.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 #include <string>
 #include <tuple>
@@ -15,6 +14,7 @@
 #include "compiler/parser/forward_attributes.h"
 #include "compiler/parser/keywords.h"
 #include "compiler/parser/parse_state.h"
+#include "support/text.h"
 
 namespace {
 
@@ -72,11 +72,6 @@ std::string typeName(SdaiInstance instance) {
   return textAttribute(sdaiGetInstanceType(instance), "name");
 }
 
-std::string lowerAscii(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 NamedTypeIndex& currentIndex() {
   NamedTypeIndex& index = nameIndex();
   if (index.built && index.model == g_dictionaryModel) return index;
@@ -91,19 +86,19 @@ NamedTypeIndex& currentIndex() {
     SdaiInstance member = 0;
     sdaiGetAggrByIndex(extent, i, sdaiINSTANCE, &member);
     if (member == 0 || !hasName(member)) continue;
-    index.byName[lowerAscii(textAttribute(member, "name"))].push_back(member);
+    index.byName[support::lowerCase(textAttribute(member, "name"))].push_back(member);
     if (typeName(member) == "named_type") index.undeclared[member];
   }
   return index;
 }
 
 void indexAdd(const std::string& name, SdaiInstance instance) {
-  if (instance != 0) currentIndex().byName[lowerAscii(name)].push_back(instance);
+  if (instance != 0) currentIndex().byName[support::lowerCase(name)].push_back(instance);
 }
 
 void indexReplace(const std::string& name, SdaiInstance placeholder, SdaiInstance replacement) {
   NamedTypeIndex& index = currentIndex();
-  std::vector<SdaiInstance>& list = index.byName[lowerAscii(name)];
+  std::vector<SdaiInstance>& list = index.byName[support::lowerCase(name)];
   list.erase(std::remove(list.begin(), list.end(), placeholder), list.end());
   if (replacement != 0) list.push_back(replacement);
   auto uses = index.undeclared.find(placeholder);
@@ -329,9 +324,9 @@ std::vector<SdaiInstance> aggregateMembers(SdaiInstance instance, const char* at
 
 // The entity's own attribute called `name` (letter case ignored), or 0.
 SdaiInstance ownAttribute(SdaiInstance entity, const std::string& name) {
-  const std::string wanted = lowerAscii(name);
+  const std::string wanted = support::lowerCase(name);
   for (SdaiInstance attribute : aggregateMembers(entity, "attributes")) {
-    if (lowerAscii(textAttribute(attribute, "name")) == wanted) return attribute;
+    if (support::lowerCase(textAttribute(attribute, "name")) == wanted) return attribute;
   }
   return 0;
 }
@@ -374,7 +369,7 @@ constexpr KeywordEntity kSimpleTypes[] = {
 
 SdaiInstance findNamedType() {
   NamedTypeIndex& index = currentIndex();
-  auto it = index.byName.find(lowerAscii(g_token));
+  auto it = index.byName.find(support::lowerCase(g_token));
   if (it == index.byName.end() || it->second.empty()) return 0;
   return it->second.front();
 }

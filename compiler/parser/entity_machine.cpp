@@ -4,7 +4,6 @@
 // attributes are in entity_clauses.cpp. Runs while g_topState is
 // kTopInEntity, with its state in g_declState and the state of its nested
 // machines in g_clauseState.
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "compiler/parser/machine_support.h"
 #include "compiler/parser/machines.h"
 #include "compiler/parser/parse_state.h"
+#include "support/text.h"
 
 namespace entity {
 namespace {
@@ -66,17 +66,6 @@ enum SubtypeClause : SdaiInteger {
   kSupertypeName = 4,
   kAfterList = 5
 };
-
-bool equalIgnoringCase(const char* a, const std::string& b) {
-  std::size_t i = 0;
-  for (; a[i] != '\0' && i < b.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return a[i] == '\0' && i == b.size();
-}
 
 // A new explicit attribute named by the token, at the next position.
 void newExplicitAttribute() {
@@ -341,7 +330,7 @@ void redeclaredAttributeNamed(const std::string& redeclared, const std::string& 
     sdaiGetAggrByIterator(it, sdaiINSTANCE, &member);
     SdaiString name = nullptr;
     sdaiGetAttrBN(member, "name", sdaiSTRING_POINTER, &name);
-    if (name != nullptr && equalIgnoringCase(name, own)) g_explicitAttribute = member;
+    if (name != nullptr && support::equalsIgnoringCase(name, own)) g_explicitAttribute = member;
   }
   sdaiDeleteIterator(it);
   if (g_explicitAttribute == 0) {

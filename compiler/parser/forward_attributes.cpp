@@ -2,12 +2,12 @@
 // them is known; see forward_attributes.h.
 #include "compiler/parser/forward_attributes.h"
 
-#include <cctype>
 #include <unordered_set>
 #include <utility>
 
 #include "compiler/parser/dictionary_ops.h"
 #include "compiler/parser/parse_state.h"
+#include "support/text.h"
 
 namespace forward {
 namespace {
@@ -43,16 +43,6 @@ State& state() {
   static State s;
   if (s.model != g_dictionaryModel) s = State{g_dictionaryModel, {}, {}, {}};
   return s;
-}
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
 }
 
 std::string nameOf(SdaiInstance instance) {
@@ -268,7 +258,7 @@ void declaredSpelling(SdaiInstance attribute, const std::string& spelling) {
 void declaredInstead(SdaiInstance entity, const std::string& name, SdaiInstance attribute) {
   State& s = state();
   for (auto it = s.ahead.begin(); it != s.ahead.end(); ++it) {
-    if (it->entity != entity || !equalsIgnoringCase(it->name, name)) continue;
+    if (it->entity != entity || !support::equalsIgnoringCase(it->name, name)) continue;
     if (it->name != name) warnSpelling(*it, name);
     replaceAttribute(*it, attribute);
     s.ahead.erase(it);

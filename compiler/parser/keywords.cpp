@@ -2,8 +2,9 @@
 #include "compiler/parser/keywords.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
+
+#include "support/text.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ bool isReservedWord(const std::string& word) {
 }
 
 std::string keywordHint(const std::string& word) {
-  std::string capitals = word;
-  for (char& c : capitals) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string capitals = support::upperCase(word);
   if (capitals == word || !isReservedWord(capitals)) return "";
   return " (keywords are written in capitals: " + capitals + ")";
 }

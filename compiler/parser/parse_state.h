@@ -10,10 +10,11 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "contract/sdai.h"
+#include "support/diagnostic.h"
+#include "support/text.h"
 
 // Top-level machine states (g_topState).
 enum TopState : SdaiInteger {
@@ -98,7 +99,7 @@ extern SdaiInteger g_visitCount;
 // A problem knows its place in the source but not the source's name: the
 // compile command and the batch front end add it when they show the problem.
 
-enum class Severity { Warning, Error };
+using support::Severity;
 
 struct SourceProblem {
   int line = 0;    // 1-based
@@ -116,13 +117,8 @@ extern std::vector<SourceProblem> g_diagnostics;  // in the order found
 extern int g_tokenLine;
 extern int g_tokenColumn;
 
-// A name as messages quote it: in single quotes, cut after 80 characters
-// with "...", so that a name of megabytes still gives a readable line.
-inline std::string quoted(std::string_view name) {
-  constexpr std::size_t kLongest = 80;
-  if (name.size() <= kLongest) return "'" + std::string(name) + "'";
-  return "'" + std::string(name.substr(0, kLongest)) + "...'";
-}
+// Names in messages are quoted as everywhere: cut after 80 characters.
+using support::quoted;
 
 // Adds a diagnostic at the current position (or at the given one).
 void reportProblem(Severity severity, std::string text);

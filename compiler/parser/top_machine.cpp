@@ -1,21 +1,16 @@
 // top_machine.cpp - the parser's character entry and the top-level machine:
 // the SCHEMA header and the dispatch between TYPE and ENTITY declarations.
-#include <cctype>
 #include <string>
 
 #include "compiler/parser/keywords.h"
 #include "compiler/parser/machine_support.h"
 #include "compiler/parser/machines.h"
 #include "compiler/parser/parse_state.h"
+#include "support/text.h"
 
 namespace {
 
 using machine::beginWord;
-
-std::string capitalsOf(std::string word) {
-  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return word;
-}
 
 // END_SCHEMA, with its ";" or without (a top-level word ends at a blank only).
 bool endsSchema(const std::string& word) { return word == "END_SCHEMA" || word == "END_SCHEMA;"; }
@@ -29,7 +24,7 @@ void droppedWord() {
     return;
   }
   if (tokenIs("SCHEMA")) g_machineNotes.schemaEnded = false;
-  const std::string capitals = capitalsOf(g_token);
+  const std::string capitals = support::upperCase(g_token);
   if ((capitals == "TYPE" || capitals == "ENTITY") && !tokenIs(capitals.c_str())) {
     reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
                     "" + quoted(g_token) + " does not start a declaration" + keywordHint(g_token) +

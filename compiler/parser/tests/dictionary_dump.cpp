@@ -219,7 +219,7 @@ std::string describeDiagnostics(const std::vector<SourceProblem>& diagnostics) {
   std::string out;
   for (const SourceProblem& d : diagnostics) {
     out += std::to_string(d.line) + ":" + std::to_string(d.column) +
-           (d.severity == Severity::Error ? " error: " : " warning: ") + d.text + "\n";
+           " " + std::string(support::severityWord(d.severity)) + ": " + d.text + "\n";
   }
   return out;
 }
