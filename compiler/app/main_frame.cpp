@@ -18,6 +18,7 @@
 #include "framework/message_box.h"
 #include "framework/stdio_file.h"
 #include "framework/styles.h"
+#include "support/files.h"
 
 namespace {
 
@@ -32,10 +33,7 @@ const unsigned kIndicators[] = {
 const char kSourceFilter[] = "EXPRESS source files (*.exp)|*.exp||";
 const char kExchangeFileFilter[] = "STEP exchange file (*.stp)|*.stp||";
 
-std::string fileNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string fileNameOf(const std::string& path) { return std::string(support::baseName(path)); }
 
 // "NAME" of the model's schema_definition, or "A, B" for several.
 std::string compiledSchemaNames(SdaiModel model) {

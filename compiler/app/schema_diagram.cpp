@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "compiler/app/dictionary_outline.h"
+#include "support/text.h"
 
 namespace {
 
 // The output format from the file's extension, "" when it has none we write.
 std::string formatOf(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string extension = support::lowerCase(std::filesystem::path(path).extension().string());
   if (extension == ".svg" || extension == ".png" || extension == ".dot") return extension.substr(1);
   return "";
 }
@@ -93,7 +93,7 @@ public:
     } else {
       SdaiInstance root = 0;
       for (SdaiInstance entity : entities) {
-        if (sdaiCaseInsensitiveEqual(dict::text(entity, "name"), m_options.root)) root = entity;
+        if (support::equalsIgnoringCase(dict::text(entity, "name"), m_options.root)) root = entity;
       }
       if (root == 0) return "the schema has no entity " + m_options.root;
       std::vector<SdaiInstance> pending{root};
@@ -122,10 +122,6 @@ public:
   }
 
 private:
-  static bool sdaiCaseInsensitiveEqual(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
-  }
-
   Agnode_t* entityNode(SdaiInstance entity) {
     const std::string name = dict::text(entity, "name");
     Agnode_t* node = agnode(m_graph, mutableText(name), 1);

@@ -4,7 +4,6 @@
 // the dialog would show.
 #include "editor/dialogs/synonyms_dlg.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "editor/app/resource_ids.h"
@@ -12,6 +11,7 @@
 #include "framework/ids.h"
 #include "framework/message_box.h"
 #include "framework/styles.h"
+#include "support/text.h"
 
 namespace {
 
@@ -67,11 +67,7 @@ SdaiAggr synonymsOf(SdaiInstance classBsu, bool create) {
 // Whether text contains needle, letters compared without regard to case
 // (ASCII letters; other bytes must be equal).
 bool containsIgnoringCase(const std::string& text, const std::string& needle) {
-  auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  return lower(text).find(lower(needle)) != std::string::npos;
+  return support::lowerCase(text).find(support::lowerCase(needle)) != std::string::npos;
 }
 
 int selectedIndex(const fw::ListView& list) { return list.GetNextItem(-1, fw::lvni::Selected); }

@@ -3,9 +3,9 @@
 
 #include <string>
 
-namespace {
+#include "support/text.h"
 
-char lowerLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+namespace {
 
 // Calls visit(iterator) for each member of an aggregate, in order; an
 // aggregate of 0 has none.
@@ -32,15 +32,6 @@ SdaiAggr synonymsOf(SdaiInstance classInstance) {
 
 }  // namespace
 
-bool textsEqualIgnoringCase(const char* a, const char* b) {
-  if (a == nullptr) a = "";
-  if (b == nullptr) b = "";
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (lowerLetter(*a) != lowerLetter(*b)) return false;
-  }
-  return *a == *b;
-}
-
 bool CodesEqual(SdaiInstance bsuA, SdaiInstance bsuB) {
   // Each code is copied out of the runtime before the next read.
   SdaiString code = nullptr;
@@ -49,7 +40,7 @@ bool CodesEqual(SdaiInstance bsuA, SdaiInstance bsuB) {
   code = nullptr;
   sdaiGetAttrBN(bsuB, "code", sdaiSTRING_POINTER, &code);
   const std::string codeB = code ? code : "";
-  return textsEqualIgnoringCase(codeA.c_str(), codeB.c_str());
+  return support::equalsIgnoringCase(codeA, codeB);
 }
 
 void CompareDefinitionSynonyms(SdaiInstance bsuA, SdaiInstance bsuB, ComparisonReport& report) {
@@ -77,7 +68,7 @@ void CompareClassSynonyms(SdaiInstance classA, SdaiInstance classB, ComparisonRe
 }
 
 bool SynonymsEqual(const char* synonymA, const char* synonymB, ComparisonReport& report) {
-  if (!textsEqualIgnoringCase(synonymA, synonymB)) return false;
+  if (!support::equalsIgnoringCase(synonymA ? synonymA : "", synonymB ? synonymB : "")) return false;
   report.synonymsEqual(synonymA ? synonymA : "", synonymB ? synonymB : "");
   return true;
 }

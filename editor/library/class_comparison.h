@@ -19,10 +19,6 @@ public:
   virtual void synonymsEqual(const char* synonymA, const char* synonymB) = 0;
 };
 
-// Whether two texts are equal with the letters A to Z taken as a to z; a
-// null text is the empty one.
-bool textsEqualIgnoringCase(const char* a, const char* b);
-
 // Whether the codes of two class_BSUs are equal without regard to case.
 bool CodesEqual(SdaiInstance bsuA, SdaiInstance bsuB);
 // Every class of bsuA's definition against every class of bsuB's.

@@ -3,7 +3,8 @@
 #include "editor/library/library_file.h"
 
 #include "contract/step_toolkit.h"
-#include "editor/library/class_comparison.h"
+#include "support/diagnostic.h"
+#include "support/text.h"
 
 SdaiInstance firstLibraryOf(SdaiModel model) {
   SdaiInstance library = 0;
@@ -30,13 +31,14 @@ LibraryFileRead readLibraryFile(SdaiSession session, SdaiTextFile* file, bool li
   DeleteXFI(image);
   if (model == 0) {
     read.error = STEPLastError();
-    if (read.error.empty()) read.error = path + ": error: the file could not be read";
+    if (read.error.empty())
+      read.error = support::formatDiagnostic(path, 0, 0, support::Severity::Error, "the file could not be read");
     read.failure = LibraryFileFailure::Unreadable;
     return read;
   }
 
   const std::string schema = STEPGetModelSchemaName(model);
-  if (!requiredSchema.empty() && !textsEqualIgnoringCase(schema.c_str(), requiredSchema.c_str())) {
+  if (!requiredSchema.empty() && !support::equalsIgnoringCase(schema, requiredSchema)) {
     sdaiDeleteModel(model);
     read.error = path + " holds a model of schema " + schema + ", not of the library's schema " +
                  requiredSchema + ".";

@@ -16,6 +16,7 @@
 #include "framework/script_session.h"
 #include "framework/styles.h"
 #include "framework/view.h"
+#include "support/files.h"
 
 namespace fw {
 
@@ -244,11 +245,6 @@ const CommandTable& Application::commandTable() const {
 
 // ---- runApplication ----
 
-static std::string baseName(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 int runApplication(Application& app, int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   return runApplication(app, args, RunOptions{});
@@ -295,7 +291,7 @@ std::string shellUsage(const std::string& program) {
 }
 
 int runApplication(Application& app, const std::vector<std::string>& args, const RunOptions& options) {
-  std::string program = args.empty() ? "program" : baseName(args[0]);
+  std::string program = args.empty() ? "program" : std::string(support::baseName(args[0]));
   std::string scriptPath;
   std::string backendName = options.backend;
   std::vector<std::string> rest;

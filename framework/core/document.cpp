@@ -15,6 +15,7 @@
 #include "framework/message_box.h"
 #include "framework/stdio_file.h"
 #include "framework/view.h"
+#include "support/files.h"
 
 namespace fw {
 
@@ -121,8 +122,7 @@ void Document::SetTitle(const std::string& title) {
 
 void Document::SetPathName(const std::string& path, bool addToRecentFiles) {
   m_path = path;
-  std::size_t slash = path.find_last_of('/');
-  SetTitle(slash == std::string::npos ? path : path.substr(slash + 1));
+  SetTitle(std::string(support::baseName(path)));
   if (addToRecentFiles && theApp()) theApp()->recentFiles().add(path);
 }
 

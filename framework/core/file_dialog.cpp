@@ -8,6 +8,7 @@
 #include "framework/backend.h"
 #include "framework/ids.h"
 #include "framework/message_box.h"
+#include "support/files.h"
 
 namespace fw {
 
@@ -20,8 +21,7 @@ std::string FileDialog::completeName(const std::string& raw, const std::string& 
   std::filesystem::path path(raw);
   if (path.is_relative()) path = std::filesystem::current_path() / path;
   std::string full = path.lexically_normal().string();
-  std::size_t slash = full.find_last_of('/');
-  std::string last = slash == std::string::npos ? full : full.substr(slash + 1);
+  const std::string_view last = support::baseName(full);
   std::string ext = defaultExt;
   if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
   // A folder's name stays as it is: the caller then meets a folder, not a
@@ -72,10 +72,7 @@ int FileDialog::DoModal() {
   }
 }
 
-std::string FileDialog::GetFileName() const {
-  std::size_t slash = m_path.find_last_of('/');
-  return slash == std::string::npos ? m_path : m_path.substr(slash + 1);
-}
+std::string FileDialog::GetFileName() const { return std::string(support::baseName(m_path)); }
 
 std::string FileDialog::GetFileExt() const {
   std::string name = GetFileName();

@@ -9,6 +9,7 @@
 
 #include "framework/ids.h"
 #include "framework/message_box.h"
+#include "support/files.h"
 
 namespace fw {
 
@@ -119,7 +120,4 @@ long CStdioFile::GetLength() const {
   return size;
 }
 
-std::string CStdioFile::GetFileName() const {
-  std::size_t slash = m_path.find_last_of('/');
-  return slash == std::string::npos ? m_path : m_path.substr(slash + 1);
-}
+std::string CStdioFile::GetFileName() const { return std::string(support::baseName(m_path)); }

@@ -7,21 +7,13 @@
 #include <wx/fontenum.h>
 
 #include <algorithm>
-#include <cctype>
+
+#include "support/text.h"
 
 namespace fw::wx {
 
-namespace {
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
-
-}  // namespace
-
 bool isClassicDialogFace(const std::string& faceName) {
-  std::string f = lower(faceName);
+  const std::string f = support::lowerCase(faceName);
   return f == "ms sans serif" || f == "ms shell dlg" || f == "ms shell dlg 2" || f == "microsoft sans serif";
 }
 

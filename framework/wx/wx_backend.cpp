@@ -28,6 +28,7 @@
 #include "framework/wx/peers.h"
 #include "framework/wx/resources_wx.h"
 #include "framework/wx/screen_recorder.h"
+#include "support/files.h"
 
 namespace fw::wx {
 
@@ -43,12 +44,6 @@ public:
 wxPoint g_pointer = wxDefaultPosition;
 
 BackendRegistration g_registration("wx", true, [] { return std::make_unique<WxBackend>(); });
-
-std::string baseName(const char* path) {
-  std::string s = path ? path : "program";
-  auto slash = s.find_last_of('/');
-  return slash == std::string::npos ? s : s.substr(slash + 1);
-}
 
 std::string idText(unsigned id) { return id == static_cast<unsigned>(-1) ? "-1" : std::to_string(id); }
 
@@ -86,7 +81,7 @@ void describeMenu(FrameWindow& frame, wxMenu& menu, std::vector<std::string>& li
 }  // namespace
 
 bool WxBackend::initialise(int& argc, char** argv) {
-  std::string program = baseName(argc > 0 ? argv[0] : nullptr);
+  std::string program(support::baseName(argc > 0 && argv[0] ? argv[0] : "program"));
   std::string problem = displayProblem(program);
   if (!problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());

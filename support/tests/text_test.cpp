@@ -16,17 +16,24 @@ TEST(Quoted, CutsLongNamesAtEightyCharacters) {
   EXPECT_EQ(support::quoted(eighty + "xyz"), "'" + eighty + "...'");
 }
 
-TEST(LetterCase, OnlyAsciiLettersChange) {
-  // "Maße" in UTF-8 and a Latin-1 capital: bytes past ASCII stay as they are
-  // in any locale.
+// Bytes past ASCII (UTF-8 sequences, Latin-1 letters) stay as they are in
+// any locale.
+TEST(LetterCase, OnlyAsciiLettersFold) {
   std::setlocale(LC_ALL, "");
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"Bolt", "BOLT", true},    {"bolt", "bolt", true},   {"Bolt", "Bolts", false},
+      {"", "", true},            {"", "x", false},         {"M8-x", "m8-X", true},
+      {"Class_BSU", "class_bsu", true},
+      {"\xC4", "\xE4", false},  // Latin-1 A and a with diaeresis stay apart
+      {"[", "{", false},         // the bytes beside the letters do not fold
+  };
+  for (const Case& c : cases) EXPECT_EQ(equalsIgnoringCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
   EXPECT_EQ(lowerCase("Point_3D Ma\xC3\x9F" "E \xC9"), "point_3d ma\xC3\x9F" "e \xC9");
-  EXPECT_EQ(upperCase("point_3d ma\xC3\x9F" "e \xE9"), "POINT_3D MA\xC3\x9F" "E \xE9");
-  EXPECT_TRUE(equalsIgnoringCase("Class_BSU", "class_bsu"));
-  EXPECT_TRUE(equalsIgnoringCase("", ""));
-  EXPECT_FALSE(equalsIgnoringCase("class", "classes"));
-  EXPECT_FALSE(equalsIgnoringCase("caf\xC9", "caf\xE9"));
-  EXPECT_FALSE(equalsIgnoringCase("a[", "A{"));  // '[' and '{' are 32 apart but no letters
+  EXPECT_EQ(upperCase("point_3d ma\xC3\x9F" "e \xE9 [@`{"), "POINT_3D MA\xC3\x9F" "E \xE9 [@`{");
   std::setlocale(LC_ALL, "C");
 }
 

@@ -87,21 +87,4 @@ TEST_F(ClassComparisonTest, EveryClassOfADefinitionAndEverySynonymPairIsVisited)
                                                     "synonym-equal Screw / Screw"}));
 }
 
-TEST(TextsEqualIgnoringCase, OnlyAsciiLettersFold) {
-  struct Case {
-    const char* a;
-    const char* b;
-    bool equal;
-  } cases[] = {
-      {"Bolt", "BOLT", true},    {"bolt", "bolt", true},   {"Bolt", "Bolts", false},
-      {"", nullptr, true},       {nullptr, "x", false},    {"M8-x", "m8-X", true},
-      {"\xC4", "\xE4", false},  // Latin-1 A and a with diaeresis stay apart
-      {"[", "{", false},         // the bytes beside the letters do not fold
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(textsEqualIgnoringCase(c.a, c.b), c.equal)
-        << (c.a ? c.a : "(null)") << " / " << (c.b ? c.b : "(null)");
-  }
-}
-
 }  // namespace
