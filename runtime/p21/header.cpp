@@ -9,16 +9,6 @@
 namespace rt::p21 {
 namespace {
 
-bool equalsUpper(std::string_view word, std::string_view upper) {
-  if (word.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
-
 bool failAt(OffsetDiagnostic& error, std::uint32_t offset, std::string message) {
   error.offset = offset;
   error.message = std::move(message);
@@ -31,7 +21,7 @@ bool expectKeyword(Lexer& lexer, std::string_view keyword, const char* what, Off
     error = lexer.error();
     return false;
   }
-  if (token.kind != TokenKind::Keyword || !equalsUpper(lexer.spelling(token), keyword))
+  if (token.kind != TokenKind::Keyword || !support::equalsIgnoringCase(lexer.spelling(token), keyword))
     return failAt(error, token.begin,
                   std::string("expected ") + what + ", found " + describeToken(lexer, token));
   const Token semicolon = lexer.next();
@@ -90,7 +80,7 @@ bool readHeader(Lexer& lexer, RecordParser& parser, HeaderInfo& header, OffsetDi
       error = lexer.error();
       return false;
     }
-    if (token.kind == TokenKind::Keyword && equalsUpper(lexer.spelling(token), "ENDSEC")) {
+    if (token.kind == TokenKind::Keyword && support::equalsIgnoringCase(lexer.spelling(token), "ENDSEC")) {
       endsec = token.begin;
       const Token semicolon = lexer.next();
       if (semicolon.kind != TokenKind::Semicolon) {
@@ -112,7 +102,7 @@ bool readHeader(Lexer& lexer, RecordParser& parser, HeaderInfo& header, OffsetDi
       error = parser.error();
       return false;
     }
-    if (equalsUpper(lexer.spelling(token), "FILE_SCHEMA")) {
+    if (support::equalsIgnoringCase(lexer.spelling(token), "FILE_SCHEMA")) {
       if (sawSchema) return failAt(error, token.begin, "FILE_SCHEMA is given twice");
       sawSchema = true;
       if (!readFileSchema(lexer, record, header, error)) return false;

@@ -22,8 +22,7 @@ constexpr std::size_t kChunk = 1 << 20;
 void appendUpper(std::string& out, std::string_view name) {
   const std::size_t at = out.size();
   out.append(name);
-  for (std::size_t i = at; i < out.size(); ++i)
-    if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
+  for (std::size_t i = at; i < out.size(); ++i) out[i] = support::upperLetter(out[i]);
 }
 
 // Instance handle -> file number. Handles of the models written are mostly

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "support/text.h"
+
 namespace rt::express {
 namespace {
 
@@ -45,20 +47,11 @@ struct KeywordsByLength {
   }
 };
 
-bool equalsUpper(std::string_view word, std::string_view upperKeyword) {
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upperKeyword[i]) return false;
-  }
-  return true;
-}
-
 Kw classify(std::string_view word) {
   static const KeywordsByLength table;
   if (word.size() > kMaxKeywordLength) return Kw::None;
   for (Kw kw : table.byLength[word.size()])
-    if (equalsUpper(word, kKeywordNames[static_cast<std::size_t>(kw)])) return kw;
+    if (support::equalsIgnoringCase(word, kKeywordNames[static_cast<std::size_t>(kw)])) return kw;
   return Kw::None;
 }
 
@@ -67,13 +60,6 @@ constexpr std::string_view kSinglePunct = ";:,.()[]{}=<>+-*/\\|?&@";
 }  // namespace
 
 std::string_view keywordName(Kw kw) { return kKeywordNames[static_cast<std::size_t>(kw)]; }
-
-std::string lowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 bool Lexer::next(Token& tok, LexError& error) {
   const std::size_t n = m_text.size();

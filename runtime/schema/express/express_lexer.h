@@ -77,6 +77,5 @@ private:
 std::string_view keywordName(Kw kw);
 
 // ASCII lower-case copy (EXPRESS names are ASCII).
-std::string lowerAscii(std::string_view s);
 
 }  // namespace rt::express

@@ -14,7 +14,6 @@ namespace {
 using express::Kw;
 using express::Lexer;
 using express::LexError;
-using express::lowerAscii;
 using express::TokKind;
 using express::Token;
 
@@ -151,7 +150,7 @@ private:
     expect(Kw::Schema);
     schema->pos = m_tok.pos;
     schema->name = expectName("a schema name");
-    schema->lowerName = lowerAscii(schema->name);
+    schema->lowerName = support::lowerCase(schema->name);
     schema->fileName = std::string(m_file);
     if (m_tok.kind == TokKind::String) advance();
     expect(';');
@@ -190,9 +189,9 @@ private:
     in.schemaName = expectName("a schema name");
     if (accept('(')) {
       do {
-        std::string there = lowerAscii(expectName("a declaration name"));
+        std::string there = support::lowerCase(expectName("a declaration name"));
         std::string here = there;
-        if (accept(Kw::As)) here = lowerAscii(expectName("an alias"));
+        if (accept(Kw::As)) here = support::lowerCase(expectName("an alias"));
         in.names.emplace_back(std::move(there), std::move(here));
       } while (accept(','));
       expect(')');
@@ -246,7 +245,7 @@ private:
     auto type = std::make_unique<DefinedType>();
     type->pos = m_tok.pos;
     type->name = expectName("a type name");
-    type->lowerName = lowerAscii(type->name);
+    type->lowerName = support::lowerCase(type->name);
     type->schema = m_schema;
     checkNew(type->lowerName, type->pos, type->name);
     expect('=');
@@ -428,7 +427,7 @@ private:
     EntityDef* e = entity.get();
     e->pos = m_tok.pos;
     e->name = expectName("an entity name");
-    e->lowerName = lowerAscii(e->name);
+    e->lowerName = support::lowerCase(e->name);
     e->schema = m_schema;
     checkNew(e->lowerName, e->pos, e->name);
     readEntityHeader(e);
@@ -512,7 +511,7 @@ private:
     } else {
       a->name = expectName("an attribute name");
     }
-    a->lowerName = lowerAscii(a->name);
+    a->lowerName = support::lowerCase(a->name);
     return a;
   }
 

@@ -16,7 +16,6 @@
 namespace rt {
 namespace {
 
-using express::lowerAscii;
 
 struct ResolveFailure {
   support::Diagnostic diag;
@@ -85,7 +84,7 @@ private:
 
   void linkInterfaces(Schema& s) {
     for (auto& in : s.interfaced) {
-      in.schema = findSchema(lowerAscii(in.schemaName));
+      in.schema = findSchema(support::lowerCase(in.schemaName));
       if (!in.schema) fail(s, in.pos, "unknown schema " + support::quoted(in.schemaName) + "");
     }
   }
@@ -313,7 +312,7 @@ private:
         std::unordered_set<std::string> seen;
         auto addItems = [&](const DefinedType* from) {
           for (auto& item : from->underlying->ownItems)
-            if (seen.insert(lowerAscii(item)).second) u->items.push_back(item);
+            if (seen.insert(support::lowerCase(item)).second) u->items.push_back(item);
         };
         forChain(t, addItems);
       } else {
