@@ -149,7 +149,7 @@ std::string_view asUtf8(std::string_view text, std::string& converted) {
 // underscores, which is all an exchange file can write. Empty when refused.
 std::string_view enumerationItem(const TypeExpr* enumeration, std::string_view item) {
   for (const auto& known : enumeration->items)
-    if (equalsNoCase(known, item)) return known;
+    if (support::equalsIgnoringCase(known, item)) return known;
   if (!enumeration->items.empty() && !enumeration->extensible) return {};
   if (item.empty() || !(std::isalpha(static_cast<unsigned char>(item[0])) || item[0] == '_')) return {};
   for (char c : item)
@@ -164,7 +164,7 @@ std::string binaryDigits(std::string_view text) {
   std::string digits(text);
   for (char& c : digits) {
     if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    c = support::upperLetter(c);
   }
   return digits;
 }
@@ -438,7 +438,7 @@ SdaiErrorCode putByIterator(SdaiIterator it, SdaiPrimitiveType code, Given given
 SdaiRepository sdaiOpenRepositoryBN(SdaiSession session, SdaiString repositoryName) {
   Session* s = currentSession();
   if (!s || session != s->handle() || !repositoryName) return 0;
-  return equalsNoCase(repositoryName, "sdai00.rp") ? s->repository() : 0;
+  return support::equalsIgnoringCase(repositoryName, "sdai00.rp") ? s->repository() : 0;
 }
 
 SdaiModel sdaiCreateModelBN(SdaiRepository repository, SdaiString modelName,
@@ -596,7 +596,7 @@ SdaiBoolean sdaiIsKindOfBN(SdaiInstance instance, SdaiString entityName) {
   const InstanceType* t = s->instanceType(instance);
   if (!t) return 0;
   for (const EntityDef* e : t->entities())
-    if (equalsNoCase(e->name, entityName)) return 1;
+    if (support::equalsIgnoringCase(e->name, entityName)) return 1;
   // An alias under which the model's schema sees the entity.
   const Model* mo = s->model(s->instanceModel(instance));
   const EntityDef* named = mo ? s->findEntity(mo->schema(), entityName) : nullptr;
@@ -701,7 +701,7 @@ SdaiInstance sdaiGetAttrDefinition(SdaiInstance entityDefinition, SdaiString nam
         if (v.kind() != ValueKind::Instance) continue;
         SdaiString attrName = nullptr;
         if (sdaiGetAttrBN(v.asInstance(), "name", sdaiSTRING_POINTER, &attrName) == sdaiNO_ERR &&
-            attrName && equalsNoCase(attrName, name))
+            attrName && support::equalsIgnoringCase(attrName, name))
           return v.asInstance();
         mem = m->liveMembers(attrs);
       }

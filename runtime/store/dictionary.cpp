@@ -64,7 +64,7 @@ void Session::Impl::buildDictionary() {
       SdaiInstance ed = s.createInstance(dictModel, entityDefE);
       if (!ed) continue;
       entityDefs[e.get()] = ed;
-      putNamed(s, ed, "name", s.string(e->lowerName.empty() ? toLower(e->name) : e->lowerName));
+      putNamed(s, ed, "name", s.string(e->lowerName.empty() ? support::lowerCase(e->name) : e->lowerName));
       putNamed(s, ed, "parent_schema", Value::instance(sd));
       putNamed(s, ed, "complex", Value::boolean(false));
       putNamed(s, ed, "instantiable", Value::boolean(!e->isAbstract));

@@ -26,7 +26,7 @@ Schema* Session::addSchema(std::unique_ptr<Schema> schema) {
 
 const Schema* Session::findSchema(std::string_view name) const {
   for (const auto& s : m_impl->schemas.schemas())
-    if (equalsNoCase(s->name, name)) return s.get();
+    if (support::equalsIgnoringCase(s->name, name)) return s.get();
   return nullptr;
 }
 

@@ -15,14 +15,11 @@
 #include <vector>
 
 #include "runtime/store/store.h"
+#include "support/text.h"
 
 namespace rt {
 
 // ---- Case-insensitive names -------------------------------------------------
-
-inline char lowerChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-bool equalsNoCase(std::string_view a, std::string_view b);
-std::string toLower(std::string_view s);
 
 struct NoCaseHash {
   using is_transparent = void;
@@ -30,7 +27,7 @@ struct NoCaseHash {
 };
 struct NoCaseEqual {
   using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const { return equalsNoCase(a, b); }
+  bool operator()(std::string_view a, std::string_view b) const { return support::equalsIgnoringCase(a, b); }
 };
 template <class T>
 using NoCaseMap = std::unordered_map<std::string, T, NoCaseHash, NoCaseEqual>;

@@ -25,7 +25,7 @@ bool Session::Impl::admits(const TypeExpr* t, const Value& v, int depth) {
       if (v.kind() != ValueKind::Enumeration) return false;
       if (t->items.empty() || t->extensible) return true;
       for (const auto& item : t->items)
-        if (equalsNoCase(item, v.textView())) return true;
+        if (support::equalsIgnoringCase(item, v.textView())) return true;
       return false;
     }
     case TypeKind::Aggregate: return v.kind() == ValueKind::Aggregate;
