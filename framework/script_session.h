@@ -78,10 +78,11 @@ public:
 
 private:
   void fail(int line, const std::string& message);
-  bool takeAnswer(const char* kind, const std::string& what, Statement& out);
+  struct Act;  // one statement being run; the table of statements (script_session.cpp)
+  bool takeAnswer(const std::string& window, const std::string& what, Statement& out);
   bool checkNoPendingAnswers();
-  bool runStatement(Application& app, const Statement& st);
-  bool runDialogAction(Dialog& dialog, const Statement& st);
+  void runStatement(Application& app, const Statement& st);
+  void runDialogAction(Dialog& dialog, const Statement& st);
   bool checkDialogsFit(Application& app, const Statement& st);
 
   std::string m_name;
@@ -90,7 +91,6 @@ private:
   std::size_t m_next = 0;
   std::deque<Statement> m_answers;
   int m_currentLine = 0;
-  int m_depth = 0;
   bool m_readable = true;
   bool m_failed = false;
   bool m_finished = false;

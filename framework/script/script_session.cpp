@@ -29,11 +29,6 @@ namespace fw {
 
 namespace {
 
-bool isAnswerVerb(const std::string& verb) {
-  return verb == "dialog" || verb == "messagebox" || verb == "file" || verb == "file-cancel" || verb == "menu" ||
-         verb == "menu-cancel" || verb == "print";
-}
-
 std::string trim(const std::string& s) {
   std::size_t a = s.find_first_not_of(" \t");
   if (a == std::string::npos) return {};
@@ -205,6 +200,382 @@ void dumpListRows(std::ostream& out, const ListView& list) {
 
 }  // namespace
 
+// ---- the statements ----
+
+namespace {
+// Where a statement may stand: among the driving statements, inside a dialog
+// answer, or before them as an answer queued for the next window of its kind.
+enum Place : unsigned { Driving = 1, InDialog = 2, Answer = 4 };
+}  // namespace
+
+// One statement being run, with what it acts on, and the handlers of every
+// statement the table below names.
+struct ScriptSession::Act {
+  ScriptSession& session;
+  const Statement& st;
+  Application* app = nullptr;   // driving statements
+  FrameWindow* frame = nullptr;
+  Dialog* dialog = nullptr;     // dialog actions
+
+  // The transcript; a dialog's actions are indented under it.
+  std::ostream& out() { return session.m_out << (dialog ? "  " : ""); }
+  void fail(const std::string& message) { session.fail(st.line, message); }
+  void send(Window* target, MessageKind kind, Point point = {}) {
+    Message m;
+    m.kind = kind;
+    m.target = target;
+    m.point = point;
+    dispatchInput(m);
+  }
+
+  // -- helpers shared by several statements --
+
+  // The command named by id or menu path (0 after failing).
+  unsigned commandId() {
+    long n = 0;
+    if (parseInt(st.rest, n) && n > 0) return static_cast<unsigned>(n);
+    unsigned id = frame ? frame->commandOfPath(st.rest) : 0;
+    if (!id) fail("no menu item " + quote(st.rest));
+    return id;
+  }
+  std::string commandLabel(unsigned id) const {
+    std::string path = frame ? frame->menuPathOf(id) : std::string();
+    return path.empty() ? std::to_string(id) : path + " (" + std::to_string(id) + ")";
+  }
+  TreeControl* mainTree() {
+    TreeControl* tree = findWindow<TreeControl>(frame);
+    if (!tree) fail("there is no tree control");
+    return tree;
+  }
+  // The item the statement names by path, written into the transcript
+  // (null after failing).
+  TreeItem treeItem(TreeControl& tree) {
+    TreeItem item = tree.findByPath(st.rest);
+    out() << st.verb << " " << quote(st.rest) << "\n";
+    if (!item) fail("no tree item " + quote(st.rest));
+    return item;
+  }
+  // The dialog control whose id is argument ARG (null after failing).
+  Window* control(std::size_t arg) {
+    long id = 0;
+    if (st.args.size() <= arg || !parseInt(st.args[arg], id)) {
+      fail("\"" + st.verb + "\" needs a control id");
+      return nullptr;
+    }
+    Window* w = dialog->GetDlgItem(static_cast<unsigned>(id));
+    if (!w) fail("dialog " + std::to_string(dialog->templateId()) + " has no control " + st.args[arg]);
+    return w;
+  }
+  std::string textAfterId() const {
+    std::size_t space = st.rest.find_first_of(" \t");
+    return space == std::string::npos ? std::string() : restText(trim(st.rest.substr(space)));
+  }
+
+  // -- driving statements --
+
+  void command() {
+    unsigned id = commandId();
+    if (!id) return;
+    CommandState state = app->QueryCommand(id);
+    out() << "command " << commandLabel(id) << ": " << (state.enabled ? "enabled" : "greyed") << "\n";
+    if (!state.enabled) return fail("command " + commandLabel(id) + " is greyed");
+    if (frame) frame->SetMessageText(ids::IdleMessage);  // the menu closes before the command runs
+    app->DispatchCommand(id);
+  }
+  // expect-enabled, expect-disabled, state
+  void commandEnabled() {
+    unsigned id = commandId();
+    if (!id) return;
+    CommandState state = app->QueryCommand(id);
+    out() << st.verb << " " << commandLabel(id) << ": " << (state.enabled ? "enabled" : "greyed")
+          << (state.checked ? ", checked" : "") << "\n";
+    bool want = st.verb == "expect-enabled";
+    if (st.verb != "state" && state.enabled != want)
+      fail("command " + commandLabel(id) + " is " + (state.enabled ? "enabled" : "greyed") + ", expected " +
+           (want ? "enabled" : "greyed"));
+  }
+  // expect-checked, expect-unchecked
+  void commandChecked() {
+    unsigned id = commandId();
+    if (!id) return;
+    CommandState state = app->QueryCommand(id);
+    bool want = st.verb == "expect-checked";
+    out() << st.verb << " " << commandLabel(id) << ": " << (state.checked ? "checked" : "unchecked") << "\n";
+    if ((state.checked != 0) != want) fail("command " + commandLabel(id) + " is not " + (want ? "checked" : "unchecked"));
+  }
+  void toolbar() {
+    unsigned id = commandId();
+    if (!id) return;
+    ToolBar* bar = frame ? frame->toolBar() : nullptr;
+    out() << "toolbar " << commandLabel(id) << "\n";
+    if (!bar || !bar->userClick(id)) fail("toolbar button " + std::to_string(id) + " cannot be pressed");
+  }
+  void tree() {
+    if (TreeControl* tree = mainTree()) dumpTree(session.m_out, *tree);
+  }
+  // tree-select, tree-right-click [PATH]
+  void treeClick() {
+    TreeControl* tree = mainTree();
+    if (!tree) return;
+    if (st.verb == "tree-right-click" && st.rest.empty()) {
+      // Below the last visible item: an empty area.
+      Point p{4, static_cast<int>(tree->visibleItems().size()) * TreeControl::ItemHeight + TreeControl::ItemHeight / 2};
+      out() << "tree-right-click (empty area)\n";
+      send(tree, MessageKind::RightButtonDown, p);
+      send(tree, MessageKind::RightButtonUp, p);
+      return;
+    }
+    TreeItem item = treeItem(*tree);
+    if (!item) return;
+    Rect r;
+    if (!tree->GetItemRect(item, r, true))
+      return fail("tree item " + quote(st.rest) + " is not visible (its parent is collapsed)");
+    if (st.verb == "tree-select") {
+      send(tree, MessageKind::LeftButtonDown, r.CenterPoint());
+    } else {
+      send(tree, MessageKind::RightButtonDown, r.CenterPoint());
+      send(tree, MessageKind::RightButtonUp, r.CenterPoint());
+    }
+  }
+  void treeExpand() {
+    TreeControl* tree = mainTree();
+    TreeItem item = tree ? treeItem(*tree) : TreeItem{};
+    if (!item) return;
+    tree->EnsureVisible(item);
+    tree->Expand(item, 0x0002);
+  }
+  void expectTree() {
+    if (TreeControl* tree = mainTree()) treeItem(*tree);
+  }
+  void expectNoTree() {
+    TreeControl* tree = mainTree();
+    if (!tree) return;
+    TreeItem item = tree->findByPath(st.rest);
+    out() << st.verb << " " << quote(st.rest) << "\n";
+    if (item) fail("tree item " + quote(st.rest) + " exists");
+  }
+  void expectTreeSelected() {
+    TreeControl* tree = mainTree();
+    TreeItem item = tree ? treeItem(*tree) : TreeItem{};
+    if (item && tree->GetSelectedItem() != item)
+      fail("the selected tree item is " + quote(tree->pathOf(tree->GetSelectedItem())));
+  }
+  void treeLabel() {
+    TreeControl* tree = mainTree();
+    if (!tree) return;
+    EditControl* edit = tree->GetEditControl();
+    out() << "tree-label " << quote(st.rest) << "\n";
+    if (!edit) return fail("no tree label is being edited");
+    edit->userSetText(st.rest);
+  }
+  void expectStatus() {
+    StatusBar* bar = frame ? frame->statusBar() : nullptr;
+    std::string text = bar ? bar->GetPaneText(0) : std::string();
+    out() << "status " << quote(text) << "\n";
+    if (!bar) fail("there is no status bar");
+    else if (text != st.rest) fail("the status bar says " + quote(text) + ", expected " + quote(st.rest));
+  }
+  void expectTitle() {
+    std::string text = frame ? frame->GetWindowText() : std::string();
+    out() << "title " << quote(text) << "\n";
+    if (text != st.rest) fail("the title is " + quote(text) + ", expected " + quote(st.rest));
+  }
+  void list() {
+    long id = 0;
+    ListView* list = parseInt(st.rest, id) && id > 0 ? findWindow<ListView>(frame, static_cast<unsigned>(id)) : nullptr;
+    if (!list) return fail("there is no list view " + quote(st.rest));
+    dumpListRows(session.m_out, *list);
+  }
+  void dialogsFit() { session.checkDialogsFit(*app, st); }
+
+  // -- driving statements and dialog actions --
+
+  // key KEY to the focused window; in a dialog also key ID KEY to control ID.
+  void key() {
+    Window* target = nullptr;
+    std::string spec = st.rest;
+    long id = 0;
+    if (dialog && st.args.size() == 2 && parseInt(st.args[0], id)) {
+      target = control(0);
+      if (!target) return;
+      spec = st.args[1];
+    }
+    unsigned code = 0, modifiers = 0;
+    if (!parseKey(spec, code, modifiers)) return fail("unknown key " + quote(spec));
+    out() << "key " << st.rest << "\n";
+    if (!target) {
+      target = Window::GetFocus();
+      if (!target || !target->HasWindow()) target = dialog ? static_cast<Window*>(dialog) : frame;
+    }
+    if (!target) return fail("no window to receive the key");
+    Message m;
+    m.kind = MessageKind::KeyDown;
+    m.target = target;
+    m.key = code;
+    m.keyData = 1;
+    m.modifiers = modifiers;
+    dispatchInput(m);
+  }
+  void echo() { out() << st.rest << "\n"; }
+  // The frame as it is now; inside a dialog answer, the dialog.
+  void shot() {
+    out() << "shot\n";
+    if (Window* window = dialog ? static_cast<Window*>(dialog) : frame) backend().photograph(*window);
+  }
+
+  // -- dialog actions --
+
+  // ok, cancel
+  void endDialog() {
+    unsigned id = st.verb == "ok" ? IdOk : IdCancel;
+    out() << st.verb << "\n";
+    if (auto* button = dynamic_cast<Button*>(dialog->GetDlgItem(id))) {
+      if (!button->userClick()) fail("the " + st.verb + " button is disabled");
+    } else {
+      dialog->OnCommand(id, 0);
+    }
+  }
+  void set() {
+    Window* w = control(0);
+    if (!w) return;
+    std::string text = textAfterId();
+    out() << "set " << st.args[0] << " " << quote(text) << "\n";
+    bool done = false;
+    if (auto* edit = dynamic_cast<EditControl*>(w)) done = edit->userSetText(text);
+    else if (auto* combo = dynamic_cast<ComboBox*>(w)) done = combo->userType(text);
+    else return fail("control " + st.args[0] + " takes no typed text");
+    if (!done) fail("control " + st.args[0] + " does not accept typing (read-only or disabled)");
+  }
+  void pick() {
+    Window* w = control(0);
+    if (!w) return;
+    auto* combo = dynamic_cast<ComboBox*>(w);
+    if (!combo) return fail("control " + st.args[0] + " is not a combo box");
+    std::string what = textAfterId();
+    long index = -1;
+    if (!parseInt(what, index)) index = combo->FindStringExact(-1, what);
+    out() << "pick " << st.args[0] << " " << quote(what) << "\n";
+    if (!combo->userSelect(static_cast<int>(index))) fail("combo box " + st.args[0] + " has no entry " + quote(what));
+  }
+  // click ID, check ID [0|1]
+  void click() {
+    Window* w = control(0);
+    if (!w) return;
+    out() << st.verb << " " << st.args[0] << (st.args.size() > 1 ? " " + st.args[1] : "") << "\n";
+    if (auto* box = dynamic_cast<CheckBox*>(w)) {
+      if (st.verb == "check") {
+        long want = 1;
+        if (st.args.size() > 1) parseInt(st.args[1], want);
+        if ((box->GetCheck() != 0) == (want != 0)) return;
+      }
+      if (!box->userClick()) fail("check box " + st.args[0] + " is disabled");
+    } else if (auto* button = dynamic_cast<Button*>(w); button && st.verb == "click") {
+      if (!button->userClick()) fail("button " + st.args[0] + " is disabled");
+    } else {
+      fail("control " + st.args[0] + " cannot be " + (st.verb == "click" ? "clicked" : "checked"));
+    }
+  }
+  // list-click ID INDEX [label|check] [left|right|left-double|right-double]
+  void listClick() {
+    Window* w = control(0);
+    if (!w) return;
+    auto* list = dynamic_cast<ListView*>(w);
+    long index = 0;
+    if (!list || st.args.size() < 2 || !parseInt(st.args[1], index))
+      return fail("list-click needs a list view id and an entry index");
+    std::string part = st.args.size() > 2 ? st.args[2] : "label";
+    std::string button = st.args.size() > 3 ? st.args[3] : "left";
+    Point p;
+    if (index < 0 || index >= list->GetItemCount()) {
+      p = Point{4, list->GetItemCount() * ListView::ItemHeight + ListView::ItemHeight / 2};
+    } else {
+      p = list->pointOf(static_cast<int>(index), part == "check" ? lvir::StateIcon : lvir::Label);
+    }
+    MessageKind kind = button == "right" ? MessageKind::RightButtonDown
+                       : button == "left-double" ? MessageKind::LeftDoubleClick
+                       : button == "right-double" ? MessageKind::RightDoubleClick
+                                                  : MessageKind::LeftButtonDown;
+    out() << "list-click " << st.args[0] << " " << index << " " << part << " " << button << "\n";
+    send(list, kind, p);
+  }
+  void show() {
+    if (Window* w = control(0)) out() << st.args[0] << ": " << describeControl(w) << "\n";
+  }
+  // expect ID STATE (as show writes it), expect-text ID TEXT
+  void expectControl() {
+    Window* w = control(0);
+    if (!w) return;
+    bool state = st.verb == "expect";
+    std::string want = textAfterId();
+    std::string have = state ? describeControl(w) : w->GetWindowText();
+    out() << st.verb << " " << st.args[0] << " " << (state ? have : quote(have)) << "\n";
+    if (have != want)
+      fail("control " + st.args[0] + " shows " + (state ? have : quote(have)) + ", expected " + (state ? want : quote(want)));
+  }
+  void expectCaption() {
+    out() << "caption " << quote(dialog->GetWindowText()) << "\n";
+    if (dialog->GetWindowText() != st.rest) fail("the caption is " + quote(dialog->GetWindowText()));
+  }
+
+  struct Kind {
+    const char* verb;
+    unsigned places;
+    void (Act::*run)();             // answers have none: the window they answer takes them
+    const char* window = nullptr;   // answers: the window they answer, as messages name it
+  };
+  // The statement VERB where it stands, or null.
+  static const Kind* find(const std::string& verb, Place place);
+};
+
+const ScriptSession::Act::Kind* ScriptSession::Act::find(const std::string& verb, Place place) {
+  using A = Act;
+  static const Kind statements[] = {
+      {"command", Driving, &A::command},
+      {"expect-enabled", Driving, &A::commandEnabled},
+      {"expect-disabled", Driving, &A::commandEnabled},
+      {"state", Driving, &A::commandEnabled},
+      {"expect-checked", Driving, &A::commandChecked},
+      {"expect-unchecked", Driving, &A::commandChecked},
+      {"toolbar", Driving, &A::toolbar},
+      {"key", Driving | InDialog, &A::key},
+      {"tree", Driving, &A::tree},
+      {"tree-select", Driving, &A::treeClick},
+      {"tree-right-click", Driving, &A::treeClick},
+      {"tree-expand", Driving, &A::treeExpand},
+      {"tree-label", Driving, &A::treeLabel},
+      {"expect-tree", Driving, &A::expectTree},
+      {"expect-no-tree", Driving, &A::expectNoTree},
+      {"expect-tree-selected", Driving, &A::expectTreeSelected},
+      {"expect-status", Driving, &A::expectStatus},
+      {"expect-title", Driving, &A::expectTitle},
+      {"list", Driving, &A::list},
+      {"echo", Driving | InDialog, &A::echo},
+      {"expect-dialogs-fit", Driving, &A::dialogsFit},
+      {"shot", Driving | InDialog, &A::shot},
+      {"ok", InDialog, &A::endDialog},
+      {"cancel", InDialog, &A::endDialog},
+      {"set", InDialog, &A::set},
+      {"pick", InDialog, &A::pick},
+      {"click", InDialog, &A::click},
+      {"check", InDialog, &A::click},
+      {"list-click", InDialog, &A::listClick},
+      {"show", InDialog, &A::show},
+      {"expect", InDialog, &A::expectControl},
+      {"expect-text", InDialog, &A::expectControl},
+      {"expect-caption", InDialog, &A::expectCaption},
+      {"dialog", Answer, nullptr, "dialog"},
+      {"messagebox", Answer, nullptr, "message box"},
+      {"file", Answer, nullptr, "file dialog"},
+      {"file-cancel", Answer, nullptr, "file dialog"},
+      {"menu", Answer, nullptr, "context menu"},
+      {"menu-cancel", Answer, nullptr, "context menu"},
+      {"print", Answer, nullptr, "print dialog"},
+  };
+  for (const Kind& kind : statements)
+    if ((kind.places & place) && verb == kind.verb) return &kind;
+  return nullptr;
+}
+
 // ---- reading ----
 
 ScriptSession::ScriptSession(std::istream& script, std::string scriptName, std::ostream& transcript)
@@ -334,7 +705,7 @@ bool ScriptSession::step(Application& app) {
 }
 
 void ScriptSession::queueAnswers() {
-  while (m_next < m_statements.size() && isAnswerVerb(m_statements[m_next].verb)) m_answers.push_back(m_statements[m_next++]);
+  while (m_next < m_statements.size() && Act::find(m_statements[m_next].verb, Answer)) m_answers.push_back(m_statements[m_next++]);
 }
 
 void ScriptSession::runAll(Application& app) {
@@ -347,7 +718,7 @@ void ScriptSession::finish(Application& app) {
   if (!m_readable || m_finished) return;
   m_finished = true;
   if (!m_failed) {
-    while (m_next < m_statements.size() && isAnswerVerb(m_statements[m_next].verb)) m_answers.push_back(m_statements[m_next++]);
+    while (m_next < m_statements.size() && Act::find(m_statements[m_next].verb, Answer)) m_answers.push_back(m_statements[m_next++]);
     checkNoPendingAnswers();
   }
   if (!m_failed && m_next < m_statements.size())
@@ -359,31 +730,23 @@ void ScriptSession::finish(Application& app) {
 bool ScriptSession::checkNoPendingAnswers() {
   if (m_answers.empty()) return true;
   const Statement& a = m_answers.front();
-  std::string what = a.verb == "dialog" ? "dialog " + a.args[0]
-                     : a.verb == "messagebox" ? "message box"
-                     : a.verb == "menu" || a.verb == "menu-cancel" ? "context menu"
-                     : a.verb == "print" ? "print dialog"
-                     : "file dialog";
+  std::string what = a.verb == "dialog" ? "dialog " + a.args[0] : Act::find(a.verb, Answer)->window;
   fail(a.line, "the " + what + " answered here never appeared");
   m_answers.clear();
   return false;
 }
 
-bool ScriptSession::takeAnswer(const char* kind, const std::string& what, Statement& out) {
+// The next queued answer, which must be one for WINDOW (as the table names
+// it); WHAT describes the window that appeared.
+bool ScriptSession::takeAnswer(const std::string& window, const std::string& what, Statement& out) {
   if (m_failed) return false;
   if (m_answers.empty()) {
     fail(m_currentLine, what + " appeared with no answer in the script");
     return false;
   }
   const Statement& front = m_answers.front();
-  std::string verb = front.verb;
-  bool matches = (std::string(kind) == "dialog" && verb == "dialog") ||
-                 (std::string(kind) == "messagebox" && verb == "messagebox") ||
-                 (std::string(kind) == "file" && (verb == "file" || verb == "file-cancel")) ||
-                 (std::string(kind) == "menu" && (verb == "menu" || verb == "menu-cancel")) ||
-                 (std::string(kind) == "print" && verb == "print");
-  if (!matches) {
-    fail(m_currentLine, what + " appeared, but the next answer (line " + std::to_string(front.line) + ") is \"" + verb + "\"");
+  if (Act::find(front.verb, Answer)->window != window) {
+    fail(m_currentLine, what + " appeared, but the next answer (line " + std::to_string(front.line) + ") is \"" + front.verb + "\"");
     return false;
   }
   out = front;
@@ -391,204 +754,13 @@ bool ScriptSession::takeAnswer(const char* kind, const std::string& what, Statem
   return true;
 }
 
-static std::string commandLabel(FrameWindow* frame, unsigned id) {
-  std::string path = frame ? frame->menuPathOf(id) : std::string();
-  return path.empty() ? std::to_string(id) : path + " (" + std::to_string(id) + ")";
-}
-
-bool ScriptSession::runStatement(Application& app, const Statement& st) {
-  FrameWindow* frame = app.GetMainWnd();
-  auto commandId = [&](unsigned& id) {
-    long n = 0;
-    if (parseInt(st.rest, n) && n > 0) {
-      id = static_cast<unsigned>(n);
-      return true;
-    }
-    id = frame ? frame->commandOfPath(st.rest) : 0;
-    if (!id) fail(st.line, "no menu item " + quote(st.rest));
-    return id != 0;
-  };
-  auto mainTree = [&]() -> TreeControl* {
-    TreeControl* tree = findWindow<TreeControl>(frame);
-    if (!tree) fail(st.line, "there is no tree control");
-    return tree;
-  };
-
-  if (st.verb == "command") {
-    unsigned id = 0;
-    if (!commandId(id)) return false;
-    CommandState state = app.QueryCommand(id);
-    m_out << "command " << commandLabel(frame, id) << ": " << (state.enabled ? "enabled" : "greyed") << "\n";
-    if (!state.enabled) {
-      fail(st.line, "command " + commandLabel(frame, id) + " is greyed");
-      return false;
-    }
-    if (frame) frame->SetMessageText(ids::IdleMessage);  // the menu closes before the command runs
-    app.DispatchCommand(id);
-    return true;
-  }
-  if (st.verb == "expect-enabled" || st.verb == "expect-disabled" || st.verb == "state") {
-    unsigned id = 0;
-    if (!commandId(id)) return false;
-    CommandState state = app.QueryCommand(id);
-    m_out << st.verb << " " << commandLabel(frame, id) << ": " << (state.enabled ? "enabled" : "greyed")
-          << (state.checked ? ", checked" : "") << "\n";
-    bool want = st.verb == "expect-enabled";
-    if (st.verb != "state" && state.enabled != want) {
-      fail(st.line, "command " + commandLabel(frame, id) + " is " + (state.enabled ? "enabled" : "greyed") +
-                        ", expected " + (want ? "enabled" : "greyed"));
-      return false;
-    }
-    return true;
-  }
-  if (st.verb == "expect-checked" || st.verb == "expect-unchecked") {
-    unsigned id = 0;
-    if (!commandId(id)) return false;
-    CommandState state = app.QueryCommand(id);
-    bool want = st.verb == "expect-checked";
-    m_out << st.verb << " " << commandLabel(frame, id) << ": " << (state.checked ? "checked" : "unchecked") << "\n";
-    if ((state.checked != 0) != want) fail(st.line, "command " + commandLabel(frame, id) + " is not " + (want ? "checked" : "unchecked"));
-    return !m_failed;
-  }
-  if (st.verb == "toolbar") {
-    unsigned id = 0;
-    if (!commandId(id)) return false;
-    ToolBar* bar = frame ? frame->toolBar() : nullptr;
-    m_out << "toolbar " << commandLabel(frame, id) << "\n";
-    if (!bar || !bar->userClick(id)) fail(st.line, "toolbar button " + std::to_string(id) + " cannot be pressed");
-    return !m_failed;
-  }
-  if (st.verb == "key") {
-    unsigned code = 0, modifiers = 0;
-    if (!parseKey(st.rest, code, modifiers)) {
-      fail(st.line, "unknown key " + quote(st.rest));
-      return false;
-    }
-    Window* target = Window::GetFocus();
-    if (!target || !target->HasWindow()) target = frame;
-    m_out << "key " << st.rest << "\n";
-    if (!target) {
-      fail(st.line, "no window to receive the key");
-      return false;
-    }
-    Message m;
-    m.kind = MessageKind::KeyDown;
-    m.target = target;
-    m.key = code;
-    m.keyData = 1;
-    m.modifiers = modifiers;
-    dispatchInput(m);
-    return true;
-  }
-  if (st.verb == "tree") {
-    if (TreeControl* tree = mainTree()) dumpTree(m_out, *tree);
-    return !m_failed;
-  }
-  if (st.verb == "tree-select" || st.verb == "tree-right-click" || st.verb == "expect-tree" || st.verb == "expect-no-tree" ||
-      st.verb == "expect-tree-selected" || st.verb == "tree-expand") {
-    TreeControl* tree = mainTree();
-    if (!tree) return false;
-    if (st.verb == "tree-right-click" && st.rest.empty()) {
-      // Below the last visible item: an empty area.
-      Point p{4, static_cast<int>(tree->visibleItems().size()) * TreeControl::ItemHeight + TreeControl::ItemHeight / 2};
-      m_out << "tree-right-click (empty area)\n";
-      Message m;
-      m.target = tree;
-      m.point = p;
-      m.kind = MessageKind::RightButtonDown;
-      dispatchInput(m);
-      m.kind = MessageKind::RightButtonUp;
-      dispatchInput(m);
-      return true;
-    }
-    TreeItem item = tree->findByPath(st.rest);
-    m_out << st.verb << " " << quote(st.rest) << "\n";
-    if (st.verb == "expect-no-tree") {
-      if (item) fail(st.line, "tree item " + quote(st.rest) + " exists");
-      return !m_failed;
-    }
-    if (!item) {
-      fail(st.line, "no tree item " + quote(st.rest));
-      return false;
-    }
-    if (st.verb == "expect-tree") return true;
-    if (st.verb == "expect-tree-selected") {
-      if (tree->GetSelectedItem() != item)
-        fail(st.line, "the selected tree item is " + quote(tree->pathOf(tree->GetSelectedItem())));
-      return !m_failed;
-    }
-    if (st.verb == "tree-expand") {
-      tree->EnsureVisible(item);
-      tree->Expand(item, 0x0002);
-      return true;
-    }
-    Rect r;
-    if (!tree->GetItemRect(item, r, true)) {
-      fail(st.line, "tree item " + quote(st.rest) + " is not visible (its parent is collapsed)");
-      return false;
-    }
-    Message m;
-    m.target = tree;
-    m.point = r.CenterPoint();
-    if (st.verb == "tree-select") {
-      m.kind = MessageKind::LeftButtonDown;
-      dispatchInput(m);
-    } else {
-      m.kind = MessageKind::RightButtonDown;
-      dispatchInput(m);
-      m.kind = MessageKind::RightButtonUp;
-      dispatchInput(m);
-    }
-    return true;
-  }
-  if (st.verb == "tree-label") {
-    TreeControl* tree = mainTree();
-    if (!tree) return false;
-    EditControl* edit = tree->GetEditControl();
-    m_out << "tree-label " << quote(st.rest) << "\n";
-    if (!edit) {
-      fail(st.line, "no tree label is being edited");
-      return false;
-    }
-    edit->userSetText(st.rest);
-    return true;
-  }
-  if (st.verb == "expect-status") {
-    StatusBar* bar = frame ? frame->statusBar() : nullptr;
-    std::string text = bar ? bar->GetPaneText(0) : std::string();
-    m_out << "status " << quote(text) << "\n";
-    if (!bar) fail(st.line, "there is no status bar");
-    else if (text != st.rest) fail(st.line, "the status bar says " + quote(text) + ", expected " + quote(st.rest));
-    return !m_failed;
-  }
-  if (st.verb == "expect-title") {
-    std::string text = frame ? frame->GetWindowText() : std::string();
-    m_out << "title " << quote(text) << "\n";
-    if (text != st.rest) fail(st.line, "the title is " + quote(text) + ", expected " + quote(st.rest));
-    return !m_failed;
-  }
-  if (st.verb == "list") {
-    long id = 0;
-    ListView* list = parseInt(st.rest, id) && id > 0 ? findWindow<ListView>(frame, static_cast<unsigned>(id)) : nullptr;
-    if (!list) {
-      fail(st.line, "there is no list view " + quote(st.rest));
-      return false;
-    }
-    dumpListRows(m_out, *list);
-    return true;
-  }
-  if (st.verb == "echo") {
-    m_out << st.rest << "\n";
-    return true;
-  }
-  if (st.verb == "expect-dialogs-fit") return checkDialogsFit(app, st);
-  if (st.verb == "shot") {
-    m_out << "shot\n";
-    if (frame) backend().photograph(*frame);
-    return true;
-  }
-  fail(st.line, "unknown statement \"" + st.verb + "\"");
-  return false;
+void ScriptSession::runStatement(Application& app, const Statement& st) {
+  const Act::Kind* kind = Act::find(st.verb, Driving);
+  if (!kind) return fail(st.line, "unknown statement \"" + st.verb + "\"");
+  Act act{*this, st};
+  act.app = &app;
+  act.frame = app.GetMainWnd();
+  (act.*kind->run)();
 }
 
 // Every dialog resource of the program, shown in turn and measured by the
@@ -633,13 +805,11 @@ bool ScriptSession::answerDialog(Dialog& dialog) {
     return false;
   }
   int savedLine = m_currentLine;
-  ++m_depth;
   for (const Statement& st : answer.body) {
     if (m_failed || dialog.hasEnded()) break;
     m_currentLine = st.line;
-    if (!runDialogAction(dialog, st)) break;
+    runDialogAction(dialog, st);
   }
-  --m_depth;
   m_currentLine = savedLine;
   if (m_failed) return false;
   if (!dialog.hasEnded()) {
@@ -650,170 +820,12 @@ bool ScriptSession::answerDialog(Dialog& dialog) {
   return true;
 }
 
-bool ScriptSession::runDialogAction(Dialog& dialog, const Statement& st) {
-  const std::string indent = "  ";
-  auto control = [&](std::size_t arg) -> Window* {
-    long id = 0;
-    if (st.args.size() <= arg || !parseInt(st.args[arg], id)) {
-      fail(st.line, "\"" + st.verb + "\" needs a control id");
-      return nullptr;
-    }
-    Window* w = dialog.GetDlgItem(static_cast<unsigned>(id));
-    if (!w) fail(st.line, "dialog " + std::to_string(dialog.templateId()) + " has no control " + st.args[arg]);
-    return w;
-  };
-  auto textAfterId = [&]() {
-    std::size_t space = st.rest.find_first_of(" \t");
-    return space == std::string::npos ? std::string() : restText(trim(st.rest.substr(space)));
-  };
-
-  if (st.verb == "ok" || st.verb == "cancel") {
-    unsigned id = st.verb == "ok" ? IdOk : IdCancel;
-    m_out << indent << st.verb << "\n";
-    if (auto* button = dynamic_cast<Button*>(dialog.GetDlgItem(id))) {
-      if (!button->userClick()) fail(st.line, "the " + st.verb + " button is disabled");
-    } else {
-      dialog.OnCommand(id, 0);
-    }
-    return !m_failed;
-  }
-  if (st.verb == "set") {
-    Window* w = control(0);
-    if (!w) return false;
-    std::string text = textAfterId();
-    m_out << indent << "set " << st.args[0] << " " << quote(text) << "\n";
-    bool done = false;
-    if (auto* edit = dynamic_cast<EditControl*>(w)) done = edit->userSetText(text);
-    else if (auto* combo = dynamic_cast<ComboBox*>(w)) done = combo->userType(text);
-    else {
-      fail(st.line, "control " + st.args[0] + " takes no typed text");
-      return false;
-    }
-    if (!done) fail(st.line, "control " + st.args[0] + " does not accept typing (read-only or disabled)");
-    return !m_failed;
-  }
-  if (st.verb == "pick") {
-    auto* combo = dynamic_cast<ComboBox*>(control(0));
-    if (m_failed) return false;
-    if (!combo) {
-      fail(st.line, "control " + st.args[0] + " is not a combo box");
-      return false;
-    }
-    std::string what = textAfterId();
-    long index = -1;
-    if (!parseInt(what, index)) index = combo->FindStringExact(-1, what);
-    m_out << indent << "pick " << st.args[0] << " " << quote(what) << "\n";
-    if (!combo->userSelect(static_cast<int>(index))) fail(st.line, "combo box " + st.args[0] + " has no entry " + quote(what));
-    return !m_failed;
-  }
-  if (st.verb == "click" || st.verb == "check") {
-    Window* w = control(0);
-    if (!w) return false;
-    m_out << indent << st.verb << " " << st.args[0] << (st.args.size() > 1 ? " " + st.args[1] : "") << "\n";
-    if (auto* box = dynamic_cast<CheckBox*>(w)) {
-      if (st.verb == "check") {
-        long want = 1;
-        if (st.args.size() > 1) parseInt(st.args[1], want);
-        if ((box->GetCheck() != 0) == (want != 0)) return true;
-      }
-      if (!box->userClick()) fail(st.line, "check box " + st.args[0] + " is disabled");
-    } else if (auto* button = dynamic_cast<Button*>(w); button && st.verb == "click") {
-      if (!button->userClick()) fail(st.line, "button " + st.args[0] + " is disabled");
-    } else {
-      fail(st.line, "control " + st.args[0] + " cannot be " + (st.verb == "click" ? "clicked" : "checked"));
-    }
-    return !m_failed;
-  }
-  if (st.verb == "list-click") {
-    // list-click ID INDEX [label|check] [left|right|left-double|right-double]
-    auto* list = dynamic_cast<ListView*>(control(0));
-    if (m_failed) return false;
-    long index = 0;
-    if (!list || st.args.size() < 2 || !parseInt(st.args[1], index)) {
-      fail(st.line, "list-click needs a list view id and an entry index");
-      return false;
-    }
-    std::string part = st.args.size() > 2 ? st.args[2] : "label";
-    std::string button = st.args.size() > 3 ? st.args[3] : "left";
-    Point p;
-    if (index < 0 || index >= list->GetItemCount()) {
-      p = Point{4, list->GetItemCount() * ListView::ItemHeight + ListView::ItemHeight / 2};
-    } else {
-      p = list->pointOf(static_cast<int>(index), part == "check" ? lvir::StateIcon : lvir::Label);
-    }
-    MessageKind kind = button == "right" ? MessageKind::RightButtonDown
-                       : button == "left-double" ? MessageKind::LeftDoubleClick
-                       : button == "right-double" ? MessageKind::RightDoubleClick
-                                                  : MessageKind::LeftButtonDown;
-    m_out << indent << "list-click " << st.args[0] << " " << index << " " << part << " " << button << "\n";
-    Message m;
-    m.kind = kind;
-    m.target = list;
-    m.point = p;
-    dispatchInput(m);
-    return true;
-  }
-  if (st.verb == "key") {
-    // key [ID] KEY: to control ID, else to the focused control of the dialog
-    Window* target = nullptr;
-    std::string spec = st.rest;
-    long id = 0;
-    if (st.args.size() == 2 && parseInt(st.args[0], id)) {
-      target = control(0);
-      if (!target) return false;
-      spec = st.args[1];
-    } else {
-      target = Window::GetFocus();
-      if (!target || !target->HasWindow()) target = &dialog;
-    }
-    unsigned code = 0, modifiers = 0;
-    if (!parseKey(spec, code, modifiers)) {
-      fail(st.line, "unknown key " + quote(spec));
-      return false;
-    }
-    m_out << indent << "key " << st.rest << "\n";
-    Message m;
-    m.kind = MessageKind::KeyDown;
-    m.target = target;
-    m.key = code;
-    m.keyData = 1;
-    m.modifiers = modifiers;
-    dispatchInput(m);
-    return true;
-  }
-  if (st.verb == "show") {
-    Window* w = control(0);
-    if (!w) return false;
-    m_out << indent << st.args[0] << ": " << describeControl(w) << "\n";
-    return true;
-  }
-  if (st.verb == "expect" || st.verb == "expect-text") {
-    Window* w = control(0);
-    if (!w) return false;
-    std::string want = textAfterId();
-    std::string have = st.verb == "expect" ? describeControl(w) : w->GetWindowText();
-    m_out << indent << st.verb << " " << st.args[0] << " " << (st.verb == "expect" ? have : quote(have)) << "\n";
-    if (have != want)
-      fail(st.line, "control " + st.args[0] + " shows " + (st.verb == "expect" ? have : quote(have)) + ", expected " +
-                        (st.verb == "expect" ? want : quote(want)));
-    return !m_failed;
-  }
-  if (st.verb == "expect-caption") {
-    m_out << indent << "caption " << quote(dialog.GetWindowText()) << "\n";
-    if (dialog.GetWindowText() != st.rest) fail(st.line, "the caption is " + quote(dialog.GetWindowText()));
-    return !m_failed;
-  }
-  if (st.verb == "echo") {
-    m_out << indent << st.rest << "\n";
-    return true;
-  }
-  if (st.verb == "shot") {
-    m_out << indent << "shot\n";
-    backend().photograph(dialog);
-    return true;
-  }
-  fail(st.line, "unknown dialog action \"" + st.verb + "\"");
-  return false;
+void ScriptSession::runDialogAction(Dialog& dialog, const Statement& st) {
+  const Act::Kind* kind = Act::find(st.verb, InDialog);
+  if (!kind) return fail(st.line, "unknown dialog action \"" + st.verb + "\"");
+  Act act{*this, st};
+  act.dialog = &dialog;
+  (act.*kind->run)();
 }
 
 std::optional<int> ScriptSession::answerMessageBox(const MessageBoxRequest& request) {
@@ -822,7 +834,7 @@ std::optional<int> ScriptSession::answerMessageBox(const MessageBoxRequest& requ
   m_out << "messagebox " << quote(request.text) << " caption " << quote(request.caption) << " icon "
         << iconName(request.style) << "\n";
   Statement answer;
-  if (!takeAnswer("messagebox", what, answer)) return std::nullopt;
+  if (!takeAnswer("message box", what, answer)) return std::nullopt;
   std::string buttonText = answer.args.empty() ? std::string() : answer.args[0];
   int button = buttonByName(buttonText);
   if (!button || !styleHasButton(request.style, button)) {
@@ -849,7 +861,7 @@ std::optional<std::string> ScriptSession::answerFileDialog(const FileDialogReque
   if (!request.initialName.empty()) m_out << " name " << quote(request.initialName);
   m_out << "\n";
   Statement answer;
-  if (!takeAnswer("file", what, answer)) return std::nullopt;
+  if (!takeAnswer("file dialog", what, answer)) return std::nullopt;
   if (answer.verb == "file-cancel") return std::string();
   if (answer.rest.empty()) {
     fail(answer.line, "\"file\" needs a name (or use file-cancel)");
@@ -866,7 +878,7 @@ std::optional<unsigned> ScriptSession::answerPopupMenu(const PopupMenuRequest& r
       if (item.kind == MenuItem::Kind::Command) items += (items.empty() ? "" : " | ") + menuItemLabel(item.text);
   m_out << "contextmenu at " << request.screen.x << "," << request.screen.y << ": " << items << "\n";
   Statement answer;
-  if (!takeAnswer("menu", "context menu", answer)) return std::nullopt;
+  if (!takeAnswer("context menu", "context menu", answer)) return std::nullopt;
   if (answer.verb == "menu-cancel") {
     m_out << "  -> dismissed\n";
     return 0u;
@@ -892,7 +904,7 @@ std::optional<bool> ScriptSession::answerPrintDialog(const PrintRequest& request
   if (m_failed) return std::nullopt;
   m_out << (request.pageSetup ? "pagesetup " : "printdialog ") << quote(request.documentTitle) << "\n";
   Statement answer;
-  if (!takeAnswer("print", "print dialog", answer)) return std::nullopt;
+  if (!takeAnswer("print dialog", "print dialog", answer)) return std::nullopt;
   bool ok = answer.rest == "ok";
   if (!ok && answer.rest != "cancel") {
     fail(answer.line, "\"print\" takes ok or cancel");
