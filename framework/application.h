@@ -171,6 +171,27 @@ private:
   bool m_exitRequested = false;
 };
 
+// A program of one document kind in one main frame. InitInstance keeps the
+// settings under the standard key with up to RECENT_FILES recent files, adds
+// the document template, runs the command line's shell command and shows
+// the main window; About shows dialog resource ABOUT_BOX; New, Open and
+// Print Setup are the standard handlers.
+class SingleDocApplication : public Application {
+public:
+  SingleDocApplication(const Resources& resources, std::unique_ptr<SingleDocTemplate> docTemplate,
+                       unsigned recentFiles, unsigned aboutBox);
+
+  bool InitInstance() override;
+  void OnAppAbout();
+
+  const CommandTable& commandTable() const override;
+
+private:
+  std::unique_ptr<SingleDocTemplate> m_docTemplate;  // until InitInstance adds it
+  unsigned m_recentFiles;
+  unsigned m_aboutBox;
+};
+
 // The running application (nullptr outside runApplication / a test's
 // ApplicationScope).
 Application* theApp();

@@ -154,4 +154,16 @@ private:
   ToolBar* m_dockedBar = nullptr;
 };
 
+// A main frame with the standard bars: a flat toolbar from the frame's own
+// resource, docked at the top, and a status bar with the message pane and
+// the CAP, NUM and SCRL indicators.
+class StandardFrame : public FrameWindow {
+public:
+  int OnCreate() override;
+
+private:
+  ToolBar m_wndToolBar;
+  StatusBar m_wndStatusBar;
+};
+
 }  // namespace fw

@@ -129,4 +129,17 @@ void addStandardStrings(StringTable& table);
 // Shift+Delete, Ctrl+C, Ctrl+Insert, Ctrl+V, Shift+Insert, F6, Shift+F6).
 AcceleratorTable standardAccelerators();
 
+// What every document program declares alike. The menu bar's File, Edit and
+// View popups (File's "Recent File" stands greyed for the recent-file list);
+// a program adds its Help popup and its own.
+std::vector<MenuItem> standardMenuPopups();
+// The toolbar of 16 by 15 buttons: New, Open, Save, Cut, Copy, Paste, Print,
+// About, with separators between the groups.
+ToolbarResource standardToolbar();
+// The document template's string: the frame title, the document's name and
+// type ("NAME\n\nNAME\n\n\nNAME.Document\nNAME Document").
+std::string documentTemplateString(const std::string& program);
+// The About box: the icon of resource 128, "PROGRAM Version VERSION" and OK.
+DialogTemplate aboutBoxTemplate(const std::string& program, const std::string& version);
+
 }  // namespace fw

@@ -22,14 +22,6 @@
 
 namespace {
 
-// The status bar's panes: the message pane and three indicators.
-const unsigned kIndicators[] = {
-    fw::ids::Separator,
-    fw::ids::IndicatorCaps,
-    fw::ids::IndicatorNum,
-    fw::ids::IndicatorScrl,
-};
-
 const char kSourceFilter[] = "EXPRESS source files (*.exp)|*.exp||";
 const char kExchangeFileFilter[] = "STEP exchange file (*.stp)|*.stp||";
 
@@ -53,29 +45,6 @@ std::string compiledSchemaNames(SdaiModel model) {
 }
 
 }  // namespace
-
-bool CMainFrame::PreCreateWindow(fw::CreateStruct& cs) {
-  return fw::FrameWindow::PreCreateWindow(cs);
-}
-
-int CMainFrame::OnCreate() {
-  using namespace fw;
-  if (FrameWindow::OnCreate() == -1) return -1;
-  if (!m_wndToolBar.CreateEx(this, bar::Flat,
-                             ws::Child | ws::Visible | bar::AlignTop | bar::Gripper |
-                                 bar::Tooltips | bar::FlyBy | bar::SizeDynamic) ||
-      !m_wndToolBar.LoadToolBar(quarrow::IdrMainFrame)) {
-    return -1;
-  }
-  if (!m_wndStatusBar.Create(this, ws::Child | ws::Visible | bar::AlignBottom) ||
-      !m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators)))) {
-    return -1;
-  }
-  m_wndToolBar.EnableDocking(bar::DockAny);
-  EnableDocking(bar::DockAny);
-  DockControlBar(&m_wndToolBar);
-  return 0;
-}
 
 // ---- "Open session" ---------------------------------------------------------
 

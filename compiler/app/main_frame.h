@@ -1,8 +1,9 @@
-// main_frame.h - CMainFrame: the compiler's frame with its toolbar and status
-// bar, and the three commands that are the compiler's work: "Open session",
-// "compile" and "Export dictionary", each with an update handler that tests
-// the process-wide handles g_session, g_dictionaryModel and
-// g_dictionarySchemaInstance (declared in compiler/parser/parse_state.h).
+// main_frame.h - CMainFrame: the compiler's frame (the framework's standard
+// toolbar and status bar) and the three commands that are the compiler's
+// work: "Open session", "compile" and "Export dictionary", each with an
+// update handler that tests the process-wide handles g_session,
+// g_dictionaryModel and g_dictionarySchemaInstance (declared in
+// compiler/parser/parse_state.h).
 #pragma once
 
 #include <string>
@@ -30,11 +31,8 @@ struct ExportRecord {
   int instances = 0;           // how many instances were written
 };
 
-class CMainFrame : public fw::FrameWindow {
+class CMainFrame : public fw::StandardFrame {
 public:
-  bool PreCreateWindow(fw::CreateStruct& cs) override;
-  int OnCreate() override;
-
   void OnOpenSession();
   void OnUpdateOpenSession(fw::CommandUI* ui);
   void OnCompile();
@@ -53,8 +51,6 @@ public:
 private:
   void reportCompile();
 
-  fw::ToolBar m_wndToolBar;
-  fw::StatusBar m_wndStatusBar;
   CompileRecord m_lastCompile;
   ExportRecord m_lastExport;
 };

@@ -1,16 +1,11 @@
-// quarrow_app.h - CQuarrowApp: the schema compiler's application object.
-// Start-up only: settings, the document template, the shell command, the
-// main window. The About box is the framework's dialog on resource 100.
+// quarrow_app.h - CQuarrowApp: the schema compiler's application object, the
+// framework's single-document start-up with the compiler's document, frame
+// and view. No session is opened at start-up.
 #pragma once
 
 #include "framework/application.h"
 
-class CQuarrowApp : public fw::Application {
+class CQuarrowApp : public fw::SingleDocApplication {
 public:
   CQuarrowApp();
-
-  bool InitInstance() override;
-  void OnAppAbout();
-
-  const fw::CommandTable& commandTable() const override;
 };

@@ -1,17 +1,7 @@
-// main_frame.h - CMainFrame: the editor's frame with its toolbar and status
-// bar. The editor's commands are the view's.
+// main_frame.h - CMainFrame: the editor's frame, with the framework's
+// standard toolbar and status bar. The editor's commands are the view's.
 #pragma once
 
 #include "framework/frame.h"
 
-class CMainFrame : public fw::FrameWindow {
-public:
-  bool PreCreateWindow(fw::CreateStruct& cs) override;
-  int OnCreate() override;
-
-  const fw::CommandTable& commandTable() const override;
-
-private:
-  fw::ToolBar m_wndToolBar;
-  fw::StatusBar m_wndStatusBar;
-};
+class CMainFrame : public fw::StandardFrame {};

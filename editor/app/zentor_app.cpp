@@ -1,5 +1,5 @@
-// zentor_app.cpp - start-up of the library editor, its About box and leaving.
-// No session is opened at start-up.
+// zentor_app.cpp - the library editor's application object and leaving. No
+// session is opened at start-up.
 #include "editor/app/zentor_app.h"
 
 #include "editor/app/main_frame.h"
@@ -8,33 +8,15 @@
 #include "editor/app/zentor_resources.h"
 #include "editor/app/zentor_view.h"
 #include "editor/library/library_state.h"
-#include "framework/dialog.h"
 #include "framework/frame.h"
 #include "framework/ids.h"
 #include "framework/message_box.h"
-#include "framework/window.h"
 
-CZentorApp::CZentorApp() : fw::Application(zentorResources()) { SetVersion("1.0"); }
-
-bool CZentorApp::InitInstance() {
-  EnableControlContainer();
-  SetRegistryKey("Local AppWizard-Generated Applications");
-  LoadStdProfileSettings(zentor::RecentFileCount);
-  AddDocTemplate(
-      fw::makeSingleDocTemplate<CZentorDoc, CMainFrame, CZentorView>(zentor::IdrMainFrame));
-
-  fw::CommandLineInfo commandLine;
-  ParseCommandLine(commandLine);
-  if (!ProcessShellCommand(commandLine)) return false;
-
-  GetMainWnd()->ShowWindow(fw::sw::ShowNormal);
-  GetMainWnd()->UpdateWindow();
-  return true;
-}
-
-void CZentorApp::OnAppAbout() {
-  fw::Dialog about(zentor::IddAboutBox, GetMainWnd());
-  about.DoModal();
+CZentorApp::CZentorApp()
+    : fw::SingleDocApplication(
+          zentorResources(), fw::makeSingleDocTemplate<CZentorDoc, CMainFrame, CZentorView>(zentor::IdrMainFrame),
+          zentor::RecentFileCount, zentor::IddAboutBox) {
+  SetVersion("1.0");
 }
 
 // File > Exit, closing the window and Alt+F4 all come here. Unsaved library
@@ -55,13 +37,6 @@ void CZentorApp::OnAppExit() {
 
 const fw::CommandTable& CZentorApp::commandTable() const {
   static const fw::CommandTable table(
-      &fw::Application::commandTable(),
-      {
-          fw::onCommand(fw::cmd::AppAbout, &CZentorApp::OnAppAbout),
-          fw::onCommand(fw::cmd::AppExit, &CZentorApp::OnAppExit),
-          fw::onCommand(fw::cmd::FileNew, &fw::Application::OnFileNew),
-          fw::onCommand(fw::cmd::FileOpen, &fw::Application::OnFileOpen),
-          fw::onCommand(fw::cmd::FilePrintSetup, &fw::Application::OnFilePrintSetup),
-      });
+      &fw::SingleDocApplication::commandTable(), {fw::onCommand(fw::cmd::AppExit, &CZentorApp::OnAppExit)});
   return table;
 }

@@ -24,39 +24,18 @@ using namespace fw;
 using namespace zentor;
 
 MenuResource mainMenu() {
-  MenuItem recentFile = menuCommand(cmd::FileMruFirst, "Recent File");
-  recentFile.grayed = true;  // placeholder of the recent-file list
-  return MenuResource{{
-      menuPopup("&File", {menuCommand(cmd::FileNew, "&New\tCtrl+N"),
-                          menuCommand(cmd::FileOpen, "&Open...\tCtrl+O"),
-                          menuCommand(cmd::FileSave, "&Save\tCtrl+S"),
-                          menuCommand(cmd::FileSaveAs, "Save &As..."),
-                          menuSeparator(),
-                          menuCommand(cmd::FilePrint, "&Print...\tCtrl+P"),
-                          menuCommand(cmd::FilePrintPreview, "Print Pre&view"),
-                          menuCommand(cmd::FilePrintSetup, "P&rint Setup..."),
-                          menuSeparator(),
-                          recentFile,
-                          menuSeparator(),
-                          menuCommand(cmd::AppExit, "E&xit")}),
-      menuPopup("&Edit", {menuCommand(cmd::EditUndo, "&Undo\tCtrl+Z"),
-                          menuSeparator(),
-                          menuCommand(cmd::EditCut, "Cu&t\tCtrl+X"),
-                          menuCommand(cmd::EditCopy, "&Copy\tCtrl+C"),
-                          menuCommand(cmd::EditPaste, "&Paste\tCtrl+V")}),
-      menuPopup("&View", {menuCommand(cmd::ViewToolbar, "&Toolbar"),
-                          menuCommand(cmd::ViewStatusBar, "&Status Bar")}),
-      menuPopup("&Help", {menuCommand(cmd::AppAbout, "&About Zentor...")}),
-      menuPopup("STEP", {menuCommand(IdOpenSession, "Open session"),
-                         menuCommand(IdSaveRepository, "Save repository")}),
-      menuPopup("Library", {menuCommand(IdLibraryNew, "New"),
-                            menuCommand(IdLibraryLoad, "Load"),
-                            menuCommand(IdLibraryOpen, "open"),
-                            menuCommand(IdLibraryCompile, "compile"),
-                            menuCommand(IdLoadSupplierLibrary, "Load Supplier Library"),
-                            menuCommand(IdLibraryExport, "export"),
-                            menuCommand(IdCompiling, "Compiling")}),
-  }};
+  MenuResource menu{standardMenuPopups()};
+  menu.popups.push_back(menuPopup("&Help", {menuCommand(cmd::AppAbout, "&About Zentor...")}));
+  menu.popups.push_back(menuPopup("STEP", {menuCommand(IdOpenSession, "Open session"),
+                                           menuCommand(IdSaveRepository, "Save repository")}));
+  menu.popups.push_back(menuPopup("Library", {menuCommand(IdLibraryNew, "New"),
+                                              menuCommand(IdLibraryLoad, "Load"),
+                                              menuCommand(IdLibraryOpen, "open"),
+                                              menuCommand(IdLibraryCompile, "compile"),
+                                              menuCommand(IdLoadSupplierLibrary, "Load Supplier Library"),
+                                              menuCommand(IdLibraryExport, "export"),
+                                              menuCommand(IdCompiling, "Compiling")}));
+  return menu;
 }
 
 // Sub-menu 0 is the class tree's context menu; none of its items is greyed.
@@ -74,71 +53,25 @@ MenuResource classMenu() {
   }};
 }
 
-// The editor's own commands have no accelerators.
-AcceleratorTable mainAccelerators() {
-  return {
-      {accel::Control, 'N', cmd::FileNew},
-      {accel::Control, 'O', cmd::FileOpen},
-      {accel::Control, 'S', cmd::FileSave},
-      {accel::Control, 'P', cmd::FilePrint},
-      {accel::Control, 'Z', cmd::EditUndo},
-      {accel::Alt, key::Back, cmd::EditUndo},
-      {accel::Control, 'X', cmd::EditCut},
-      {accel::Shift, key::Delete, cmd::EditCut},
-      {accel::Control, 'C', cmd::EditCopy},
-      {accel::Control, key::Insert, cmd::EditCopy},
-      {accel::Control, 'V', cmd::EditPaste},
-      {accel::Shift, key::Insert, cmd::EditPaste},
-      {0, key::F6, cmd::NextPane},
-      {accel::Shift, key::F6, cmd::PrevPane},
-  };
-}
-
-// 16 by 15 buttons; 0 is a separator. The editor's commands have none.
-ToolbarResource mainToolbar() {
-  return ToolbarResource{16, 15,
-                         {cmd::FileNew, cmd::FileOpen, cmd::FileSave, 0, cmd::EditCut,
-                          cmd::EditCopy, cmd::EditPaste, 0, cmd::FilePrint, 0, cmd::AppAbout}};
-}
-
 StringTable mainStrings() {
   StringTable strings{
-      {IdrMainFrame, "Zentor\n\nZentor\n\n\nZentor.Document\nZentor Document"},
+      {IdrMainFrame, documentTemplateString("Zentor")},
       {ids::AppTitle, "Zentor"},
       {ids::IdleMessage, "Ready"},
-      {ids::IndicatorCaps, "CAP"},
-      {ids::IndicatorNum, "NUM"},
-      {ids::IndicatorScrl, "SCRL"},
   };
-  addStandardStrings(strings);  // prompts and tooltips of the standard commands
+  addStandardStrings(strings);  // prompts and tooltips of the standard commands, the indicators
   return strings;
-}
-
-DialogTemplate aboutBox() {
-  DialogTemplate dialog;
-  dialog.caption = "About Zentor";
-  dialog.cx = 235;
-  dialog.cy = 55;
-  dialog.fontName = "MS Sans Serif";
-  dialog.fontSize = 8;
-  dialog.controls = {
-      {ControlKind::Icon, IdStatic, "#128", 11, 17, 20, 20, ss::Icon, 0, {}},
-      {ControlKind::Static, IdStatic, "Zentor Version 1.0", 40, 10, 119, 8, ss::Left, 0, {}},
-      {ControlKind::DefPushButton, static_cast<unsigned>(IdOk), "OK", 178, 7, 50, 14,
-       bs::DefPushButton | ws::Group | ws::TabStop, 0, {}},
-  };
-  return dialog;
 }
 
 Resources buildResources() {
   Resources resources;
   resources.menus[IdrMainFrame] = mainMenu();
   resources.menus[IdrClassMenu] = classMenu();
-  resources.accelerators[IdrMainFrame] = mainAccelerators();
-  resources.toolbars[IdrMainFrame] = mainToolbar();
+  resources.accelerators[IdrMainFrame] = standardAccelerators();  // the editor's commands have none
+  resources.toolbars[IdrMainFrame] = standardToolbar();
   resources.icons[IdrMainFrame] = BitmapResource{32, 32, 16, zentor_icon_xpm};
   resources.bitmaps[IdbClassTree] = BitmapResource{92, 21, 16, class_tree_xpm};
-  resources.dialogs[IddAboutBox] = aboutBox();
+  resources.dialogs[IddAboutBox] = aboutBoxTemplate("Zentor", "1.0");
   resources.dialogs[IddLibraryInfo] = libraryInfoTemplate();
   resources.dialogs[IddNewElement] = newElementTemplate();
   resources.dialogs[IddSynonyms] = synonymsTemplate();

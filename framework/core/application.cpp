@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "framework/backend.h"
+#include "framework/dialog.h"
 #include "framework/document.h"
 #include "framework/file_dialog.h"
 #include "framework/frame.h"
@@ -239,6 +240,42 @@ const CommandTable& Application::commandTable() const {
       onCommand(cmd::AppExit, &Application::OnAppExit),
       onCommandRange(cmd::FileMruFirst, cmd::FileMruLast, &Application::OnOpenRecentFile),
       onUpdateRange(cmd::FileMruFirst, cmd::FileMruLast, &Application::OnUpdateRecentFileMenu),
+  });
+  return table;
+}
+
+// ---- SingleDocApplication ----
+
+SingleDocApplication::SingleDocApplication(const Resources& resources, std::unique_ptr<SingleDocTemplate> docTemplate,
+                                           unsigned recentFiles, unsigned aboutBox)
+    : Application(resources), m_docTemplate(std::move(docTemplate)), m_recentFiles(recentFiles), m_aboutBox(aboutBox) {}
+
+bool SingleDocApplication::InitInstance() {
+  EnableControlContainer();
+  SetRegistryKey("Local AppWizard-Generated Applications");
+  LoadStdProfileSettings(m_recentFiles);
+  if (m_docTemplate) AddDocTemplate(std::move(m_docTemplate));
+
+  CommandLineInfo commandLine;
+  ParseCommandLine(commandLine);
+  if (!ProcessShellCommand(commandLine)) return false;
+
+  GetMainWnd()->ShowWindow(sw::ShowNormal);
+  GetMainWnd()->UpdateWindow();
+  return true;
+}
+
+void SingleDocApplication::OnAppAbout() {
+  Dialog about(m_aboutBox, GetMainWnd());
+  about.DoModal();
+}
+
+const CommandTable& SingleDocApplication::commandTable() const {
+  static const CommandTable table(&Application::commandTable(), {
+      onCommand(cmd::AppAbout, &SingleDocApplication::OnAppAbout),
+      onCommand(cmd::FileNew, &Application::OnFileNew),
+      onCommand(cmd::FileOpen, &Application::OnFileOpen),
+      onCommand(cmd::FilePrintSetup, &Application::OnFilePrintSetup),
   });
   return table;
 }

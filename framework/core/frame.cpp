@@ -2,6 +2,7 @@
 #include "framework/frame.h"
 
 #include <functional>
+#include <iterator>
 
 #include "framework/application.h"
 #include "framework/document.h"
@@ -328,6 +329,25 @@ const CommandTable& FrameWindow::commandTable() const {
       onCommand(cmd::PrevPane, &FrameWindow::OnPrevPane),
   });
   return table;
+}
+
+int StandardFrame::OnCreate() {
+  static const unsigned indicators[] = {ids::Separator, ids::IndicatorCaps, ids::IndicatorNum, ids::IndicatorScrl};
+  if (FrameWindow::OnCreate() == -1) return -1;
+  if (!m_wndToolBar.CreateEx(this, bar::Flat,
+                             ws::Child | ws::Visible | bar::AlignTop | bar::Gripper | bar::Tooltips | bar::FlyBy |
+                                 bar::SizeDynamic) ||
+      !m_wndToolBar.LoadToolBar(resourceId())) {
+    return -1;
+  }
+  if (!m_wndStatusBar.Create(this, ws::Child | ws::Visible | bar::AlignBottom) ||
+      !m_wndStatusBar.SetIndicators(indicators, static_cast<int>(std::size(indicators)))) {
+    return -1;
+  }
+  m_wndToolBar.EnableDocking(bar::DockAny);
+  EnableDocking(bar::DockAny);
+  DockControlBar(&m_wndToolBar);
+  return 0;
 }
 
 }  // namespace fw

@@ -3,6 +3,7 @@
 
 #include "framework/geometry.h"
 #include "framework/ids.h"
+#include "framework/styles.h"
 
 namespace fw {
 
@@ -137,6 +138,56 @@ AcceleratorTable standardAccelerators() {
       {Control, 'V', cmd::EditPaste},        {Shift, key::Insert, cmd::EditPaste},
       {0, key::F6, cmd::NextPane},           {Shift, key::F6, cmd::PrevPane},
   };
+}
+
+std::vector<MenuItem> standardMenuPopups() {
+  MenuItem recentFile = menuCommand(cmd::FileMruFirst, "Recent File");
+  recentFile.grayed = true;  // placeholder of the recent-file list
+  return {
+      menuPopup("&File", {menuCommand(cmd::FileNew, "&New\tCtrl+N"),
+                          menuCommand(cmd::FileOpen, "&Open...\tCtrl+O"),
+                          menuCommand(cmd::FileSave, "&Save\tCtrl+S"),
+                          menuCommand(cmd::FileSaveAs, "Save &As..."),
+                          menuSeparator(),
+                          menuCommand(cmd::FilePrint, "&Print...\tCtrl+P"),
+                          menuCommand(cmd::FilePrintPreview, "Print Pre&view"),
+                          menuCommand(cmd::FilePrintSetup, "P&rint Setup..."),
+                          menuSeparator(),
+                          recentFile,
+                          menuSeparator(),
+                          menuCommand(cmd::AppExit, "E&xit")}),
+      menuPopup("&Edit", {menuCommand(cmd::EditUndo, "&Undo\tCtrl+Z"),
+                          menuSeparator(),
+                          menuCommand(cmd::EditCut, "Cu&t\tCtrl+X"),
+                          menuCommand(cmd::EditCopy, "&Copy\tCtrl+C"),
+                          menuCommand(cmd::EditPaste, "&Paste\tCtrl+V")}),
+      menuPopup("&View", {menuCommand(cmd::ViewToolbar, "&Toolbar"),
+                          menuCommand(cmd::ViewStatusBar, "&Status Bar")}),
+  };
+}
+
+ToolbarResource standardToolbar() {
+  return ToolbarResource{16, 15,
+                         {cmd::FileNew, cmd::FileOpen, cmd::FileSave, 0, cmd::EditCut, cmd::EditCopy,
+                          cmd::EditPaste, 0, cmd::FilePrint, 0, cmd::AppAbout}};
+}
+
+std::string documentTemplateString(const std::string& program) {
+  return program + "\n\n" + program + "\n\n\n" + program + ".Document\n" + program + " Document";
+}
+
+DialogTemplate aboutBoxTemplate(const std::string& program, const std::string& version) {
+  DialogTemplate dialog;
+  dialog.caption = "About " + program;
+  dialog.cx = 235;
+  dialog.cy = 55;
+  dialog.controls = {
+      {ControlKind::Icon, IdStatic, "#128", 11, 17, 20, 20, ss::Icon, 0, {}},
+      {ControlKind::Static, IdStatic, program + " Version " + version, 40, 10, 119, 8, ss::Left, 0, {}},
+      {ControlKind::DefPushButton, static_cast<unsigned>(IdOk), "OK", 178, 7, 50, 14,
+       bs::DefPushButton | ws::Group | ws::TabStop, 0, {}},
+  };
+  return dialog;
 }
 
 }  // namespace fw
