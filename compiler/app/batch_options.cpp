@@ -1,6 +1,8 @@
 // batch_options.cpp - parsing the quarrow command line.
 #include "compiler/app/batch_options.h"
 
+#include "framework/program_arguments.h"
+
 namespace {
 
 QuarrowOptions usage(std::string error) {
@@ -51,41 +53,20 @@ QuarrowOptions parseCompile(const std::vector<std::string>& arguments) {
 }  // namespace
 
 QuarrowOptions parseQuarrowArguments(const std::vector<std::string>& all) {
-  // The framework's own "--backend NAME" may stand anywhere; it takes it out itself.
-  std::vector<std::string> arguments;
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    if (all[i] != "--backend") {
-      arguments.push_back(all[i]);
-      continue;
-    }
-    if (i + 1 >= all.size() || all[i + 1].empty()) return usage("--backend needs a name (headless, wx)");
-    ++i;
+  fw::ProgramArguments parsed = fw::parseProgramArguments(all, {"compile"});
+  if (parsed.mode == fw::ProgramMode::Command) return parseCompile(parsed.arguments);
+  QuarrowOptions options;
+  switch (parsed.mode) {
+    case fw::ProgramMode::Window: options.mode = QuarrowMode::Window; break;
+    case fw::ProgramMode::Script: options.mode = QuarrowMode::Script; break;
+    case fw::ProgramMode::Help: options.mode = QuarrowMode::Help; break;
+    case fw::ProgramMode::Version: options.mode = QuarrowMode::Version; break;
+    case fw::ProgramMode::Command:
+    case fw::ProgramMode::Usage: options.mode = QuarrowMode::Usage; break;
   }
-  if (arguments.empty()) return {};
-  const std::string& first = arguments[0];
-  if (first == "--help" || first == "-h" || first == "--version") {
-    if (arguments.size() > 1) return usage(first + " takes no arguments");
-    QuarrowOptions options;
-    options.mode = first == "--version" ? QuarrowMode::Version : QuarrowMode::Help;
-    return options;
-  }
-  if (first == "--script") {
-    if (arguments.size() < 2 || arguments[1].empty()) {
-      return usage("--script needs a script file, or - for standard input");
-    }
-    if (arguments.size() > 2) return usage("--script takes one script file, not also " + arguments[2]);
-    QuarrowOptions options;
-    options.mode = QuarrowMode::Script;
-    options.scriptPath = arguments[1];
-    return options;
-  }
-  if (first == "compile") return parseCompile(arguments);
-  if (first.size() > 2 && first.compare(0, 2, "--") == 0) {
-    return usage("unknown option " + first);
-  }
-  // Anything else is the framework's shell command line (a file to open, -p
-  // FILE to print), which refuses unknown words itself.
-  return {};
+  options.scriptPath = std::move(parsed.scriptPath);
+  options.error = std::move(parsed.error);
+  return options;
 }
 
 const char* quarrowHelpText() {

@@ -1,6 +1,8 @@
 // batch_options.cpp - parsing the zentor command line.
 #include "editor/app/batch_options.h"
 
+#include "framework/program_arguments.h"
+
 namespace {
 
 ZentorOptions usage(std::string error) {
@@ -30,42 +32,23 @@ ZentorOptions parseFiles(ZentorMode mode, const std::vector<std::string>& argume
 }  // namespace
 
 ZentorOptions parseZentorArguments(const std::vector<std::string>& all) {
-  // The framework's own "--backend NAME" may stand anywhere; it takes it out itself.
-  std::vector<std::string> arguments;
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    if (all[i] != "--backend") {
-      arguments.push_back(all[i]);
-      continue;
-    }
-    if (i + 1 >= all.size() || all[i + 1].empty()) return usage("--backend needs a name (headless, wx)");
-    ++i;
+  fw::ProgramArguments parsed = fw::parseProgramArguments(all, {"show", "compare"});
+  if (parsed.mode == fw::ProgramMode::Command) {
+    if (parsed.arguments[0] == "show") return parseFiles(ZentorMode::Show, parsed.arguments, 1, "zentor show LIBRARY.stp");
+    return parseFiles(ZentorMode::Compare, parsed.arguments, 2, "zentor compare A.stp B.stp");
   }
-  if (arguments.empty()) return {};
-  const std::string& first = arguments[0];
-  if (first == "--help" || first == "-h" || first == "--version") {
-    if (arguments.size() > 1) return usage(first + " takes no arguments");
-    ZentorOptions options;
-    options.mode = first == "--version" ? ZentorMode::Version : ZentorMode::Help;
-    return options;
+  ZentorOptions options;
+  switch (parsed.mode) {
+    case fw::ProgramMode::Window: options.mode = ZentorMode::Window; break;
+    case fw::ProgramMode::Script: options.mode = ZentorMode::Script; break;
+    case fw::ProgramMode::Help: options.mode = ZentorMode::Help; break;
+    case fw::ProgramMode::Version: options.mode = ZentorMode::Version; break;
+    case fw::ProgramMode::Command:
+    case fw::ProgramMode::Usage: options.mode = ZentorMode::Usage; break;
   }
-  if (first == "--script") {
-    if (arguments.size() < 2 || arguments[1].empty()) {
-      return usage("--script needs a script file, or - for standard input");
-    }
-    if (arguments.size() > 2) return usage("--script takes one script file, not also " + arguments[2]);
-    ZentorOptions options;
-    options.mode = ZentorMode::Script;
-    options.scriptPath = arguments[1];
-    return options;
-  }
-  if (first == "show") return parseFiles(ZentorMode::Show, arguments, 1, "zentor show LIBRARY.stp");
-  if (first == "compare") {
-    return parseFiles(ZentorMode::Compare, arguments, 2, "zentor compare A.stp B.stp");
-  }
-  if (first.size() > 2 && first.compare(0, 2, "--") == 0) return usage("unknown option " + first);
-  // Anything else is the framework's shell command line (a file to open, -p
-  // FILE to print), which refuses unknown words itself.
-  return {};
+  options.scriptPath = std::move(parsed.scriptPath);
+  options.error = std::move(parsed.error);
+  return options;
 }
 
 const char* zentorHelpText() {
