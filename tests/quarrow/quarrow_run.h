@@ -1,40 +1,16 @@
-// quarrow_run.h - running the real quarrow binary from a test: a fresh work
-// folder with a private settings folder, the arguments, and what came back.
+// quarrow_run.h - the quarrow binary run from a test, in a fresh work folder
+// (tests/support/program_run.h).
 #pragma once
 
-#include <filesystem>
 #include <string>
-#include <vector>
 
-struct RunResult {
-  int status = -1;  // exit status, -1 when the program did not exit normally
-  std::string out;  // standard output
-  std::string err;  // standard error
-};
+#include "tests/support/program_run.h"
 
-// A fresh, empty folder for one test; removed when the object goes.
-class WorkFolder {
+class WorkFolder : public ProgramFolder {
 public:
-  WorkFolder();
-  ~WorkFolder();
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-
-  const std::filesystem::path& path() const { return m_path; }
-  std::filesystem::path file(const std::string& name) const { return m_path / name; }
-  void write(const std::string& name, const std::string& text) const;
-  std::string read(const std::string& name) const;
+  WorkFolder() : ProgramFolder(QUARROW_BINARY, "quarrow") {}
   // Copies one of the project's example schemas (compiler/examples/NAME) here.
-  void copyExample(const std::string& name) const;
-
-  // Runs quarrow in this folder with the settings in <folder>/settings;
-  // `input` goes to its standard input.
-  RunResult run(const std::vector<std::string>& arguments, const std::string& input = "") const;
-
-private:
-  std::filesystem::path m_path;
+  void copyExample(const std::string& name) const { copyFrom(QUARROW_EXAMPLES_DIR, name); }
 };
 
-std::string readFile(const std::filesystem::path& path);
-// The lines of a text, without their line feeds.
-std::vector<std::string> linesOf(const std::string& text);
+using ScriptCase = ScriptCaseOf<WorkFolder>;

@@ -6,28 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 
 #include "tests/quarrow/quarrow_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size())) {
-    text.replace(p, from.size(), to);
-  }
-  return text;
-}
-
-struct ScriptCase {
-  const char* script;                              // file in scripts/
-  std::function<void(const WorkFolder&)> prepare;  // extra files, may be empty
-  std::function<void(const WorkFolder&, const RunResult&)> check;  // may be empty
-};
-
-void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.script; }
 
 class ScriptRun : public testing::TestWithParam<ScriptCase> {};
 
@@ -36,10 +20,7 @@ TEST_P(ScriptRun, Holds) {
   WorkFolder folder;
   folder.copyExample("tool_crib.exp");
   if (c.prepare) c.prepare(folder);
-  const std::string script =
-      replaceAll(readFile(fs::path(QUARROW_SCRIPTS_DIR) / c.script), "@DIR@", folder.path().string());
-  folder.write("session.txt", script);
-  const RunResult result = folder.run({"--script", "session.txt"});
+  const RunResult result = folder.runScript(QUARROW_SCRIPTS_DIR, c.script);
   EXPECT_EQ(result.status, 0) << result.out << result.err;
   if (c.check) c.check(folder, result);
 }
@@ -128,21 +109,7 @@ const ScriptCase kScripts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Quarrow, ScriptRun, testing::ValuesIn(kScripts),
-                         [](const testing::TestParamInfo<ScriptCase>& info) {
-                           std::string name = info.param.script;
-                           name = name.substr(0, name.find('.'));
-                           std::string out;
-                           bool upper = true;
-                           for (char ch : name) {
-                             if (ch == '_') {
-                               upper = true;
-                             } else {
-                               out += upper ? static_cast<char>(std::toupper(ch)) : ch;
-                               upper = false;
-                             }
-                           }
-                           return out;
-                         });
+                         [](const testing::TestParamInfo<ScriptCase>& info) { return scriptTestName(info.param.script); });
 
 // A script that expects what does not happen fails with its line number:
 // the tests above would pass vacuously if the driver ignored expectations.

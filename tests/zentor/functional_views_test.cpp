@@ -4,22 +4,9 @@
 // loaded back in a new process.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "tests/zentor/zentor_run.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-RunResult runScript(const WorkFolder& folder, const std::string& name) {
-  std::string script = readFile(fs::path(ZENTOR_SCRIPTS_DIR) / name);
-  const std::string dir = "@DIR@";
-  for (std::size_t p = script.find(dir); p != std::string::npos; p = script.find(dir, p))
-    script.replace(p, dir.size(), folder.path().string());
-  folder.write("session.txt", script);
-  return folder.run({"--script", "session.txt"});
-}
 
 TEST(FunctionalViews, CheckMarksFollowTheModelsAndTheClickRules) {
   WorkFolder folder;

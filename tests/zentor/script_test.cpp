@@ -5,28 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 
 #include "tests/zentor/zentor_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size())) {
-    text.replace(p, from.size(), to);
-  }
-  return text;
-}
-
-struct ScriptCase {
-  const char* script;                              // file in scripts/
-  std::function<void(const WorkFolder&)> prepare;  // extra files, may be empty
-  std::function<void(const WorkFolder&, const RunResult&)> check;  // may be empty
-};
-
-void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.script; }
 
 // The test data files, copied into the folder before a script that loads them.
 void copyLibraries(const WorkFolder& folder) {
@@ -50,13 +34,6 @@ std::vector<std::string> lastTree(const std::string& transcript) {
     }
   }
   return tree;
-}
-
-RunResult runScript(const WorkFolder& folder, const std::string& name) {
-  const std::string script =
-      replaceAll(readFile(fs::path(ZENTOR_SCRIPTS_DIR) / name), "@DIR@", folder.path().string());
-  folder.write("session.txt", script);
-  return folder.run({"--script", "session.txt"});
 }
 
 // What `sdai-tool read` says of an exchange file: "instances N\nschema S\n".
@@ -236,23 +213,8 @@ const ScriptCase kScripts[] = {
      }},
 };
 
-std::string caseName(const testing::TestParamInfo<ScriptCase>& info) {
-  std::string name = info.param.script;
-  name = name.substr(0, name.find('.'));
-  std::string out;
-  bool upper = true;
-  for (char ch : name) {
-    if (ch == '_') {
-      upper = true;
-    } else {
-      out += upper ? static_cast<char>(std::toupper(ch)) : ch;
-      upper = false;
-    }
-  }
-  return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Zentor, ScriptRun, testing::ValuesIn(kScripts), caseName);
+INSTANTIATE_TEST_SUITE_P(Zentor, ScriptRun, testing::ValuesIn(kScripts),
+                         [](const testing::TestParamInfo<ScriptCase>& info) { return scriptTestName(info.param.script); });
 
 // A library made by New and Add Element loads back in a new process with its
 // whole hierarchy under the name stored in the file.

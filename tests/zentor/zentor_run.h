@@ -1,42 +1,24 @@
-// zentor_run.h - running the real zentor binary from a test: a fresh work
-// folder with a private settings folder, the arguments, and what came back.
+// zentor_run.h - the zentor binary run from a test, in a fresh work folder
+// (tests/support/program_run.h), and sdai-tool beside it.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-struct RunResult {
-  int status = -1;  // exit status, -1 when the program did not exit normally
-  std::string out;  // standard output
-  std::string err;  // standard error
-};
+#include "tests/support/program_run.h"
 
-// A fresh, empty folder for one test; removed when the object goes.
-class WorkFolder {
+class WorkFolder : public ProgramFolder {
 public:
-  WorkFolder();
-  ~WorkFolder();
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-
-  const std::filesystem::path& path() const { return m_path; }
-  std::filesystem::path file(const std::string& name) const { return m_path / name; }
-  void write(const std::string& name, const std::string& text) const;
-  std::string read(const std::string& name) const;
+  WorkFolder() : ProgramFolder(ZENTOR_BINARY, "zentor") {}
   // Copies one of the test data files (tests/zentor/data/NAME) here.
-  void copyData(const std::string& name) const;
-
-  // Runs zentor in this folder with the settings in <folder>/settings;
-  // `input` goes to its standard input.
-  RunResult run(const std::vector<std::string>& arguments, const std::string& input = "") const;
+  void copyData(const std::string& name) const { copyFrom(ZENTOR_DATA_DIR, name); }
   // Runs sdai-tool in this folder.
-  RunResult runTool(const std::vector<std::string>& arguments) const;
-
-private:
-  std::filesystem::path m_path;
+  RunResult runTool(const std::vector<std::string>& arguments) const { return runBinary(SDAI_TOOL_BINARY, arguments); }
 };
 
-std::string readFile(const std::filesystem::path& path);
-// The lines of a text, without their line feeds.
-std::vector<std::string> linesOf(const std::string& text);
+using ScriptCase = ScriptCaseOf<WorkFolder>;
+
+// Plays tests/zentor/scripts/NAME in the folder.
+inline RunResult runScript(const WorkFolder& folder, const std::string& name) {
+  return folder.runScript(ZENTOR_SCRIPTS_DIR, name);
+}
