@@ -1,13 +1,15 @@
 // aggregates.cpp - aggregates: members appended, inserted, replaced and
 // erased; extents and inverses kept up to date; iterators over them.
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <new>
 
 #include "runtime/store/store_impl.h"
 
 namespace rt {
 
-static_assert(sizeof(AggrRec) == 64, "an aggregate record is 64 bytes");
+static_assert(sizeof(AggrRec) == 40, "an aggregate record is 40 bytes");
 
 SdaiAggr Session::Impl::newAggr(AggrKind kind, const TypeExpr* type, AggrRole role) {
   if (aggrs.size() > static_cast<std::size_t>(kIndexMask)) return 0;
@@ -31,15 +33,15 @@ AggrKind Session::aggregateKind(SdaiAggr aggr) const {
 }
 
 std::span<const Value> Session::members(SdaiAggr aggr) {
-  std::vector<Value>* mem = m_impl->liveMembers(aggr);
-  if (!mem) return {};
-  return {mem->data(), mem->size()};
+  AggrRec* a = m_impl->liveAggr(aggr);
+  if (!a) return {};
+  return a->members();
 }
 
 SdaiErrorCode Session::appendMember(SdaiAggr aggr, Value v, bool check) {
   AggrRec* a = m_impl->aggr(aggr);
   if (!a) return sdaiAI_NEXS;
-  return m_impl->insertMember(aggr, a->members.size(), v, check, false);
+  return m_impl->insertMember(aggr, a->size, v, check, false);
 }
 
 namespace {
@@ -67,7 +69,7 @@ std::size_t hashValue(const Value& v, int depth = 0) {
 
 // The first of `added` (as an index into it) that equals an earlier member
 // of `held` followed by `added`; unset members are never duplicates.
-std::size_t firstDuplicate(const std::vector<Value>& held, std::span<const Value> added) {
+std::size_t firstDuplicate(std::span<const Value> held, std::span<const Value> added) {
   const std::size_t base = held.size();
   auto at = [&](std::size_t i) -> const Value& { return i < base ? held[i] : added[i - base]; };
   const std::size_t total = base + added.size();
@@ -159,37 +161,74 @@ SdaiErrorCode Session::appendMembers(SdaiAggr h, std::span<const Value> values, 
     if (element && !m.admits(element, v)) return refuse(i, sdaiVT_NVLD);
   }
   if (Impl::noDuplicates(*a)) {
-    const std::size_t dup = firstDuplicate(a->members, values);
+    const std::size_t dup = firstDuplicate(a->members(), values);
     if (dup < values.size()) return refuse(dup, sdaiVA_NVLD);
   }
-  a->members.reserve(a->members.size() + values.size());
+  m.reserveMembers(*a, a->size + values.size());
   for (const Value& v : values) {
-    a->members.push_back(v);
+    a->cells[a->size++] = v;
     if (!isScalar(v.kind())) m.adopt(v, 0, 0, h);
   }
   if (!values.empty()) m.aggregateChanged(*a);
   return sdaiNO_ERR;
 }
 
-std::vector<Value>* Session::Impl::liveMembers(SdaiAggr h) {
+AggrRec* Session::Impl::liveAggr(SdaiAggr h) {
   AggrRec* a = aggr(h);
   if (!a) return nullptr;
   if (a->role == AggrRole::Inverse && inverseRecs[a->inverse].version != refVersion)
     refreshInverse(*a);
   if (a->role == AggrRole::Extent && a->removed) compactExtent(h, *a);
-  return &a->members;
+  return a;
+}
+
+void Session::Impl::reserveMembers(AggrRec& a, std::size_t count) {
+  if (count <= a.capacity) return;
+  if (count > UINT32_MAX) throw std::bad_alloc();
+  std::size_t want = a.capacity == 0 ? count : std::max<std::size_t>(count, 2 * std::size_t(a.capacity));
+  want = std::min<std::size_t>(want, UINT32_MAX);
+  std::uint32_t capacity = 0;
+  Value* run = memberCells.take(static_cast<std::uint32_t>(want), capacity);
+  if (a.size) std::copy(a.cells, a.cells + a.size, run);
+  memberCells.give(a.cells, a.capacity);
+  a.cells = run;
+  a.capacity = capacity;
+}
+
+void Session::Impl::pushMember(AggrRec& a, const Value& v) {
+  // A first member makes room for four, which skips the one and two steps.
+  if (a.size == a.capacity) reserveMembers(a, a.capacity == 0 ? 4 : a.size + std::size_t(1));
+  a.cells[a.size++] = v;
+}
+
+void Session::Impl::insertMemberAt(AggrRec& a, std::size_t index, const Value& v) {
+  if (a.size == a.capacity) reserveMembers(a, a.capacity == 0 ? 4 : a.size + std::size_t(1));
+  std::copy_backward(a.cells + index, a.cells + a.size, a.cells + a.size + 1);
+  a.cells[index] = v;
+  ++a.size;
+}
+
+void Session::Impl::eraseMemberAt(AggrRec& a, std::size_t index) {
+  std::copy(a.cells + index + 1, a.cells + a.size, a.cells + index);
+  a.cells[--a.size] = Value();
+}
+
+void Session::Impl::freeMembers(AggrRec& a) {
+  memberCells.give(a.cells, a.capacity);
+  a.cells = nullptr;
+  a.size = a.capacity = 0;
 }
 
 void Session::Impl::compactExtent(SdaiAggr h, AggrRec& rec) {
   // The iterators over the extent in the order of their positions, those
   // before the first member left out.
   std::vector<IterRec*> walking;
-  if (rec.walkers)
+  if (rec.walked)
     for (std::uint32_t i : liveIters)
       if (iters[i].aggr == h && iters[i].pos >= 0) walking.push_back(&iters[i]);
   std::sort(walking.begin(), walking.end(),
             [](const IterRec* a, const IterRec* b) { return a->pos < b->pos; });
-  auto& mem = rec.members;
+  const std::span<Value> mem = rec.members();
   std::size_t kept = 0, next = 0;
   for (std::size_t i = 0; i < mem.size(); ++i) {
     bool live = inst(mem[i].asInstance()) != nullptr;
@@ -203,13 +242,14 @@ void Session::Impl::compactExtent(SdaiAggr h, AggrRec& rec) {
   }
   for (; next < walking.size(); ++next)  // past the end
     walking[next]->pos = static_cast<std::int64_t>(kept);
-  mem.resize(kept);
+  std::fill(mem.begin() + static_cast<std::ptrdiff_t>(kept), mem.end(), Value());
+  rec.size = static_cast<std::uint32_t>(kept);
   rec.removed = 0;
 }
 
 void Session::Impl::memberErased(SdaiAggr h, std::size_t index) {
   AggrRec* a = aggr(h);
-  if (!a || !a->walkers) return;
+  if (!a || !a->walked) return;
   const auto at = static_cast<std::int64_t>(index);
   for (std::uint32_t i : liveIters) {
     IterRec& r = iters[i];
@@ -221,7 +261,7 @@ void Session::Impl::memberErased(SdaiAggr h, std::size_t index) {
 
 void Session::Impl::memberInserted(SdaiAggr h, std::size_t index) {
   AggrRec* a = aggr(h);
-  if (!a || !a->walkers) return;
+  if (!a || !a->walked) return;
   const auto at = static_cast<std::int64_t>(index);
   for (std::uint32_t i : liveIters) {
     IterRec& r = iters[i];
@@ -237,7 +277,8 @@ SdaiIterator Session::Impl::newIterator(SdaiAggr h) {
   rec.live = static_cast<std::uint32_t>(liveIters.size());
   iters.push_back(rec);
   liveIters.push_back(static_cast<std::uint32_t>(iters.size() - 1));
-  ++a->walkers;
+  ++walkers[h];
+  a->walked = true;
   return makeHandle(HandleKind::Iterator, iters.size() - 1);
 }
 
@@ -249,12 +290,15 @@ bool Session::Impl::deleteIterator(SdaiIterator h) {
   liveIters[r->live] = last;
   iters[last].live = r->live;
   liveIters.pop_back();
-  if (AggrRec* a = aggr(r->aggr)) --a->walkers;
+  if (auto w = walkers.find(r->aggr); w != walkers.end() && --w->second == 0) {
+    walkers.erase(w);
+    if (AggrRec* a = aggr(r->aggr)) a->walked = false;
+  }
   return true;
 }
 
 void Session::Impl::refreshInverse(AggrRec& rec) {
-  rec.members.clear();
+  rec.size = 0;
   inverseRecs[rec.inverse].version = refVersion;
   const AttrDef* inv = inverseRecs[rec.inverse].attr;
   const AttrDef* inverted = rootAttr(inv->invertedAttr);
@@ -267,22 +311,23 @@ void Session::Impl::refreshInverse(AggrRec& rec) {
     const auto& roots = from->type->lookup().slotOfRoot;
     auto s = roots.find(inverted);
     if (s == roots.end() || s->second != slot) continue;
-    rec.members.push_back(Value::instance(referrer));
+    pushMember(rec, Value::instance(referrer));
   }
   // Referrers in creation order (handles grow with it), which is the order
   // the writer writes them in and so the order a re-read model has too.
   // References are kept in the order they were set, which may differ.
   auto byCreation = [](const Value& a, const Value& b) { return a.asInstance() < b.asInstance(); };
-  auto& mem = rec.members;
+  const std::span<Value> mem = rec.members();
   if (!std::is_sorted(mem.begin(), mem.end(), byCreation))
     std::stable_sort(mem.begin(), mem.end(), byCreation);
   // A slot refers directly at most once; only references through an
   // aggregate can repeat a referrer, and only a bag lists it again.
-  if (rec.kind != AggrKind::Bag) mem.erase(std::unique(mem.begin(), mem.end()), mem.end());
+  if (rec.kind != AggrKind::Bag) rec.size = static_cast<std::uint32_t>(std::unique(mem.begin(), mem.end()) - mem.begin());
 }
 
-void Session::Impl::settleIterator(IterRec& r, const AggrRec& a, const std::vector<Value>& mem) {
+void Session::Impl::settleIterator(IterRec& r, const AggrRec& a) {
   if (a.role != AggrRole::Inverse) return;
+  const std::span<const Value> mem = a.members();
   const std::uint64_t version = inverseRecs[a.inverse].version;
   if (r.synced == version) return;
   r.synced = version;
@@ -310,21 +355,21 @@ void Session::Impl::settleIterator(IterRec& r, const AggrRec& a, const std::vect
 }
 
 bool Session::Impl::advanceIterator(IterRec& r) {
-  AggrRec* a = aggr(r.aggr);
-  std::vector<Value>* mem = liveMembers(r.aggr);
-  if (!a || !mem) {
+  AggrRec* a = liveAggr(r.aggr);
+  if (!a) {
     r.onMember = false;
     return false;
   }
-  settleIterator(r, *a, *mem);
-  const auto size = static_cast<std::int64_t>(mem->size());
+  settleIterator(r, *a);
+  const std::span<const Value> mem = a->members();
+  const auto size = static_cast<std::int64_t>(mem.size());
   if (r.pos < size) ++r.pos;
   r.onMember = r.pos < size;
   if (a->role == AggrRole::Inverse) {
     r.pastEnd = !r.onMember;
-    r.key = r.onMember ? (*mem)[static_cast<std::size_t>(r.pos)].asInstance() : 0;
+    r.key = r.onMember ? mem[static_cast<std::size_t>(r.pos)].asInstance() : 0;
     r.rank = 0;
-    for (std::int64_t i = r.pos - 1; r.onMember && i >= 0 && (*mem)[static_cast<std::size_t>(i)].asInstance() == r.key; --i)
+    for (std::int64_t i = r.pos - 1; r.onMember && i >= 0 && mem[static_cast<std::size_t>(i)].asInstance() == r.key; --i)
       ++r.rank;
   }
   return r.onMember;
@@ -350,17 +395,15 @@ SdaiErrorCode Session::Impl::insertMember(SdaiAggr h, std::size_t index, Value v
   AggrRec* a = aggr(h);
   if (!a) return sdaiAI_NEXS;
   if (a->role != AggrRole::Plain && a->role != AggrRole::Npl) return sdaiOP_NVLD;
-  if (index > a->members.size()) return sdaiIX_NVLD;
+  if (index > a->size) return sdaiIX_NVLD;
   if (!v.isSet() && !admitsUnset(*a)) return sdaiVT_NVLD;
   if (!isScalar(v.kind()) && !canHold(h, v))
     return v.kind() == ValueKind::Instance ? sdaiIN_NEXS : sdaiAI_NEXS;
   if (check && a->type && !admits(elementType(*a), v)) return sdaiVT_NVLD;
-  if (v.isSet() && noDuplicates(*a) &&
-      std::find(a->members.begin(), a->members.end(), v) != a->members.end())
+  const std::span<const Value> held = a->members();
+  if (v.isSet() && noDuplicates(*a) && std::find(held.begin(), held.end(), v) != held.end())
     return (a->kind == AggrKind::Set && setIgnoresDup) ? sdaiNO_ERR : sdaiVA_NVLD;
-  if (a->members.capacity() == 0) a->members.reserve(4);  // skips the 1, 2 steps
-  if (index == a->members.size()) a->members.push_back(v);
-  else a->members.insert(a->members.begin() + static_cast<std::ptrdiff_t>(index), v);
+  insertMemberAt(*a, index, v);
   memberInserted(h, index);
   if (!isScalar(v.kind())) adopt(v, 0, 0, h);
   aggregateChanged(*a);
@@ -371,15 +414,15 @@ SdaiErrorCode Session::Impl::replaceMember(SdaiAggr h, std::size_t index, Value 
   AggrRec* a = aggr(h);
   if (!a) return sdaiAI_NEXS;
   if (a->role != AggrRole::Plain && a->role != AggrRole::Npl) return sdaiOP_NVLD;
-  if (index >= a->members.size()) return sdaiIX_NVLD;
+  if (index >= a->size) return sdaiIX_NVLD;
   if (!v.isSet() && !admitsUnset(*a)) return sdaiVT_NVLD;
   if (!canHold(h, v)) return v.kind() == ValueKind::Instance ? sdaiIN_NEXS : sdaiAI_NEXS;
   if (check && a->type && !admits(elementType(*a), v)) return sdaiVT_NVLD;
   if (v.isSet() && noDuplicates(*a))
-    for (std::size_t i = 0; i < a->members.size(); ++i)
-      if (i != index && a->members[i] == v) return sdaiVA_NVLD;
-  Value old = a->members[index];
-  a->members[index] = v;
+    for (std::size_t i = 0; i < a->size; ++i)
+      if (i != index && a->cells[i] == v) return sdaiVA_NVLD;
+  Value old = a->cells[index];
+  a->cells[index] = v;
   release(old, 0, 0, h);
   adopt(v, 0, 0, h);
   aggregateChanged(*a);
@@ -390,9 +433,9 @@ SdaiErrorCode Session::Impl::eraseMember(SdaiAggr h, std::size_t index) {
   AggrRec* a = aggr(h);
   if (!a) return sdaiAI_NEXS;
   if (a->role != AggrRole::Plain && a->role != AggrRole::Npl) return sdaiOP_NVLD;
-  if (index >= a->members.size()) return sdaiIX_NVLD;
-  Value old = a->members[index];
-  a->members.erase(a->members.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index >= a->size) return sdaiIX_NVLD;
+  Value old = a->cells[index];
+  eraseMemberAt(*a, index);
   memberErased(h, index);
   release(old, 0, 0, h);
   aggregateChanged(*a);

@@ -301,9 +301,9 @@ SdaiErrorCode getAttr(SdaiInstance instance, SdaiString attribute, SdaiPrimitive
     if (a->attr->isAggregate) {
       v = Value::aggregate(agg);
     } else {
-      std::vector<Value>* mem = m->liveMembers(agg);
-      if (!mem || mem->empty()) return sdaiAT_NSET;
-      v = mem->front();
+      const AggrRec* inverse = m->liveAggr(agg);
+      if (!inverse || inverse->size == 0) return sdaiAT_NSET;
+      v = inverse->cells[0];
     }
   } else {
     return sdaiAT_NSET;  // derived values are not evaluated
@@ -338,17 +338,17 @@ SdaiErrorCode insertAt(SdaiAggr h, bool atFront, bool listsOnly, bool setsAndBag
   if (setsAndBagsOnly && isList) return sdaiOP_NVLD;
   Value v;
   if (const SdaiErrorCode made = memberValue(h, code, given, v)) return made;
-  return m->insertMember(h, atFront ? 0 : a->members.size(), v, true, true);
+  return m->insertMember(h, atFront ? 0 : a->size, v, true, true);
 }
 
 template <class Out>
 SdaiErrorCode getByIndex(SdaiAggr h, SdaiInteger index, SdaiPrimitiveType code, Out* out) {
   Session::Impl* m = impl();
   if (!m) return sdaiSS_NOPN;
-  std::vector<Value>* mem = m->liveMembers(h);
-  if (!mem) return sdaiAI_NEXS;
-  if (index < 0 || static_cast<std::size_t>(index) >= mem->size()) return sdaiIX_NVLD;
-  Value v = (*mem)[static_cast<std::size_t>(index)];
+  const AggrRec* a = m->liveAggr(h);
+  if (!a) return sdaiAI_NEXS;
+  if (index < 0 || static_cast<std::size_t>(index) >= a->size) return sdaiIX_NVLD;
+  Value v = a->cells[index];
   if constexpr (std::is_same_v<Out, SdaiString>) return readText(v, code, out);
   else return readInt(v, code, out);
 }
@@ -367,13 +367,13 @@ SdaiErrorCode putByIndex(SdaiAggr h, SdaiInteger index, SdaiPrimitiveType code, 
 std::int64_t findMember(SdaiAggr h, SdaiPrimitiveType code, Given given) {
   Session::Impl* m = impl();
   if (!m) return -1;
-  std::vector<Value>* mem = m->liveMembers(h);
-  if (!mem) return -1;
+  const AggrRec* a = m->liveAggr(h);
+  if (!a) return -1;
   Value v;
   if (memberValue(h, code, given, v) != sdaiNO_ERR) return -1;
   Value plain = unwrap(v);
-  for (std::size_t i = 0; i < mem->size(); ++i) {
-    const Value& x = (*mem)[i];
+  for (std::size_t i = 0; i < a->size; ++i) {
+    const Value& x = a->cells[i];
     if (x == v || unwrap(x) == plain) return static_cast<std::int64_t>(i);
     // An integer put into a real-valued aggregate compares by value.
     Value ux = unwrap(x);
@@ -400,10 +400,10 @@ SdaiErrorCode removeItem(SdaiAggr h, SdaiPrimitiveType code, Given given) {
 IterRec* onMember(Session::Impl& m, SdaiIterator it, SdaiErrorCode& err) {
   IterRec* r = m.iter(it);
   if (!r) { err = sdaiIR_NEXS; return nullptr; }
-  std::vector<Value>* mem = m.liveMembers(r->aggr);
-  if (!mem) { err = sdaiAI_NEXS; return nullptr; }
-  m.settleIterator(*r, *m.aggr(r->aggr), *mem);
-  if (!r->onMember || r->pos < 0 || static_cast<std::size_t>(r->pos) >= mem->size()) {
+  const AggrRec* a = m.liveAggr(r->aggr);
+  if (!a) { err = sdaiAI_NEXS; return nullptr; }
+  m.settleIterator(*r, *a);
+  if (!r->onMember || r->pos < 0 || static_cast<std::size_t>(r->pos) >= a->size) {
     err = sdaiIR_NSET;
     return nullptr;
   }
@@ -483,9 +483,9 @@ SdaiAggr GetSchemaeList() {
   if (!m->schemaList) m->schemaList = m->newAggr(AggrKind::List, nullptr, AggrRole::SchemaList);
   AggrRec* a = m->aggr(m->schemaList);
   if (!a) return 0;
-  a->members.clear();
+  a->size = 0;
   for (const auto& schema : s.schemas().schemas())
-    if (SdaiInstance def = s.schemaDefinition(schema.get())) a->members.push_back(Value::instance(def));
+    if (SdaiInstance def = s.schemaDefinition(schema.get())) m->pushMember(*a, Value::instance(def));
   return m->schemaList;
 }
 
@@ -541,11 +541,11 @@ SdaiInstance sdaipiAddSubtypeInstanceBN(SdaiInstance instance, SdaiModel model,
       SdaiAggr c = m->newAggr(t ? t->aggr : a->kind, t, AggrRole::Plain);
       if (!c) return Value();
       const TypeExpr* element = t && t->kind == TypeKind::Aggregate ? t->element : nullptr;
-      std::vector<Value> members = a->members;
+      const std::vector<Value> members(a->members().begin(), a->members().end());
       for (const Value& x : members) {
         Value cx = x.isSet() ? copy(x, element, depth + 1) : Value();
         if ((x.isSet() && !cx.isSet()) ||
-            m->insertMember(c, m->aggr(c)->members.size(), cx, true, false) != sdaiNO_ERR) {
+            m->insertMember(c, m->aggr(c)->size, cx, true, false) != sdaiNO_ERR) {
           discard(cx);
           m->killAggr(c);
           return Value();
@@ -644,8 +644,8 @@ SdaiBoolean sdaiTestAttrBN(SdaiInstance instance, SdaiString attribute) {
   if (!a) return 0;
   if (a->kind == AttrRef::Kind::Explicit) return r->cells[a->slot].isSet() ? 1 : 0;
   if (a->kind == AttrRef::Kind::Inverse) {
-    std::vector<Value>* mem = m->liveMembers(m->inverseAggr(instance, a->attr));
-    return mem && !mem->empty() ? 1 : 0;
+    const AggrRec* inverse = m->liveAggr(m->inverseAggr(instance, a->attr));
+    return inverse && inverse->size ? 1 : 0;
   }
   return 0;
 }
@@ -695,22 +695,22 @@ SdaiInstance sdaiGetAttrDefinition(SdaiInstance entityDefinition, SdaiString nam
     visited.push_back(e);
     SdaiAggr attrs = 0;
     if (sdaiGetAttrBN(e, "attributes", sdaiAGGR, &attrs) == sdaiNO_ERR) {
-      std::vector<Value>* mem = m->liveMembers(attrs);
-      for (std::size_t i = 0; mem && i < mem->size(); ++i) {
-        Value v = (*mem)[i];
+      const AggrRec* list = m->liveAggr(attrs);
+      for (std::size_t i = 0; list && i < list->size; ++i) {
+        Value v = list->cells[i];
         if (v.kind() != ValueKind::Instance) continue;
         SdaiString attrName = nullptr;
         if (sdaiGetAttrBN(v.asInstance(), "name", sdaiSTRING_POINTER, &attrName) == sdaiNO_ERR &&
             attrName && support::equalsIgnoringCase(attrName, name))
           return v.asInstance();
-        mem = m->liveMembers(attrs);
+        list = m->liveAggr(attrs);
       }
     }
     SdaiAggr supers = 0;
     if (sdaiGetAttrBN(e, "supertypes", sdaiAGGR, &supers) == sdaiNO_ERR) {
       std::vector<SdaiInstance> list;
-      if (std::vector<Value>* mem = m->liveMembers(supers))
-        for (const Value& v : *mem)
+      if (const AggrRec* held = m->liveAggr(supers))
+        for (const Value& v : held->members())
           if (v.kind() == ValueKind::Instance) list.push_back(v.asInstance());
       for (SdaiInstance sup : list)
         if (SdaiInstance found = look(sup, depth + 1)) return found;
@@ -727,8 +727,8 @@ SdaiInstance sdaiGetAttrDefinition(SdaiInstance entityDefinition, SdaiString nam
 SdaiInteger sdaiGetMemberCount(SdaiAggr aggregate) {
   Session::Impl* m = impl();
   if (!m) return 0;
-  std::vector<Value>* mem = m->liveMembers(aggregate);
-  return mem ? static_cast<SdaiInteger>(mem->size()) : 0;
+  const AggrRec* a = m->liveAggr(aggregate);
+  return a ? static_cast<SdaiInteger>(a->size) : 0;
 }
 
 SdaiErrorCode sdaiGetAggrByIndex(SdaiAggr aggregate, SdaiInteger index, SdaiPrimitiveType type,

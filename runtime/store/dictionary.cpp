@@ -125,7 +125,7 @@ SdaiAggr Session::Impl::extent(ModelRec& rec, const EntityDef* entity) {
   AggrRec* a = aggr(h);
   for (SdaiInstance i : rec.model.instances()) {
     InstRec* r = inst(i);
-    if (r && r->type->isKindOf(entity)) a->members.push_back(Value::instance(i));
+    if (r && r->type->isKindOf(entity)) pushMember(*a, Value::instance(i));
   }
   rec.extents.emplace(entity, h);
   return h;

@@ -103,7 +103,7 @@ void Session::Impl::setOwner(SdaiAggr h, SdaiInstance owner, std::uint32_t slot)
   if (!a) return;
   a->owner = owner;
   a->slot = slot;
-  for (const Value& v : a->members) {
+  for (const Value& v : a->members()) {
     if (v.kind() == ValueKind::Aggregate) setOwner(v.asAggregate(), owner, slot);
     else if (v.kind() == ValueKind::Typed && v.asTyped().value.kind() == ValueKind::Aggregate)
       setOwner(v.asTyped().value.asAggregate(), owner, slot);
@@ -150,10 +150,11 @@ void Session::Impl::killAggr(SdaiAggr h) {
   AggrRec* a = aggr(h);
   if (!a) return;
   a->alive = false;
-  std::vector<Value> members = std::move(a->members);
-  a->members.clear();
+  // The records of nested aggregates never move, nor does this run until
+  // it is given back, so the members are released where they are.
   if (a->role == AggrRole::Plain || a->role == AggrRole::Npl)
-    for (const Value& v : members) release(v, 0, 0, h);
+    for (const Value& v : a->members()) release(v, 0, 0, h);
+  freeMembers(*a);
   ++refVersion;
 }
 

@@ -205,8 +205,8 @@ SdaiInstance Session::Impl::place(ModelRec& model, const InstanceType* type) {
     auto ex = rec->extents.find(e);
     if (ex == rec->extents.end()) continue;
     AggrRec* extent = m.aggr(ex->second);
-    extent->members.push_back(Value::instance(h));
-    m.memberInserted(ex->second, extent->members.size() - 1);
+    m.pushMember(*extent, Value::instance(h));
+    m.memberInserted(ex->second, extent->size - 1);
   }
   return h;
 }
@@ -289,13 +289,13 @@ SdaiErrorCode Session::removeInstance(SdaiInstance h) {
     }
     AggrRec* a = m.aggr(ref.from);
     if (!a) continue;
-    auto& mem = a->members;
+    const std::span<Value> mem = a->members();
     for (std::size_t i = mem.size(); i-- > 0;) {
       if (mem[i].kind() != ValueKind::Instance || mem[i].asInstance() != h) continue;
       if (a->kind == AggrKind::Array) {
         mem[i] = Value();  // arrays keep their positions
       } else {
-        mem.erase(mem.begin() + static_cast<std::ptrdiff_t>(i));
+        m.eraseMemberAt(*a, i);
         m.memberErased(ref.from, i);
       }
       break;  // one back-reference per member
@@ -323,7 +323,7 @@ SdaiErrorCode Session::removeInstance(SdaiInstance h) {
       auto ex = rec->extents.find(e);
       if (ex == rec->extents.end()) continue;
       AggrRec* a = m.aggr(ex->second);
-      if (a && ++a->removed * 2 > a->members.size()) m.compactExtent(ex->second, *a);
+      if (a && ++a->removed * 2 > a->size) m.compactExtent(ex->second, *a);
     }
     const Model& model = rec->model;
     if (++model.m_removed * 2 > model.m_instances.size()) m.compactOrder(model);

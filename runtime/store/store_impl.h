@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "runtime/store/cell_arena.h"
 #include "runtime/store/store.h"
 #include "support/text.h"
 
@@ -138,25 +139,33 @@ struct ModelRec {
 
 enum class AggrRole : std::uint8_t { Plain, Npl, Extent, Inverse, SchemaList };
 
-// 64 bytes: what only inverse aggregates need sits in Impl::inverseRecs.
+// 40 bytes. The members sit in a run of Impl::memberCells; what only
+// inverse aggregates need sits in Impl::inverseRecs, and the count of
+// iterators over an aggregate in Impl::walkers.
 struct AggrRec {
-  bool alive = true;
+  Value* cells = nullptr;  // `size` members, then room up to `capacity`
+  std::uint32_t size = 0;
+  std::uint32_t capacity = 0;
+  const TypeExpr* type = nullptr;  // the aggregate's TypeExpr; null = members unchecked
+  // Where the aggregate is held: the root instance (0 when unattached or not
+  // owned by an instance) and the enclosing aggregate. An inverse
+  // aggregate's owner is the instance it is the inverse of.
+  SdaiInstance owner = 0;
+  union {
+    std::uint32_t slot = 0;  // Plain: the slot of `owner` that holds it
+    // Extent: removed instances still among the members (dropped on the
+    // next read, or once they are half of them).
+    std::uint32_t removed;
+    std::uint32_t inverse;  // Inverse: its index into Impl::inverseRecs
+  };
+  SdaiAggr parent = 0;
   AggrRole role = AggrRole::Plain;
   AggrKind kind = AggrKind::List;
-  bool attached = false;
-  // Extent: removed instances still among the members (dropped on the next
-  // read, or once they are half of them).
-  std::uint32_t removed = 0;
-  const TypeExpr* type = nullptr;  // the aggregate's TypeExpr; null = members unchecked
-  // Where the aggregate is held: the root instance and slot (0 when
-  // unattached or not owned by an instance) and the enclosing aggregate.
-  // An inverse aggregate's owner is the instance it is the inverse of.
-  SdaiInstance owner = 0;
-  std::uint32_t slot = 0;
-  SdaiAggr parent = 0;
-  std::uint32_t walkers = 0;  // live iterators over the aggregate
-  std::vector<Value> members;
-  std::uint32_t inverse = 0;  // Inverse: its index into Impl::inverseRecs
+  bool alive : 1 = true;
+  bool attached : 1 = false;
+  bool walked : 1 = false;  // iterators over it exist (Impl::walkers counts them)
+
+  std::span<Value> members() const { return {cells, size}; }
 };
 
 // An inverse aggregate's attribute and the reference version it was last
@@ -203,6 +212,8 @@ struct Session::Impl {
 
   RecordTable<InstRec> instances = RecordTable<InstRec>(1);
   RecordTable<AggrRec> aggrs = RecordTable<AggrRec>(1);
+  CellArena memberCells;  // the members of every aggregate
+  std::unordered_map<SdaiAggr, std::uint32_t> walkers;  // live iterators per aggregate
   RecordTable<IterRec> iters = RecordTable<IterRec>(1);
   std::vector<std::uint32_t> liveIters;  // indices into iters of those not deleted
   // Reference lists of instances referred to more than once; freed lists
@@ -291,9 +302,17 @@ struct Session::Impl {
   // aggregate is not held by an instance).
   std::pair<SdaiInstance, std::uint32_t> referrerOf(const BackRef& r);
 
-  // Members of an aggregate brought up to date (removed instances leave
-  // extents here; inverses and the schema list are recomputed when stale).
-  std::vector<Value>* liveMembers(SdaiAggr a);
+  // An aggregate with its members brought up to date (removed instances
+  // leave extents here; inverses are recomputed when stale); null when stale.
+  AggrRec* liveAggr(SdaiAggr a);
+  // Member runs: room for `count` members (exactly that for an aggregate
+  // with none yet, at least double otherwise), a member added at the end or
+  // at an index, one erased, and the run given back.
+  void reserveMembers(AggrRec& a, std::size_t count);
+  void pushMember(AggrRec& a, const Value& v);
+  void insertMemberAt(AggrRec& a, std::size_t index, const Value& v);
+  void eraseMemberAt(AggrRec& a, std::size_t index);
+  void freeMembers(AggrRec& a);
   // Drops removed instances from an extent; iterators over it keep their
   // place among the members that stay.
   void compactExtent(SdaiAggr h, AggrRec& rec);
@@ -307,7 +326,7 @@ struct Session::Impl {
   void memberInserted(SdaiAggr h, std::size_t index);
   // Brings an iterator over an inverse to its referrer's place among the
   // members `mem` (the inverse brought up to date); others are left alone.
-  void settleIterator(IterRec& r, const AggrRec& a, const std::vector<Value>& mem);
+  void settleIterator(IterRec& r, const AggrRec& a);
   // Moves an iterator to the next member (false past the last).
   bool advanceIterator(IterRec& r);
   // Iterators: a new one over an aggregate (0 when it is stale), and the
