@@ -229,4 +229,5 @@ void parseSource(SdaiTextFile& file) {
   const bool remarkLeftOpen = filter.finish();
   reportEndOfSource(!remarkLeftOpen && !bytes.overLimit());
   reportUndeclaredTypes();
+  reportCycles();
 }

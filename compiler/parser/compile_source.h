@@ -19,7 +19,7 @@ inline constexpr std::size_t kMaxSourceBytes = std::size_t{256} << 20;
 SdaiModel compileSource(SdaiTextFile& file);
 
 // The reading half of compileSource: rewinds `file` and parses it into
-// whatever g_dictionaryModel holds, then reports what the source left open
-// and the names referenced but never declared. For tests and tools that
+// whatever g_dictionaryModel holds, then reports what the source left open,
+// the names referenced but never declared and the cycles of supertypes and types. For tests and tools that
 // bring their own model.
 void parseSource(SdaiTextFile& file);

@@ -3,6 +3,7 @@
 #include "compiler/parser/dictionary_ops.h"
 
 #include <algorithm>
+#include <deque>
 #include <set>
 #include <string>
 #include <tuple>
@@ -48,6 +49,8 @@ struct NamedTypeIndex {
   // Positions already warned about a spelling, so that a name looked up again
   // at the same place is reported once.
   std::set<std::pair<int, int>> spellingWarnings;
+  // Where each entity and defined type was last declared (its name).
+  std::unordered_map<SdaiInstance, SourcePosition> declaredAt;
 };
 
 NamedTypeIndex& nameIndex() {
@@ -78,6 +81,7 @@ NamedTypeIndex& currentIndex() {
   index.byName.clear();
   index.undeclared.clear();
   index.spellingWarnings.clear();
+  index.declaredAt.clear();
   index.model = g_dictionaryModel;
   index.built = true;
   SdaiAggr extent = sdaiGetEntityExtentBN(g_dictionaryModel, "named_type");
@@ -254,6 +258,11 @@ const char* keywordOfKind(const std::string& entity) {
 // declareDefinedType, declareEntity and referenceEntity: `kind` is the
 // entity to declare; `declaration` is false when the name is only referenced.
 SdaiInstance declareNamed(const char* kind, bool isEntity, bool declaration) {
+  const SourcePosition namedAt{g_tokenLine, g_tokenColumn};
+  const auto declared = [&](SdaiInstance instance) {
+    if (declaration && instance != 0) currentIndex().declaredAt[instance] = namedAt;
+    return instance;
+  };
   SdaiInstance instance = 0;
   SdaiInstance found = findNamedType();
   if (found != 0) {
@@ -283,7 +292,7 @@ SdaiInstance declareNamed(const char* kind, bool isEntity, bool declaration) {
                             " is declared a second time; both declarations go into one definition.");
       }
       if (isEntity) emptyToken();
-      return found;
+      return declared(found);
     } else {
       reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Error,
                       "" + quoted(g_token) + " is declared as " + keywordOfKind(foundKind) +
@@ -306,7 +315,7 @@ SdaiInstance declareNamed(const char* kind, bool isEntity, bool declaration) {
     sdaiPutAttrBN(instance, "independent", sdaiBOOLEAN, SdaiInteger{1});
   }
   sdaiPutAttrBN(instance, "parent_schema", sdaiINSTANCE, g_schemaDefinition);
-  return instance;
+  return declared(instance);
 }
 
 std::vector<SdaiInstance> aggregateMembers(SdaiInstance instance, const char* attribute) {
@@ -426,6 +435,7 @@ void resetNamedTypeIndex() {
   index.byName.clear();
   index.undeclared.clear();
   index.spellingWarnings.clear();
+  index.declaredAt.clear();
 }
 
 void reportUndeclaredTypes() {
@@ -450,6 +460,179 @@ void reportUndeclaredTypes() {
                     std::string(u.entity ? "The entity " : "The type ") + quoted(u.name) +
                         " is referenced but never declared" + keywordHint(u.name) + ".");
   }
+}
+
+// ---- Cycles ------------------------------------------------------------------------
+
+namespace {
+
+// The members of a cycle shown in a message; a longer cycle is cut in the middle.
+constexpr std::size_t kCycleNamesShown = 10;
+
+// The nodes' successors within `nodes`, in their written order.
+using Successors = std::unordered_map<SdaiInstance, std::vector<SdaiInstance>>;
+
+// The strongly connected parts of the graph that hold a cycle (several nodes,
+// or one that is its own successor), each in no particular order. Tarjan's
+// algorithm without recursion: linear in nodes and edges, whatever the depth.
+std::vector<std::vector<SdaiInstance>> cyclicParts(const std::vector<SdaiInstance>& nodes,
+                                                   const Successors& successors) {
+  struct Frame {
+    SdaiInstance node;
+    std::size_t next;  // the next successor to visit
+  };
+  std::unordered_map<SdaiInstance, int> order, low;
+  std::unordered_set<SdaiInstance> onStack;
+  std::vector<SdaiInstance> stack;
+  std::vector<std::vector<SdaiInstance>> parts;
+  int visited = 0;
+  for (SdaiInstance start : nodes) {
+    if (order.count(start)) continue;
+    std::vector<Frame> frames;
+    const auto enter = [&](SdaiInstance node) {
+      order[node] = low[node] = visited++;
+      stack.push_back(node);
+      onStack.insert(node);
+      frames.push_back(Frame{node, 0});
+    };
+    enter(start);
+    while (!frames.empty()) {
+      const SdaiInstance node = frames.back().node;
+      const std::vector<SdaiInstance>& next = successors.at(node);
+      if (frames.back().next < next.size()) {
+        const SdaiInstance successor = next[frames.back().next++];
+        if (!order.count(successor)) {
+          enter(successor);
+        } else if (onStack.count(successor)) {
+          low[node] = std::min(low[node], order[successor]);
+        }
+        continue;
+      }
+      frames.pop_back();
+      if (!frames.empty()) {
+        const SdaiInstance parent = frames.back().node;
+        low[parent] = std::min(low[parent], low[node]);
+      }
+      if (low[node] != order[node]) continue;
+      std::vector<SdaiInstance> part;
+      SdaiInstance member = 0;
+      do {
+        member = stack.back();
+        stack.pop_back();
+        onStack.erase(member);
+        part.push_back(member);
+      } while (member != node);
+      const bool selfLoop = std::find(next.begin(), next.end(), node) != next.end();
+      if (part.size() > 1 || selfLoop) parts.push_back(std::move(part));
+    }
+  }
+  return parts;
+}
+
+// A shortest way from `from` back to itself inside `part`: from, ..., from.
+std::vector<SdaiInstance> cycleThrough(SdaiInstance from, const std::vector<SdaiInstance>& part,
+                                       const Successors& successors) {
+  const std::unordered_set<SdaiInstance> inPart(part.begin(), part.end());
+  std::unordered_map<SdaiInstance, SdaiInstance> reachedFrom;
+  std::deque<SdaiInstance> pending{from};
+  while (!pending.empty()) {
+    const SdaiInstance node = pending.front();
+    pending.pop_front();
+    for (SdaiInstance successor : successors.at(node)) {
+      if (successor == from) {
+        std::vector<SdaiInstance> cycle{from};
+        for (SdaiInstance at = node; at != from; at = reachedFrom[at]) cycle.push_back(at);
+        std::reverse(cycle.begin() + 1, cycle.end());
+        cycle.push_back(from);
+        return cycle;
+      }
+      if (inPart.count(successor) && reachedFrom.emplace(successor, node).second) {
+        pending.push_back(successor);
+      }
+    }
+  }
+  return {from, from};
+}
+
+// 'a' SUBTYPE OF 'b' SUBTYPE OF 'a': the names joined by `link`; of a long
+// cycle the first names, "..." and the last.
+std::string cycleText(const std::vector<SdaiInstance>& cycle, const char* link,
+                      const char* members) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < cycle.size(); ++i) {
+    if (cycle.size() > kCycleNamesShown && i + 1 == kCycleNamesShown) names.push_back("...");
+    if (cycle.size() <= kCycleNamesShown || i + 1 < kCycleNamesShown || i + 1 == cycle.size()) {
+      names.push_back(quoted(textAttribute(cycle[i], "name")));
+    }
+  }
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : link) + name;
+  if (cycle.size() > kCycleNamesShown) {
+    text += " (" + std::to_string(cycle.size() - 1) + " " + members + " in the cycle)";
+  }
+  return text;
+}
+
+// Reports each cyclic part of the graph at its member declared last.
+void reportCyclesOf(const std::vector<SdaiInstance>& nodes, const Successors& successors,
+                    const char* keyword, const char* members, const char* what, const char* link) {
+  const NamedTypeIndex& index = currentIndex();
+  for (const std::vector<SdaiInstance>& part : cyclicParts(nodes, successors)) {
+    SdaiInstance closing = 0;
+    SourcePosition closedAt;
+    for (SdaiInstance member : part) {
+      const auto at = index.declaredAt.find(member);
+      if (at == index.declaredAt.end()) continue;
+      if (closing == 0 || std::tie(at->second.line, at->second.column) >
+                              std::tie(closedAt.line, closedAt.column)) {
+        closing = member;
+        closedAt = at->second;
+      }
+    }
+    if (closing == 0) continue;
+    const std::vector<SdaiInstance> cycle = cycleThrough(closing, part, successors);
+    reportProblemAt(closedAt.line, closedAt.column, Severity::Error,
+                    std::string("The ") + keyword + " " + quoted(textAttribute(closing, "name")) +
+                        " is " + what + ": " + cycleText(cycle, link, members) + ".");
+  }
+}
+
+std::vector<SdaiInstance> extentMembers(const char* entity) {
+  const SdaiAggr extent = sdaiGetEntityExtentBN(g_dictionaryModel, entity);
+  std::vector<SdaiInstance> members;
+  const SdaiInteger count = sdaiGetMemberCount(extent);
+  for (SdaiInteger i = 0; i < count; ++i) {
+    SdaiInstance member = 0;
+    sdaiGetAggrByIndex(extent, i, sdaiINSTANCE, &member);
+    if (member != 0) members.push_back(member);
+  }
+  return members;
+}
+
+}  // namespace
+
+void reportCycles() {
+  if (g_dictionaryModel == 0) return;
+  const std::vector<SdaiInstance> entities = extentMembers("entity_definition");
+  Successors supertypes;
+  for (SdaiInstance entity : entities) supertypes[entity];
+  for (SdaiInstance entity : entities) {
+    for (SdaiInstance supertype : aggregateMembers(entity, "supertypes")) {
+      if (supertypes.count(supertype)) supertypes[entity].push_back(supertype);
+    }
+  }
+  reportCyclesOf(entities, supertypes, "ENTITY", "entities", "its own supertype", " SUBTYPE OF ");
+
+  // A defined type's domain that is a defined type: TYPE a = b;
+  const std::vector<SdaiInstance> types = extentMembers("defined_type");
+  Successors domains;
+  for (SdaiInstance type : types) domains[type];
+  for (SdaiInstance type : types) {
+    SdaiInstance domain = 0;
+    sdaiGetAttrBN(type, "domain", sdaiINSTANCE, &domain);
+    if (domains.count(domain)) domains[type].push_back(domain);
+  }
+  reportCyclesOf(types, domains, "TYPE", "types", "defined through itself", " = ");
 }
 
 // ---- Types -------------------------------------------------------------------------

@@ -64,3 +64,8 @@ void finishDeferredRedirects();
 // named_type placeholder, or an entity named only where it is referenced),
 // at its first reference.
 void reportUndeclaredTypes();
+// Adds an error for every cycle of supertypes (an entity its own supertype
+// through SUBTYPE OF) and of defined types (TYPE a = b; TYPE b = a;), naming
+// the cycle, at the name of the declaration that closes it: the one of its
+// members declared last. The dictionary keeps the cycle as written.
+void reportCycles();

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "compiler/parser/keywords.h"
 #include "compiler/parser/parse_state.h"
@@ -16,16 +17,24 @@ namespace machine {
 
 // The number the token begins with ("%ld": blanks, an optional sign and
 // digits, anything after them ignored), or `fallback` when it begins with
-// none. Values outside the 32-bit range are clamped.
+// none. Values outside the 32-bit range are clamped, with a warning at the
+// token.
 inline SdaiInteger tokenNumber(SdaiInteger fallback) {
   const char* begin = g_token.c_str();
   char* end = nullptr;
   errno = 0;
   const long value = std::strtol(begin, &end, 10);
   if (end == begin) return fallback;
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<SdaiInteger>(value);
+  if (errno != ERANGE && value >= INT32_MIN && value <= INT32_MAX) {
+    return static_cast<SdaiInteger>(value);
+  }
+  const SdaiInteger clamped = value > 0 ? INT32_MAX : INT32_MIN;
+  const std::size_t first = g_token.find_first_not_of(' ');
+  reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
+                  "The number " + quoted(std::string_view(g_token).substr(first, end - begin - first)) +
+                      " is outside the 32-bit integer range; " + std::to_string(clamped) +
+                      " is stored.");
+  return clamped;
 }
 
 inline bool isKind(SdaiInstance instance, const char* entity) {

@@ -231,6 +231,61 @@ TEST_P(KindClashTest, StopsAtTheSecondDeclaration) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, KindClashTest, ::testing::ValuesIn(kKindClashCases));
 
+struct CycleCase {
+  const char* what;
+  const char* declarations;  // from line 2 on
+  const char* diagnostics;
+};
+
+void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.what; }
+
+const CycleCase kCycleCases[] = {
+    {"a chain of supertypes is closed by its last declaration",
+     "ENTITY a SUBTYPE OF (c); END_ENTITY;\nENTITY b SUBTYPE OF (a); END_ENTITY;\n"
+     "ENTITY c SUBTYPE OF (b); END_ENTITY;",
+     "4:8 error: The ENTITY 'c' is its own supertype: 'c' SUBTYPE OF 'b' SUBTYPE OF 'a' SUBTYPE OF "
+     "'c'.\n"},
+    {"an entity that names itself", "ENTITY a;\nEND_ENTITY;\nENTITY a SUBTYPE OF (a); END_ENTITY;",
+     "4:8 warning: The ENTITY 'a' is declared a second time; both declarations go into one "
+     "definition.\n"
+     "4:8 error: The ENTITY 'a' is its own supertype: 'a' SUBTYPE OF 'a'.\n"},
+    {"cycles that share entities are said once, by the shortest way",
+     "ENTITY a SUBTYPE OF (b); END_ENTITY;\nENTITY b SUBTYPE OF (a, c); END_ENTITY;\n"
+     "ENTITY c SUBTYPE OF (b); END_ENTITY;",
+     "4:8 error: The ENTITY 'c' is its own supertype: 'c' SUBTYPE OF 'b' SUBTYPE OF 'c'.\n"},
+    {"a diamond is no cycle",
+     "ENTITY r; END_ENTITY;\nENTITY a SUBTYPE OF (r); END_ENTITY;\n"
+     "ENTITY b SUBTYPE OF (r); END_ENTITY;\nENTITY e SUBTYPE OF (a, b); END_ENTITY;",
+     ""},
+    {"a long cycle is named in part",
+     "ENTITY e1 SUBTYPE OF (e12); END_ENTITY; ENTITY e2 SUBTYPE OF (e1); END_ENTITY;\n"
+     "ENTITY e3 SUBTYPE OF (e2); END_ENTITY; ENTITY e4 SUBTYPE OF (e3); END_ENTITY;\n"
+     "ENTITY e5 SUBTYPE OF (e4); END_ENTITY; ENTITY e6 SUBTYPE OF (e5); END_ENTITY;\n"
+     "ENTITY e7 SUBTYPE OF (e6); END_ENTITY; ENTITY e8 SUBTYPE OF (e7); END_ENTITY;\n"
+     "ENTITY e9 SUBTYPE OF (e8); END_ENTITY; ENTITY e10 SUBTYPE OF (e9); END_ENTITY;\n"
+     "ENTITY e11 SUBTYPE OF (e10); END_ENTITY; ENTITY e12 SUBTYPE OF (e11); END_ENTITY;",
+     "7:49 error: The ENTITY 'e12' is its own supertype: 'e12' SUBTYPE OF 'e11' SUBTYPE OF 'e10' "
+     "SUBTYPE OF 'e9' SUBTYPE OF 'e8' SUBTYPE OF 'e7' SUBTYPE OF 'e6' SUBTYPE OF 'e5' SUBTYPE OF "
+     "'e4' SUBTYPE OF ... SUBTYPE OF 'e12' (12 entities in the cycle).\n"},
+    {"types defined through each other, the first ahead of the second",
+     "TYPE t = u; END_TYPE;\nTYPE u = t; END_TYPE;",
+     "3:6 error: The TYPE 'u' is defined through itself: 'u' = 't' = 'u'.\n"},
+    {"a type defined by itself", "TYPE v = v; END_TYPE;",
+     "2:6 error: The TYPE 'v' is defined through itself: 'v' = 'v'.\n"},
+    {"an aggregate or select of itself is no cycle of names",
+     "TYPE l = LIST [0:?] OF l; END_TYPE;\nTYPE s = SELECT (s, l); END_TYPE;", ""},
+};
+
+class CycleTest : public ::testing::TestWithParam<CycleCase> {};
+
+TEST_P(CycleTest, IsSaidWhereItCloses) {
+  const CycleCase& c = GetParam();
+  compileText(std::string("SCHEMA s;\n") + c.declarations + "\nEND_SCHEMA;\n");
+  EXPECT_EQ(describeDiagnostics(g_diagnostics), c.diagnostics) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CycleTest, ::testing::ValuesIn(kCycleCases));
+
 struct TypeKeywordCase {
   const char* token;
   SdaiInstance (*create)();

@@ -261,6 +261,18 @@ const TypeCase kTypeCases[] = {
      "2:19 error: Expected END_TYPE or WHERE after the underlying type, not 'END_TYPES'; the rest "
      "of the source is ignored.\n",
      true},
+    {"numbers beyond the 32-bit range are stored clamped, with a warning at each",
+     "TYPE l = LIST [-3000000000 : 99999999999] OF STRING(4294967296); END_TYPE;",
+     "#2 defined_type name='l' domain=#3 where_rules=() parent_schema=#1\n"
+     "#3 list_type lower=-2147483648 upper=2147483647 element_type=#4 unique_flag=F\n"
+     "#4 string_type width=2147483647 fixed_width=F fixed_length=F\n",
+     "2:16 warning: The number '-3000000000' is outside the 32-bit integer range; -2147483648 is "
+     "stored.\n"
+     "2:30 warning: The number '99999999999' is outside the 32-bit integer range; 2147483647 is "
+     "stored.\n"
+     "2:53 warning: The number '4294967296' is outside the 32-bit integer range; 2147483647 is "
+     "stored.\n",
+     false},
     {"a TYPE named like an ENTITY stops the parse",
      "ENTITY x; END_ENTITY;\nTYPE x = INTEGER; END_TYPE;",
      "#2 entity_definition name='x' supertypes=() attributes=() uniqueness_rules=() complex=F "
