@@ -26,6 +26,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "contract/step_toolkit.h"
+#include "runtime/p21/reader.h"
+#include "runtime/p21/writer.h"
+#include "runtime/store/store.h"
 
 extern char** environ;
 
@@ -202,17 +208,24 @@ void BM_SchemaOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_SchemaOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
+// threads:0 is the reader's own choice (one per core, at most 8, on a file
+// this large); threads:1 the calling thread alone.
 void BM_ReadLargeFile(benchmark::State& state) {
   const Files& f = files();
+  std::vector<std::string> args = {"read", f.large.string(), "--schema", f.schema.string()};
+  if (state.range(0) != 0) args.insert(args.end(), {"--threads", std::to_string(state.range(0))});
   ChildRun least;
+  double leastWall = 0;
   for (auto _ : state) {
-    const ChildRun run = runTool({"read", f.large.string(), "--schema", f.schema.string()});
+    const ChildRun run = runTool(args);
     state.SetIterationTime(run.seconds);
     keepLeast(least, run);
+    if (leastWall == 0 || run.seconds < leastWall) leastWall = run.seconds;
   }
   report(state, least, f.largeInstances, f.largeBytes);
+  state.counters["least_wall_ms"] = leastWall * 1e3;
 }
-BENCHMARK(BM_ReadLargeFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_ReadLargeFile)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 void BM_CopyLargeFile(benchmark::State& state) {
   const Files& f = files();
@@ -239,6 +252,48 @@ void BM_ReadSmallFile(benchmark::State& state) {
   report(state, least, 6425, fs::file_size(f.small));
 }
 BENCHMARK(BM_ReadSmallFile)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+// The writer alone, in this process: the large file's model written as a
+// file (atomic: a temporary file, flushed to disk and renamed) and, for
+// format_MB_per_s, its DATA records made in memory. Last, since the model
+// stays in this process's memory and the children's peak would count it.
+void BM_WriteLargeModel(benchmark::State& state) {
+  const Files& f = files();
+  STEPSetWorkPath(P21_BENCH_DATA "/ap214/");
+  STEPStart();
+  rt::Session& session = *rt::currentSession();
+  const std::string text = slurp(f.large);
+  const rt::p21::ReadOutcome outcome = rt::p21::readExchangeFile(session, text, "large.stp");
+  if (outcome.model == 0) {
+    state.SkipWithError(outcome.error.c_str());
+    return;
+  }
+  const SdaiSchemaInstance si = session.createSchemaInstance("write_bench", session.model(outcome.model)->schema());
+  (void)session.addModel(si, outcome.model);
+  const std::string path = (f.dir / "written.stp").string();
+  std::size_t bytes = 0;
+  double leastCpu = 0;
+  for (auto _ : state) {
+    const std::clock_t cpuStart = std::clock();
+    std::string error;
+    if (!rt::p21::writeExchangeFile(session, si, path, error)) state.SkipWithError(error.c_str());
+    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    if (leastCpu == 0 || cpu < leastCpu) leastCpu = cpu;
+    bytes = fs::file_size(path);
+  }
+  fs::remove(path);
+  std::string records;
+  records.reserve(bytes);
+  std::string error;
+  const auto start = std::chrono::steady_clock::now();
+  (void)rt::p21::appendDataRecords(session, si, records, error);
+  const double format = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+  state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["least_cpu_ms"] = leastCpu * 1e3;
+  state.counters["format_MB_per_s"] = static_cast<double>(records.size()) / 1e6 / format;
+}
+BENCHMARK(BM_WriteLargeModel)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

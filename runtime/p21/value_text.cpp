@@ -397,45 +397,42 @@ constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 // Values from 0.001 up to 2^53 that are (integer) / 10^k for a small k are
 // written as that integer with the decimal point k digits from its end,
 // using the smallest such k: the division reads back exactly, and this is
-// much cheaper than the general shortest-form search.
-bool appendShortDecimal(std::string& out, double value) {
+// much cheaper than the general shortest-form search. Returns the end of
+// the text written at `at`, or nullptr.
+char* writeShortDecimal(char* at, double value) {
   const double magnitude = std::fabs(value);
-  if (!(magnitude >= 1e-3 && magnitude < 9007199254740992.0)) return false;
+  if (!(magnitude >= 1e-3 && magnitude < 9007199254740992.0)) return nullptr;
   for (int k = 0; k < 18; ++k) {
     const double scaled = magnitude * kExactPowers[k];
-    if (scaled >= 9007199254740992.0) return false;
+    if (scaled >= 9007199254740992.0) return nullptr;
     if (scaled != std::floor(scaled) || scaled / kExactPowers[k] != magnitude) continue;
     char digits[24];
-    int n = 0;
-    for (auto m = static_cast<std::uint64_t>(scaled); m != 0 || n == 0; m /= 10)
-      digits[n++] = static_cast<char>('0' + m % 10);
-    char text[48];
-    int length = 0;
-    if (value < 0) text[length++] = '-';
+    const int n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(scaled)).ptr - digits);
+    if (value < 0) *at++ = '-';
     if (n <= k) {
-      text[length++] = '0';
-      text[length++] = '.';
-      for (int z = n; z < k; ++z) text[length++] = '0';
-      while (n > 0) text[length++] = digits[--n];
-    } else {
-      while (n > k) text[length++] = digits[--n];
-      text[length++] = '.';
-      while (n > 0) text[length++] = digits[--n];
+      *at++ = '0';
+      *at++ = '.';
+      for (int z = n; z < k; ++z) *at++ = '0';
+      std::memcpy(at, digits, static_cast<std::size_t>(n));
+      return at + n;
     }
-    out.append(text, static_cast<std::size_t>(length));
-    return true;
+    std::memcpy(at, digits, static_cast<std::size_t>(n - k));
+    at += n - k;
+    *at++ = '.';
+    std::memcpy(at, digits + (n - k), static_cast<std::size_t>(k));
+    return at + k;
   }
-  return false;
+  return nullptr;
 }
 
 }  // namespace
 
-bool appendReal(std::string& out, double value) {
-  if (!std::isfinite(value)) return false;
-  if (appendShortDecimal(out, value)) return true;
+char* writeReal(char* at, double value) {
+  if (!std::isfinite(value)) return nullptr;
+  if (char* end = writeShortDecimal(at, value)) return end;
   char buffer[40];
   const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (ec != std::errc()) return false;
+  if (ec != std::errc()) return nullptr;
   const char* end = ptr;
   const char* exponent = end;
   bool point = false;
@@ -446,19 +443,32 @@ bool appendReal(std::string& out, double value) {
       break;
     }
   }
-  out.append(buffer, static_cast<std::size_t>(exponent - buffer));
-  if (!point) out += '.';
+  std::memcpy(at, buffer, static_cast<std::size_t>(exponent - buffer));
+  at += exponent - buffer;
+  if (!point) *at++ = '.';
   if (exponent != end) {
-    out += 'E';
-    out.append(exponent + 1, static_cast<std::size_t>(end - exponent - 1));
+    *at++ = 'E';
+    std::memcpy(at, exponent + 1, static_cast<std::size_t>(end - exponent - 1));
+    at += end - exponent - 1;
   }
+  return at;
+}
+
+bool appendReal(std::string& out, double value) {
+  char buffer[kMaxRealText];
+  const char* end = writeReal(buffer, value);
+  if (!end) return false;
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
   return true;
 }
 
+char* writeInteger(char* at, std::int64_t value) {
+  return std::to_chars(at, at + kMaxIntegerText, value).ptr;
+}
+
 void appendInteger(std::string& out, std::int64_t value) {
-  char buffer[24];
-  const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, static_cast<std::size_t>(ptr - buffer));
+  char buffer[kMaxIntegerText];
+  out.append(buffer, static_cast<std::size_t>(writeInteger(buffer, value) - buffer));
 }
 
 }  // namespace rt::p21

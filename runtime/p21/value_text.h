@@ -43,4 +43,12 @@ bool appendReal(std::string& out, double value);
 
 void appendInteger(std::string& out, std::int64_t value);
 
+// The same forms written at `at`, which has room for kMaxRealText or
+// kMaxIntegerText bytes; they return the end of the text (writeReal nullptr
+// for infinities and NaN).
+inline constexpr std::size_t kMaxRealText = 48;
+inline constexpr std::size_t kMaxIntegerText = 24;
+char* writeReal(char* at, double value);
+char* writeInteger(char* at, std::int64_t value);
+
 }  // namespace rt::p21

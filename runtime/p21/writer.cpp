@@ -2,6 +2,7 @@
 #include "runtime/p21/writer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -19,11 +20,43 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
 
-void appendUpper(std::string& out, std::string_view name) {
-  const std::size_t at = out.size();
-  out.append(name);
-  for (std::size_t i = at; i < out.size(); ++i) out[i] = support::upperLetter(out[i]);
-}
+// The text being written, in a std::string used as a plain buffer: it is
+// kept sized to its room while writing and the bytes written are counted
+// apart, so that each value is written with one room check and no
+// per-character bookkeeping. finish() gives the string its true size.
+class TextOut {
+public:
+  explicit TextOut(std::string& text) : m_text(text), m_size(text.size()) {
+    m_text.resize(std::max(m_text.capacity(), m_size + kChunk + 4096));
+  }
+  // Room for `n` bytes at the returned place; wrote() then takes the end.
+  char* room(std::size_t n) {
+    if (m_text.size() - m_size < n) [[unlikely]]
+      grow(n);
+    return m_text.data() + m_size;
+  }
+  void wrote(const char* end) { m_size = static_cast<std::size_t>(end - m_text.data()); }
+  void put(char c) { *room(1) = c; ++m_size; }
+  void put(std::string_view bytes) {
+    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+    m_size += bytes.size();
+  }
+  void putUpper(std::string_view name) {
+    char* at = room(name.size());
+    for (const char c : name) *at++ = support::upperLetter(c);
+    wrote(at);
+  }
+  std::size_t size() const { return m_size; }
+  std::string_view view() const { return std::string_view(m_text.data(), m_size); }
+  void clear() { m_size = 0; }
+  void finish() { m_text.resize(m_size); }
+
+private:
+  [[gnu::noinline]] void grow(std::size_t n) { m_text.resize(std::max(m_text.size() * 2, m_size + n)); }
+
+  std::string& m_text;
+  std::size_t m_size;
+};
 
 // Instance handle -> file number. Handles of the models written are mostly
 // dense, so a vector over their range serves; a wide range falls back to a map.
@@ -64,6 +97,7 @@ class Writer {
 public:
   Writer(Session& session, std::string& out, AtomicFile* file)
       : m_session(session), m_out(out), m_file(file) {}
+  ~Writer() { m_out.finish(); }
 
   bool writeRecords(const SchemaInstance& si);
   const std::string& error() const { return m_error; }
@@ -74,8 +108,9 @@ private:
   bool flushIfFull();
 
   Session& m_session;
-  std::string& m_out;
+  TextOut m_out;
   AtomicFile* m_file;
+  std::string m_encoded;  // a string value's token
   NumberMap m_numbers;
   std::string m_error;
   std::uint32_t m_current = 0;          // number of the instance being written
@@ -90,7 +125,7 @@ bool Writer::failAttribute(const std::string& what) {
 
 bool Writer::flushIfFull() {
   if (!m_file || m_out.size() < kChunk) return true;
-  if (!m_file->write(m_out)) {
+  if (!m_file->write(m_out.view())) {
     m_error = m_file->error();
     return false;
   }
@@ -114,34 +149,36 @@ bool Writer::writeRecords(const SchemaInstance& si) {
     const InstanceType* type = m_session.instanceType(order[i]);
     if (!type) continue;
     const std::span<const Value> values = m_session.values(order[i]);
-    m_out += '#';
-    appendInteger(m_out, m_current);
-    m_out += '=';
+    char* at = m_out.room(kMaxIntegerText + 2);
+    *at++ = '#';
+    at = writeInteger(at, m_current);
+    *at++ = '=';
+    m_out.wrote(at);
     auto writeSlots = [&](auto&& slotAt, std::size_t count) {
-      m_out += '(';
+      m_out.put('(');
       for (std::size_t k = 0; k < count; ++k) {
-        if (k) m_out += ',';
+        if (k) m_out.put(',');
         const std::uint32_t slot = slotAt(k);
         m_currentAttr = type->slots()[slot];
-        if (type->derivedSlots()[slot]) m_out += '*';
+        if (type->derivedSlots()[slot]) m_out.put('*');
         else if (!writeValue(values[slot], 0)) return false;
       }
-      m_out += ')';
+      m_out.put(')');
       return true;
     };
     if (!type->isComplex()) {
-      appendUpper(m_out, type->leaves()[0]->name);
+      m_out.putUpper(type->leaves()[0]->name);
       if (!writeSlots([](std::size_t k) { return static_cast<std::uint32_t>(k); }, values.size()))
         return false;
     } else {
-      m_out += '(';
+      m_out.put('(');
       for (const InstanceType::Part& part : type->parts()) {
-        appendUpper(m_out, part.entity->name);
+        m_out.putUpper(part.entity->name);
         if (!writeSlots([&](std::size_t k) { return part.slots[k]; }, part.slots.size())) return false;
       }
-      m_out += ')';
+      m_out.put(')');
     }
-    m_out += ";\n";
+    m_out.put(";\n");
     if (!flushIfFull()) return false;
   }
   return true;
@@ -149,57 +186,65 @@ bool Writer::writeRecords(const SchemaInstance& si) {
 
 bool Writer::writeValue(const Value& value, int depth) {
   switch (value.kind()) {
-    case ValueKind::Unset: m_out += '$'; return true;
-    case ValueKind::Integer: appendInteger(m_out, value.asInteger()); return true;
-    case ValueKind::Real:
-      if (!appendReal(m_out, value.asReal())) return failAttribute("a real that is not finite cannot be written");
+    case ValueKind::Unset: m_out.put('$'); return true;
+    case ValueKind::Integer: m_out.wrote(writeInteger(m_out.room(kMaxIntegerText), value.asInteger())); return true;
+    case ValueKind::Real: {
+      const char* end = writeReal(m_out.room(kMaxRealText), value.asReal());
+      if (!end) return failAttribute("a real that is not finite cannot be written");
+      m_out.wrote(end);
       return true;
-    case ValueKind::String: appendEncodedString(m_out, value.textView()); return true;
+    }
+    case ValueKind::String:
+      m_encoded.clear();
+      appendEncodedString(m_encoded, value.textView());
+      m_out.put(m_encoded);
+      return true;
     case ValueKind::Binary:
-      m_out += '"';
-      m_out += value.textView();
-      m_out += '"';
+      m_out.put('"');
+      m_out.put(value.textView());
+      m_out.put('"');
       return true;
-    case ValueKind::Boolean: m_out += value.asBoolean() ? ".T." : ".F."; return true;
+    case ValueKind::Boolean: m_out.put(value.asBoolean() ? ".T." : ".F."); return true;
     case ValueKind::Logical:
-      m_out += value.asLogical() == Logical::True    ? ".T."
-               : value.asLogical() == Logical::False ? ".F."
-                                                     : ".U.";
+      m_out.put(value.asLogical() == Logical::True    ? ".T."
+                : value.asLogical() == Logical::False ? ".F."
+                                                      : ".U.");
       return true;
     case ValueKind::Enumeration:
-      m_out += '.';
-      appendUpper(m_out, value.textView());
-      m_out += '.';
+      m_out.put('.');
+      m_out.putUpper(value.textView());
+      m_out.put('.');
       return true;
     case ValueKind::Instance: {
       const std::uint32_t number = m_numbers.find(value.asInstance());
       if (number == 0)
         return failAttribute("refers to an instance that is in none of the schema instance's models");
-      m_out += '#';
-      appendInteger(m_out, number);
+      char* at = m_out.room(kMaxIntegerText + 1);
+      *at++ = '#';
+      m_out.wrote(writeInteger(at, number));
       return true;
     }
     case ValueKind::Aggregate: {
       if (depth >= kMaxNesting)
         return failAttribute("aggregates are nested more than " + std::to_string(kMaxNesting) + " levels deep");
-      m_out += '(';
+      m_out.put('(');
       bool first = true;
       for (const Value& member : m_session.members(value.asAggregate())) {
-        if (!first) m_out += ',';
+        if (!first) m_out.put(',');
         first = false;
         if (!writeValue(member, depth + 1)) return false;
       }
-      m_out += ')';
+      m_out.put(')');
       return true;
     }
     case ValueKind::Typed: {
       if (depth >= kMaxNesting)
         return failAttribute("values are nested more than " + std::to_string(kMaxNesting) + " levels deep");
       const TypedValue& typed = value.asTyped();
-      appendUpper(m_out, typed.type ? std::string_view(typed.type->name) : std::string_view("?"));
-      m_out += '(';
+      m_out.putUpper(typed.type ? std::string_view(typed.type->name) : std::string_view("?"));
+      m_out.put('(');
       if (!writeValue(typed.value, depth + 1)) return false;
-      m_out += ')';
+      m_out.put(')');
       return true;
     }
   }
@@ -242,8 +287,10 @@ bool writeExchangeFile(Session& session, SdaiSchemaInstance schemaInstance, cons
   appendHeader(out, HeaderFields{std::string(support::baseName(path)), currentTimeStamp(), si->schema()->name, description,
                                  originatingSystem});
   out += "DATA;\n";
-  Writer writer(session, out, &file);
-  if (!writer.writeRecords(*si)) return fail(writer.error());  // the temporary file goes with `file`
+  {
+    Writer writer(session, out, &file);
+    if (!writer.writeRecords(*si)) return fail(writer.error());  // the temporary file goes with `file`
+  }
   out += "ENDSEC;\nEND-ISO-10303-21;\n";
   if (!file.write(out) || !file.commit()) return fail(file.error());
   return true;
