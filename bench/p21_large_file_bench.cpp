@@ -208,7 +208,7 @@ void BM_SchemaOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_SchemaOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
-// threads:0 is the reader's own choice (one per core, at most 8, on a file
+// threads:0 is the reader's own choice (one per core, at most 4, on a file
 // this large); threads:1 the calling thread alone.
 void BM_ReadLargeFile(benchmark::State& state) {
   const Files& f = files();

@@ -14,8 +14,9 @@ namespace {
 constexpr std::uint32_t kNoLimit = ~std::uint32_t(0);
 constexpr std::size_t kSerialBatchBytes = 64u << 10;
 constexpr std::size_t kParallelBatchBytes = 512u << 10;
-// More threads than this wait on the one thread that builds the model.
-constexpr unsigned kMaxThreads = 8;
+// Parsing is under half of a read's work: three parsing threads keep ahead
+// of the one that builds the model, and more only hold more batches.
+constexpr unsigned kMaxThreads = 4;
 
 // The first place at or after `from` that looks like the start of a record:
 // a '#' and a digit after a ';' and white space. It may lie in a string or

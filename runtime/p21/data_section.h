@@ -59,7 +59,8 @@ public:
   static constexpr std::size_t kParallelBytes = 4u << 20;
 
   // `start`: just past "DATA;". `threads`: the threads that parse, the
-  // calling one included; 0 for one per core (one below kParallelBytes).
+  // calling one included; 0 for one per core up to 4 (one below
+  // kParallelBytes).
   // `batchBytes`: the text per batch, 0 for the default.
   DataSectionParser(std::string_view text, std::uint32_t start, unsigned threads, std::size_t batchBytes);
   ~DataSectionParser();

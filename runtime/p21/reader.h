@@ -25,8 +25,8 @@ struct ReadOutcome {
 
 struct ReadOptions {
   // The threads that parse a DATA section, the calling one (which builds the
-  // model) included: 0 for one per core on large files and one on small
-  // ones, 1 for the calling thread alone. The model, its handles and every
+  // model) included: 0 for up to 4 on large files and one on small ones, 1
+  // for the calling thread alone. The model, its handles and every
   // message are the same whatever the number.
   unsigned threads = 0;
   // The DATA-section text parsed as one piece; 0 for the default.
