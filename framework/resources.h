@@ -82,7 +82,7 @@ struct ControlTemplate {
   int cy = 0;
   unsigned style = 0;           // ws:: bits and the bits of the control's kind
   unsigned exStyle = 0;
-  std::vector<std::string> items;  // initial entries of a combo box
+  std::vector<std::string> items = {};  // initial entries of a combo box
 };
 
 // A dialog resource: caption, size in dialog units, font and controls in tab

@@ -215,11 +215,12 @@ TEST(FileCommands, SaveReplacesAFileOnlyWithWhatTheDocumentWrote) {
     auto run = runScript(script, true);
     ASSERT_EQ(run.status, 0) << c.name << "\n" << run.transcript;
     EXPECT_EQ(fs::exists(path), c.after != nullptr) << c.name;
-    if (c.after) EXPECT_EQ(contents(path), c.after) << c.name;
-    if (c.before && c.after)
+    if (c.after) { EXPECT_EQ(contents(path), c.after) << c.name; }
+    if (c.before && c.after) {
       EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
                 fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
           << c.name << ": the replaced file's permissions";
+    }
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path)) ++entries;
     EXPECT_EQ(entries, c.after ? 1u : 0u) << c.name << ": no temporary file is left behind";

@@ -7,13 +7,16 @@
 namespace rt::p21 {
 namespace {
 
+// A character as a table index (char may be signed).
+constexpr std::size_t at(char c) { return static_cast<unsigned char>(c); }
+
 // Character classes, indexed by byte: keeps the hot loops to one load each.
 enum : std::uint8_t { kSpace = 1, kDigit = 2, kUpper = 4, kLower = 8, kHex = 16 };
 
 struct CharTable {
   std::uint8_t cls[256] = {};
   constexpr CharTable() {
-    cls[' '] = cls['\t'] = cls['\r'] = cls['\n'] = kSpace;
+    cls[at(' ')] = cls[at('\t')] = cls[at('\r')] = cls[at('\n')] = kSpace;
     for (int c = '0'; c <= '9'; ++c) cls[c] = kDigit | kHex;
     for (int c = 'A'; c <= 'Z'; ++c) cls[c] = kUpper;
     for (int c = 'a'; c <= 'z'; ++c) cls[c] = kLower;
@@ -27,13 +30,13 @@ struct PunctuationTable {
   TokenKind kind[256] = {};
   constexpr PunctuationTable() {
     for (auto& k : kind) k = TokenKind::End;
-    kind['('] = TokenKind::LParen;
-    kind[')'] = TokenKind::RParen;
-    kind[','] = TokenKind::Comma;
-    kind[';'] = TokenKind::Semicolon;
-    kind['='] = TokenKind::Equals;
-    kind['$'] = TokenKind::Dollar;
-    kind['*'] = TokenKind::Star;
+    kind[at('(')] = TokenKind::LParen;
+    kind[at(')')] = TokenKind::RParen;
+    kind[at(',')] = TokenKind::Comma;
+    kind[at(';')] = TokenKind::Semicolon;
+    kind[at('=')] = TokenKind::Equals;
+    kind[at('$')] = TokenKind::Dollar;
+    kind[at('*')] = TokenKind::Star;
   }
 };
 constexpr PunctuationTable kPunctuation;

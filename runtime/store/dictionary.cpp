@@ -159,7 +159,9 @@ Session& startSession(std::vector<std::unique_ptr<Schema>> extra) {
 void endSession() { g_session.reset(); }
 
 void abandonSessionAtExit() {
-  static Session* abandoned = nullptr;
+  // Only kept, never read: a pointer in static storage keeps the session
+  // reachable for leak checkers.
+  [[maybe_unused]] static Session* abandoned = nullptr;
   abandoned = g_session.release();
 }
 

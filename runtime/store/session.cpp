@@ -196,7 +196,7 @@ SdaiInstance Session::Impl::place(ModelRec& model, const InstanceType* type) {
     rec->chunkUsed += n;
   }
   if (m.instances.size() > static_cast<std::size_t>(kIndexMask)) return 0;
-  m.instances.push_back(InstRec{type, cells, rec->model.m_handle});
+  m.instances.push_back(InstRec{type, cells, rec->model.m_handle, false, {}});
   SdaiInstance h = makeHandle(HandleKind::Instance, m.instances.size() - 1);
   rec->model.m_instances.push_back(h);
   ++rec->changes;

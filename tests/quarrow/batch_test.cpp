@@ -175,7 +175,7 @@ TEST(QuarrowCommandLine, UsageErrorsAreOneLineAndNoWindowOpens) {
     folder.write("held.txt", "expect-enabled STEP/Open session\n");
     const RunResult result = folder.run(c.arguments);
     EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.out << result.err;
-    if (c.out) EXPECT_EQ(result.out, c.out) << c.name;
+    if (c.out) { EXPECT_EQ(result.out, c.out) << c.name; }
     EXPECT_EQ(result.err, c.err) << c.name;
   }
 }

@@ -107,8 +107,11 @@ TEST_F(StoreTest, IteratorWalksRemovesAndReplaces) {
     SdaiInteger v = 0;
     ASSERT_EQ(sdaiGetAggrByIterator(it, sdaiINTEGER, &v), sdaiNO_ERR);
     seen.push_back(v);
-    if (v == 2) ASSERT_EQ(sdaiRemove(it), sdaiNO_ERR);
-    else if (v == 3) ASSERT_EQ(sdaiPutAggrByIterator(it, sdaiINTEGER, 30), sdaiNO_ERR);
+    if (v == 2) {
+      ASSERT_EQ(sdaiRemove(it), sdaiNO_ERR);
+    } else if (v == 3) {
+      ASSERT_EQ(sdaiPutAggrByIterator(it, sdaiINTEGER, 30), sdaiNO_ERR);
+    }
   }
   EXPECT_EQ(seen, (std::vector<SdaiInteger>{1, 2, 3, 4}));
   EXPECT_EQ(members(ids, sdaiINTEGER), (std::vector<SdaiInteger>{1, 30, 4}));

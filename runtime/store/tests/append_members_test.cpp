@@ -6,6 +6,12 @@
 namespace storetest {
 namespace {
 
+rt::TypeExpr scalarType(rt::TypeKind kind) {
+  rt::TypeExpr t;
+  t.kind = kind;
+  return t;
+}
+
 rt::TypeExpr aggregateType(rt::AggrKind kind, rt::TypeExpr* element, bool optional = false,
                            bool unique = false) {
   rt::TypeExpr t;
@@ -19,8 +25,8 @@ rt::TypeExpr aggregateType(rt::AggrKind kind, rt::TypeExpr* element, bool option
 
 class AppendMembersTest : public StoreTest {
 protected:
-  rt::TypeExpr m_integer{rt::TypeKind::Integer};
-  rt::TypeExpr m_real{rt::TypeKind::Real};
+  rt::TypeExpr m_integer = scalarType(rt::TypeKind::Integer);
+  rt::TypeExpr m_real = scalarType(rt::TypeKind::Real);
   std::vector<rt::Value> integers(std::initializer_list<int> values) {
     std::vector<rt::Value> out;
     for (int v : values) out.push_back(rt::Value::integer(v));

@@ -61,9 +61,10 @@ TEST_F(StoreTest, PutsAreCheckedAgainstTheDomain) {
       got = sdaiPutAttrBN(p, c.attr, c.code, v);
     }
     EXPECT_EQ(got, c.expected) << c.attr << " code " << c.code;
-    if (c.expected != sdaiNO_ERR && c.expected != sdaiAT_NDEF)
+    if (c.expected != sdaiNO_ERR && c.expected != sdaiAT_NDEF) {
       EXPECT_EQ(sdaiTestAttrBN(p, c.attr), 0) << c.attr << ": a refused put changed the value";
-    if (c.expected == sdaiNO_ERR) EXPECT_EQ(sdaiTestAttrBN(p, c.attr), 1) << c.attr;
+    }
+    if (c.expected == sdaiNO_ERR) { EXPECT_EQ(sdaiTestAttrBN(p, c.attr), 1) << c.attr; }
   }
 }
 

@@ -29,7 +29,7 @@ protected:
     SdaiAggr synonyms = sdaiCreateAggrBN(names, "synonymous_names");
     EXPECT_EQ(sdaiAdd(synonyms, sdaiSTRING, name), sdaiNO_ERR);
     EXPECT_EQ(sdaiPutAttrBN(bsu, "version", sdaiSTRING, "001"), sdaiNO_ERR);
-    if (superBsu) EXPECT_EQ(sdaiPutAttrBN(cls, "its_superclass", sdaiINSTANCE, superBsu), sdaiNO_ERR);
+    if (superBsu) { EXPECT_EQ(sdaiPutAttrBN(cls, "its_superclass", sdaiINSTANCE, superBsu), sdaiNO_ERR); }
     return bsu;
   }
   // The editor's GetClassOfBsu.
@@ -137,15 +137,16 @@ TEST_F(StoreTest, CompilerPlaceholderBecomesADeclaration) {
   for (sdaiBeginning(it); sdaiNext(it);) {
     SdaiInstance d = 0, domain = 0;
     sdaiGetAggrByIterator(it, sdaiINSTANCE, &d);
-    if (sdaiGetAttrBN(d, "domain", sdaiINSTANCE, &domain) == sdaiNO_ERR && domain == u)
+    if (sdaiGetAttrBN(d, "domain", sdaiINSTANCE, &domain) == sdaiNO_ERR && domain == u) {
       EXPECT_EQ(sdaiPutAttrBN(d, "domain", sdaiINSTANCE, decl), sdaiNO_ERR);
+    }
   }
   sdaiDeleteIterator(it);
   SdaiIterator members_ = sdaiCreateIterator(selections);
   for (sdaiBeginning(members_); sdaiNext(members_);) {
     SdaiInstance m = 0;
     sdaiGetAggrByIterator(members_, sdaiINSTANCE, &m);
-    if (m == u) EXPECT_EQ(sdaiPutAggrByIterator(members_, sdaiINSTANCE, decl), sdaiNO_ERR);
+    if (m == u) { EXPECT_EQ(sdaiPutAggrByIterator(members_, sdaiINSTANCE, decl), sdaiNO_ERR); }
   }
   sdaiDeleteIterator(members_);
   ASSERT_EQ(sdaipiRemoveInstance(u), sdaiNO_ERR);

@@ -86,7 +86,7 @@ TEST_F(StoreApiTest, ValuesOfEveryKindRoundTrip) {
   for (const Case& c : cases) {
     SdaiErrorCode e = m_session->setValue(p, slot(c.attr), c.value);
     EXPECT_EQ(e == sdaiNO_ERR, c.accepted) << c.attr;
-    if (c.accepted) EXPECT_TRUE(m_session->value(p, slot(c.attr)) == c.value) << c.attr;
+    if (c.accepted) { EXPECT_TRUE(m_session->value(p, slot(c.attr)) == c.value) << c.attr; }
   }
   // Unchecked puts take what the file says.
   EXPECT_EQ(m_session->setValue(p, slot("name"), m_session->binary("0FF"), false), sdaiNO_ERR);
