@@ -197,7 +197,7 @@ SdaiErrorCode RemoveItemFromAggregate(SdaiInteger unused, SdaiAggr aggregate,
 // it does not, and sdaiNext goes on to the next referrer in creation order.
 // No iterator ever reads another member than the one it stands on.
 
-SdaiIterator sdaiCreateIterator(SdaiAggr aggregate);
+[[nodiscard]] SdaiIterator sdaiCreateIterator(SdaiAggr aggregate);
 SdaiErrorCode sdaiBeginning(SdaiIterator iterator);
 // Non-zero when the iterator reached a member.
 SdaiBoolean sdaiNext(SdaiIterator iterator);
@@ -217,7 +217,7 @@ SdaiErrorCode sdaiDeleteIterator(SdaiIterator iterator);
 
 // A list of instance handles (code 5) and integers (code 6); its handle works
 // with every list operation above.
-SdaiNPL sdaiCreateNPL();
+[[nodiscard]] SdaiNPL sdaiCreateNPL();
 SdaiErrorCode sdaiDeleteNPL(SdaiNPL list);
 
 // ---- Schemas ----------------------------------------------------------------

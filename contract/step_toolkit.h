@@ -19,7 +19,7 @@ SdaiSession STEPStart();
 // replacing any file there only once the new one is complete. Instances are
 // written in the order they were created, across the models too. False on
 // any failure; STEPLastError() then says why.
-bool STEPGenXF(const char* path, SdaiSchemaInstance schemaInstance);
+[[nodiscard]] bool STEPGenXF(const char* path, SdaiSchemaInstance schemaInstance);
 
 // The schema name of a model (one that ReadXF created, or any other), as the
 // runtime knows it; "" for a handle that is not a model.
@@ -49,12 +49,12 @@ public:
   void SetRepository(SdaiRepository repository);
   // Creates one new model from the file's data and returns it; 0 on any error,
   // leaving no model and no instance behind (STEPLastError() says why).
-  SdaiModel ReadXF();
+  [[nodiscard]] SdaiModel ReadXF();
 
 private:
   SdaiTextFile* m_file;
   SdaiRepository m_repository = 0;
 };
 
-XFImage* CreateXFI(SdaiTextFile* file, XFImage* parent, int flags);
+[[nodiscard]] XFImage* CreateXFI(SdaiTextFile* file, XFImage* parent, int flags);
 void DeleteXFI(XFImage* image);

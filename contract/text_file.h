@@ -13,7 +13,7 @@ public:
 
   // Reads up to `size` bytes into `buffer`; returns how many were read,
   // 0 at the end of the file or on a read error.
-  virtual std::size_t Read(void* buffer, std::size_t size) = 0;
+  [[nodiscard]] virtual std::size_t Read(void* buffer, std::size_t size) = 0;
   // Moves back to the first byte.
   virtual void SeekToBegin() = 0;
   // The path the file was opened with, for messages.

@@ -49,12 +49,12 @@ public:
 
   // Opens path; on failure shows the file-error message box, or fills error
   // instead when one is given. Returns whether the file is open.
-  bool Open(const std::string& path, unsigned flags, fw::FileError* error = nullptr);
+  [[nodiscard]] bool Open(const std::string& path, unsigned flags, fw::FileError* error = nullptr);
   // Closes the file; false when a write since Open failed or the data could
   // not be flushed (errno then says why).
-  bool Close();
+  [[nodiscard]] bool Close();
   // Flushes what was written down to the disk; false (errno set) on failure.
-  bool Commit();
+  [[nodiscard]] bool Commit();
   bool IsOpen() const { return m_file != nullptr; }
 
   // SdaiTextFile
@@ -65,7 +65,7 @@ public:
   // One byte, or -1 at the end of the file.
   int ReadByte();
   // The next line without its line end ("\n" or "\r\n"); false at the end.
-  bool ReadString(std::string& line);
+  [[nodiscard]] bool ReadString(std::string& line);
   // Writes text as it is (add "\n" for a line end).
   bool WriteString(const std::string& text);
   bool Write(const void* buffer, std::size_t size);

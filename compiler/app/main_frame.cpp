@@ -91,7 +91,7 @@ void CMainFrame::OnCompile() {
             sdaiCreateSchemaInstanceBN("Dictionary", "sdai_dictionary_schema", repository);
         sdaiAddModel(g_dictionarySchemaInstance, g_dictionaryModel);
       }
-      file->Close();
+      (void)file->Close();  // only read: closing it cannot lose anything
       m_lastCompile.ran = true;
       m_lastCompile.path = path;
       compiled = true;

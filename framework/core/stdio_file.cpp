@@ -27,10 +27,11 @@ void FileError::ReportError() const { ShowMessageBox(message(), mb::Ok | mb::Ico
 
 }  // namespace fw
 
-CStdioFile::~CStdioFile() { Close(); }
+// A destructor cannot report: a writer checks Close itself.
+CStdioFile::~CStdioFile() { (void)Close(); }
 
 bool CStdioFile::Open(const std::string& path, unsigned flags, fw::FileError* error) {
-  Close();
+  (void)Close();  // a file still open is given up, as the destructor does
   bool binary = (flags & typeBinary) != 0;
   const char* mode = "r";
   if (flags & modeCreate) {

@@ -167,8 +167,7 @@ void CMainFrame::OnReadFile() {
   CStdioFile file;
   if (!file.Open(dialog.GetPathName(), CStdioFile::modeRead | CStdioFile::typeText)) return;
   std::string line;
-  file.ReadString(line);
-  state().lastRead = line;
+  state().lastRead = file.ReadString(line) ? line : std::string();
   SetMessageText("Read " + dialog.GetFileName());
 }
 

@@ -24,7 +24,7 @@ struct ConfigFile {
   std::vector<support::Diagnostic> problems;  // every bad line (without the file's name)
 };
 
-ConfigFile parseConfig(std::string_view text);
+[[nodiscard]] ConfigFile parseConfig(std::string_view text);
 // The largest configuration file read.
 inline constexpr std::size_t kMaxConfigFileSize = std::size_t{1} << 20;
 

@@ -19,7 +19,7 @@ public:
 
   // Opens the file for reading; false with error() set when it cannot or
   // must not be read.
-  bool open(const std::string& path);
+  [[nodiscard]] bool open(const std::string& path);
   // Why open failed: "cannot open the file (REASON)".
   const std::string& error() const { return m_error; }
 

@@ -37,10 +37,11 @@ struct ReadOptions {
 // repository, named after `fileName` (its base name without extension, made
 // unique). Records are mapped onto the schema that FILE_SCHEMA names; any
 // error leaves no model and no instance behind.
-ReadOutcome readExchangeFile(Session& session, std::string_view text, std::string_view fileName,
-                             const ReadOptions& options);
+[[nodiscard]] ReadOutcome readExchangeFile(Session& session, std::string_view text,
+                                          std::string_view fileName, const ReadOptions& options);
 // With the process's default options.
-ReadOutcome readExchangeFile(Session& session, std::string_view text, std::string_view fileName);
+[[nodiscard]] ReadOutcome readExchangeFile(Session& session, std::string_view text,
+                                          std::string_view fileName);
 
 // The options of the reads that give none (those of the toolkit's exchange
 // file images among them): sdai-tool's --threads sets them. Set them before

@@ -17,8 +17,8 @@ namespace rt::p21 {
 // ends inside the string are dropped. On failure returns false and sets
 // `errorAt` (offset in `body`) and `error`. `latin1At`, when given, receives
 // the offset of the first raw byte read as ISO 8859-1, npos when none was.
-bool decodeString(std::string_view body, std::string& out, std::size_t& errorAt,
-                  std::string& error, std::size_t* latin1At = nullptr);
+[[nodiscard]] bool decodeString(std::string_view body, std::string& out, std::size_t& errorAt,
+                                std::string& error, std::size_t* latin1At = nullptr);
 
 // What is wrong at `at`, a raw byte of `body` that begins no valid UTF-8
 // sequence, as a warning says it: "byte 0xE9 is not UTF-8 (a sequence cut
@@ -32,14 +32,14 @@ std::string notUtf8Message(std::string_view body, std::size_t at);
 void appendEncodedString(std::string& out, std::string_view utf8);
 
 // Parses an integer token; nullopt when it does not fit in 64 bits.
-std::optional<std::int64_t> parseInteger(std::string_view text);
+[[nodiscard]] std::optional<std::int64_t> parseInteger(std::string_view text);
 // Parses a real token (or an integer token, for REAL domains).
-std::optional<double> parseReal(std::string_view text);
+[[nodiscard]] std::optional<double> parseReal(std::string_view text);
 
 // Appends the shortest text that reads back as the same double and always
 // carries a decimal point ("1.", "0.5", "1.E+20", "-2.5E-07"). False for
 // infinities and NaN, which the format cannot express.
-bool appendReal(std::string& out, double value);
+[[nodiscard]] bool appendReal(std::string& out, double value);
 
 void appendInteger(std::string& out, std::int64_t value);
 

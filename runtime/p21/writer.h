@@ -17,14 +17,15 @@ namespace rt::p21 {
 // #2, ... in model order, then creation order. False with `error` set on
 // any failure; a file that was at `path` is then untouched. `description`
 // and `originatingSystem` go into the header ("" for none and the toolkit's).
-bool writeExchangeFile(Session& session, SdaiSchemaInstance schemaInstance, const std::string& path,
-                       std::string& error, const std::string& description = "",
-                       const std::string& originatingSystem = "");
+[[nodiscard]] bool writeExchangeFile(Session& session, SdaiSchemaInstance schemaInstance,
+                                     const std::string& path, std::string& error,
+                                     const std::string& description = "",
+                                     const std::string& originatingSystem = "");
 
 // The DATA section's records ("#1=...;\n" lines, without DATA; and ENDSEC;)
 // appended to `out`; what writeExchangeFile writes between them. False with
 // `error` set.
-bool appendDataRecords(Session& session, SdaiSchemaInstance schemaInstance, std::string& out,
-                       std::string& error);
+[[nodiscard]] bool appendDataRecords(Session& session, SdaiSchemaInstance schemaInstance, std::string& out,
+                                     std::string& error);
 
 }  // namespace rt::p21

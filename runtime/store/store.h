@@ -104,7 +104,7 @@ public:
   SdaiSchemaInstance createSchemaInstance(std::string_view name, const Schema* schema);
   const SchemaInstance* schemaInstance(SdaiSchemaInstance si) const;
   // Adds the model once; adding it again changes nothing.
-  SdaiErrorCode addModel(SdaiSchemaInstance si, SdaiModel model);
+  [[nodiscard]] SdaiErrorCode addModel(SdaiSchemaInstance si, SdaiModel model);
 
   // ---- Instances ------------------------------------------------------------
   // A new instance with every slot unset; 0 for a stale model, a null or

@@ -362,9 +362,10 @@ struct Session::Impl {
   void aggregateChanged(const AggrRec& a) {
     if (a.role == AggrRole::Plain) instanceChanged(a.owner);
   }
-  SdaiErrorCode insertMember(SdaiAggr a, std::size_t index, Value v, bool check, bool setIgnoresDup);
-  SdaiErrorCode replaceMember(SdaiAggr a, std::size_t index, Value v, bool check);
-  SdaiErrorCode eraseMember(SdaiAggr a, std::size_t index);
+  [[nodiscard]] SdaiErrorCode insertMember(SdaiAggr a, std::size_t index, Value v, bool check,
+                                           bool setIgnoresDup);
+  [[nodiscard]] SdaiErrorCode replaceMember(SdaiAggr a, std::size_t index, Value v, bool check);
+  [[nodiscard]] SdaiErrorCode eraseMember(SdaiAggr a, std::size_t index);
 
   // ---- Dictionary ----
   void buildDictionary();

@@ -18,12 +18,12 @@ struct ExchangeArguments {
 
 // False unless exactly `fileCount` files are given, every --schema has a
 // value and --threads a number from 1 to 256.
-bool parseExchangeArguments(const std::vector<std::string>& args, std::size_t fileCount,
-                            ExchangeArguments& out);
+[[nodiscard]] bool parseExchangeArguments(const std::vector<std::string>& args, std::size_t fileCount,
+                                          ExchangeArguments& out);
 
 // Starts a session, loads the extra schemas and reads files[0] into a new
 // model. False after printing every error to `err`.
-bool startAndRead(const ExchangeArguments& args, SdaiModel& model, std::ostream& err);
+[[nodiscard]] bool startAndRead(const ExchangeArguments& args, SdaiModel& model, std::ostream& err);
 
 // "instances N" and "schema NAME" lines.
 void printModelSummary(SdaiModel model, std::ostream& out);

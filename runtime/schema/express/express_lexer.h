@@ -50,7 +50,7 @@ public:
   explicit Lexer(std::string_view text) : m_text(text) {}
 
   // Reads the next token into `tok`; false with `error` filled on bad input.
-  bool next(Token& tok, LexError& error);
+  [[nodiscard]] bool next(Token& tok, LexError& error);
 
 private:
   SourcePos posAt(std::size_t offset) const {
