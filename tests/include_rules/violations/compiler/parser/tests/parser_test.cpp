@@ -1,0 +1,2 @@
+// Tests may look inside the runtime.
+#include "runtime/p21/reader.h"
