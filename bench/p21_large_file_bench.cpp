@@ -170,7 +170,7 @@ const Files& files() {
     fs::create_directories(f.dir);
     f.large = f.dir / "large.stp";
     f.largeCopy = f.dir / "large_copy.stp";
-    f.schema = fs::path(P21_BENCH_DATA) / "ap214" / "AP214E3_2010.exp";
+    f.schema = fs::path(SCHEMA_TEST_DATA) / "AP214E3_2010.exp";
     f.small = fs::path(P21_BENCH_DATA) / "ap214" / "as1-oc-214.stp";
     f.largeBytes = writeLargeFile(f.large, f.largeInstances);
     return f;

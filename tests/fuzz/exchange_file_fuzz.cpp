@@ -31,7 +31,7 @@ rt::Session& session() {
   current = &[&]() -> rt::Session& {
     rt::Session& started = rt::startSession();
     for (const char* file : {FUZZ_DATA "/runtime/p21/tests/data/values/p21_values.exp",
-                             FUZZ_DATA "/runtime/p21/tests/data/ap214/AP214E3_2010.exp"}) {
+                             FUZZ_DATA "/runtime/schema/tests/data/AP214E3_2010.exp"}) {
       std::ifstream in(file, std::ios::binary);
       std::ostringstream text;
       text << in.rdbuf();
