@@ -59,7 +59,7 @@ fi
 # The runtime's built-in schemas, as its own EXPRESS reader finds them.
 if [ -x "$sdai_tool" ]; then
   echo "== built-in schemas (name, entities, types):"
-  (cd "$root" && "$sdai_tool" schema runtime/schemas/*.exp) || status=1
+  (cd "$root" && "$sdai_tool" schema runtime/builtin_schemas/*.exp) || status=1
 fi
 
 # Zentor builds the sample library through the script that ships with the

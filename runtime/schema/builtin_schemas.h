@@ -1,5 +1,5 @@
 // builtin_schemas.h - the four schemas every session knows, read from the
-// EXPRESS texts in runtime/schemas/ that the build embeds in the library.
+// EXPRESS texts in runtime/builtin_schemas/ that the build embeds in the library.
 #pragma once
 
 #include <optional>

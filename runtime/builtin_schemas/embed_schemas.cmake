@@ -1,6 +1,6 @@
 # Writes OUTPUT, a C++ source that holds each EXPRESS file of INPUTS (a
 # ;-separated list, in the order the session learns them) as a raw string.
-set(out "// Generated from runtime/schemas/*.exp; do not edit.\n#include \"runtime/schema/builtin_schemas.h\"\n\nnamespace rt {\n\n")
+set(out "// Generated from runtime/builtin_schemas/*.exp; do not edit.\n#include \"runtime/schema/builtin_schemas.h\"\n\nnamespace rt {\n\n")
 string(APPEND out "const std::vector<BuiltinSchemaText>& builtinSchemaTexts() {\n  static const std::vector<BuiltinSchemaText> texts = {\n")
 foreach(file ${INPUTS})
   file(READ ${file} text)
