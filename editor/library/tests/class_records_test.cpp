@@ -1,63 +1,14 @@
 // Class records through the runtime: the records CreateClass makes, the
 // superclass and supplier links, GetClassOfBsu, the schema instance, and the
 // work path of a configuration file.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "contract/step_toolkit.h"
-#include "editor/library/class_records.h"
-#include "editor/library/library_state.h"
+#include "editor/library/tests/library_fixture.h"
 
 namespace {
 
-std::string stringAttr(SdaiInstance instance, const char* attribute) {
-  SdaiString text = nullptr;
-  sdaiGetAttrBN(instance, attribute, sdaiSTRING, &text);
-  return text != nullptr ? text : "<unset>";
-}
-
-SdaiInteger instanceAttr(SdaiInstance instance, const char* attribute) {
-  SdaiInteger value = 0;
-  sdaiGetAttrBN(instance, attribute, sdaiINSTANCE, &value);
-  return value;
-}
-
-std::vector<std::string> stringMembers(SdaiAggr aggregate) {
-  std::vector<std::string> members;
-  for (SdaiInteger i = 0; i < sdaiGetMemberCount(aggregate); ++i) {
-    SdaiString text = nullptr;
-    sdaiGetAggrByIndex(aggregate, i, sdaiSTRING, &text);
-    members.push_back(text != nullptr ? text : "<unset>");
-  }
-  return members;
-}
-
-std::vector<SdaiInteger> instanceMembers(SdaiAggr aggregate) {
-  std::vector<SdaiInteger> members;
-  for (SdaiInteger i = 0; i < sdaiGetMemberCount(aggregate); ++i) {
-    SdaiInteger value = 0;
-    sdaiGetAggrByIndex(aggregate, i, sdaiINSTANCE, &value);
-    members.push_back(value);
-  }
-  return members;
-}
-
-// A session with a library model as New leaves it, without a supplier.
-class ClassRecords : public testing::Test {
-protected:
-  void SetUp() override {
-    STEPSetWorkPath("");
-    g_session = STEPStart();
-    ASSERT_NE(g_session, 0);
-    g_schemaInstance = 0;
-    g_libraryModel = sdaiCreateModelBN(libraryRepository(), "PLIBModel0", "iso13584_library_schema");
-    ASSERT_NE(g_libraryModel, 0);
-    g_library = sdaiCreateInstanceBN(g_libraryModel, "library_in_standard_format");
-    g_containedClasses = sdaiCreateAggrBN(g_library, "contained_classes");
-  }
-};
+class ClassRecords : public NewLibrary {};
 
 TEST_F(ClassRecords, ClassGetsCodeVersionNamesAndOneSynonym) {
   const SdaiInstance componentClass = sdaiCreateInstanceBN(g_libraryModel, "component_class");
@@ -66,8 +17,8 @@ TEST_F(ClassRecords, ClassGetsCodeVersionNamesAndOneSynonym) {
   EXPECT_TRUE(sdaiIsKindOfBN(bsu, "class_BSU"));
   EXPECT_EQ(stringAttr(bsu, "code"), "X");
   EXPECT_EQ(stringAttr(bsu, "version"), "1");
-  EXPECT_EQ(instanceAttr(componentClass, "identified_by"), bsu);
-  const SdaiInteger names = instanceAttr(componentClass, "names");
+  EXPECT_EQ(handleAttr(componentClass, "identified_by"), bsu);
+  const SdaiInteger names = handleAttr(componentClass, "names");
   EXPECT_EQ(stringAttr(names, "preferred_name"), "X");
   SdaiInteger synonyms = 0;
   sdaiGetAttrBN(names, "synonymous_names", sdaiAGGR, &synonyms);
@@ -83,7 +34,7 @@ TEST_F(ClassRecords, ClassesJoinContainedClassesInCreationOrderWithTheirSupercla
   EXPECT_EQ(instanceMembers(g_containedClasses), (std::vector<SdaiInteger>{top, sub}));
   const SdaiInstance subClass = GetClassOfBsu(sub);
   EXPECT_TRUE(sdaiIsKindOfBN(subClass, "component_class"));
-  EXPECT_EQ(instanceAttr(subClass, "its_superclass"), top);
+  EXPECT_EQ(handleAttr(subClass, "its_superclass"), top);
   EXPECT_EQ(stringAttr(sub, "version"), "");  // an empty version is stored empty
   SdaiInteger subclasses = 0;
   sdaiGetAttrBN(top, "subclasses", sdaiAGGR, &subclasses);
@@ -94,7 +45,7 @@ TEST_F(ClassRecords, ClassOfTheLibrarySupplierIsDefinedByIt) {
   const SdaiInstance supplier = sdaiCreateInstanceBN(g_libraryModel, "supplier_BSU");
   sdaiPutAttrBN(g_library, "responsible_supplier", sdaiINSTANCE, supplier);
   const SdaiInstance bsu = CreateComponentClass(0, "Screw", "2");
-  EXPECT_EQ(instanceAttr(bsu, "defined_by"), supplier);
+  EXPECT_EQ(handleAttr(bsu, "defined_by"), supplier);
 }
 
 TEST_F(ClassRecords, BsuWithoutDefinitionHasNoClass) {

@@ -3,46 +3,19 @@
 // class_BSU leads to, and the chain of instances behind each attached file.
 #include "editor/library/functional_records.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "contract/step_toolkit.h"
-#include "editor/library/class_records.h"
-#include "editor/library/library_state.h"
+#include "editor/library/tests/library_fixture.h"
 
 namespace {
 
-SdaiInteger instanceAttr(SdaiInstance instance, const char* attribute) {
-  SdaiInteger value = 0;
-  sdaiGetAttrBN(instance, attribute, sdaiINSTANCE, &value);
-  return value;
-}
-
-std::vector<SdaiInteger> instanceMembers(SdaiAggr aggregate) {
-  std::vector<SdaiInteger> members;
-  for (SdaiInteger i = 0; i < sdaiGetMemberCount(aggregate); ++i) {
-    SdaiInteger value = 0;
-    sdaiGetAggrByIndex(aggregate, i, sdaiINSTANCE, &value);
-    members.push_back(value);
-  }
-  return members;
-}
-
-SdaiInteger extentSize(const char* entity) { return sdaiGetMemberCount(sdaiGetEntityExtentBN(g_libraryModel, entity)); }
-
 // A library model as New leaves it, with two component classes and two views.
-class FunctionalRecords : public testing::Test {
+class FunctionalRecords : public NewLibrary {
  protected:
   void SetUp() override {
-    STEPSetWorkPath("");
-    g_session = STEPStart();
-    ASSERT_NE(g_session, 0);
-    g_libraryModel = sdaiCreateModelBN(libraryRepository(), "PLIBModel0", "iso13584_library_schema");
-    ASSERT_NE(g_libraryModel, 0);
-    g_library = sdaiCreateInstanceBN(g_libraryModel, "library_in_standard_format");
-    g_containedClasses = sdaiCreateAggrBN(g_library, "contained_classes");
+    NewLibrary::SetUp();
+    if (HasFatalFailure()) return;
     bolt = CreateComponentClass(0, "Bolt", "1");
     nut = CreateComponentClass(0, "Nut", "1");
     drawing = CreateFunctionalViewClass(0, "Drawing", "r00");
@@ -60,8 +33,8 @@ TEST_F(FunctionalRecords, ModelsAreFoundPerClassInContainedOrderAndTheFirstServe
 
   const SdaiInstance model = GetClassOfBsu(boltDrawing);
   EXPECT_TRUE(sdaiIsKindOfBN(model, "fm_class_view_of"));
-  EXPECT_EQ(instanceAttr(model, "view_of"), bolt);
-  EXPECT_EQ(instanceAttr(model, "created_view"), drawing);
+  EXPECT_EQ(handleAttr(model, "view_of"), bolt);
+  EXPECT_EQ(handleAttr(model, "created_view"), drawing);
   EXPECT_EQ(GetCreatedView(boltDrawing), drawing);
   EXPECT_FALSE(sdaiTestAttrBN(model, "its_superclass"));
 
@@ -86,7 +59,7 @@ TEST_F(FunctionalRecords, AnExtensionIsReachedFromItsModelsBsu) {
   const SdaiInstance extensionBsu = CreateModelExtension(0, model, "BD ext", "r00");
   const SdaiInstance extension = GetClassOfBsu(extensionBsu);
   EXPECT_TRUE(sdaiIsKindOfBN(extension, "functional_model_class_extension"));
-  EXPECT_EQ(instanceAttr(extension, "dictionary_definition"), model);
+  EXPECT_EQ(handleAttr(extension, "dictionary_definition"), model);
   EXPECT_EQ(GetExtensionOfBsu(model), extension);
   EXPECT_TRUE(sdaiTestAttrBN(model, "referenced_by"));
   EXPECT_EQ(GetExtensionOfBsu(0), 0);
@@ -113,7 +86,7 @@ TEST_F(FunctionalRecords, EachAttachedFileGetsItsOwnChainOnTheExtension) {
   SdaiString path = nullptr;
   sdaiGetAttrBN(file, "file", sdaiSTRING, &path);
   EXPECT_STREQ(path, "/parts/bolt.stp");
-  const SdaiInstance content = instanceAttr(instanceAttr(first, "content"), "the_value");
+  const SdaiInstance content = handleAttr(handleAttr(first, "content"), "the_value");
   SdaiInteger contentFiles = 0;
   sdaiGetAttrBN(content, "content_files", sdaiAGGR, &contentFiles);
   EXPECT_EQ(instanceMembers(contentFiles), std::vector<SdaiInteger>{file});

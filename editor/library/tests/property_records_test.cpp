@@ -1,39 +1,13 @@
 // Property records through the runtime: what adding a property creates and
 // links, the refusals that create nothing, and what removing deletes or
 // keeps when something else still refers to the records.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "contract/step_toolkit.h"
-#include "editor/library/class_records.h"
-#include "editor/library/library_state.h"
 #include "editor/library/property_records.h"
+#include "editor/library/tests/library_fixture.h"
 
 namespace {
-
-std::string stringAttr(SdaiInstance instance, const char* attribute) {
-  SdaiString text = nullptr;
-  sdaiGetAttrBN(instance, attribute, sdaiSTRING, &text);
-  return text != nullptr ? text : "<unset>";
-}
-
-SdaiInteger handleAttr(SdaiInstance instance, const char* attribute, SdaiPrimitiveType type = sdaiINSTANCE) {
-  SdaiInteger value = 0;
-  sdaiGetAttrBN(instance, attribute, type, &value);
-  return value;
-}
-
-std::vector<SdaiInteger> instanceMembers(SdaiAggr aggregate) {
-  std::vector<SdaiInteger> members;
-  for (SdaiInteger i = 0; i < sdaiGetMemberCount(aggregate); ++i) {
-    SdaiInteger value = 0;
-    sdaiGetAggrByIndex(aggregate, i, sdaiINSTANCE, &value);
-    members.push_back(value);
-  }
-  return members;
-}
 
 std::vector<std::string> codesOf(const std::vector<ClassProperty>& properties) {
   std::vector<std::string> codes;
@@ -42,20 +16,13 @@ std::vector<std::string> codesOf(const std::vector<ClassProperty>& properties) {
 }
 
 // A library as New leaves it, with one class "Bolt".
-class PropertyRecords : public testing::Test {
+class PropertyRecords : public NewLibrary {
 protected:
   void SetUp() override {
-    STEPSetWorkPath("");
-    g_session = STEPStart();
-    ASSERT_NE(g_session, 0);
-    g_schemaInstance = 0;
-    g_libraryModel = sdaiCreateModelBN(libraryRepository(), "PLIBModel0", "iso13584_library_schema");
-    ASSERT_NE(g_libraryModel, 0);
-    g_library = sdaiCreateInstanceBN(g_libraryModel, "library_in_standard_format");
-    g_containedClasses = sdaiCreateAggrBN(g_library, "contained_classes");
+    NewLibrary::SetUp();
+    if (HasFatalFailure()) return;
     m_bolt = CreateComponentClass(0, "Bolt", "1");
   }
-  SdaiInteger count(const char* entity) { return sdaiGetMemberCount(sdaiGetEntityExtentBN(g_libraryModel, entity)); }
   SdaiInstance propertyNamed(const std::string& code) {
     for (const ClassProperty& p : classProperties(m_bolt))
       if (p.code == code) return p.bsu;
@@ -103,10 +70,13 @@ TEST_F(PropertyRecords, RefusalsCreateNothing) {
       {g_library, "width", "Properties belong to a class: select a class in the tree."},
       {orphanBsu, "width", "The class Orphan has no class record to attach properties to."},
   };
+  const auto records = [] {
+    return extentSize("property_BSU") + extentSize("property_DET") + extentSize("item_names");
+  };
   for (const auto& c : cases) {
-    const SdaiInteger before = count("property_BSU") + count("property_DET") + count("item_names");
+    const SdaiInteger before = records();
     EXPECT_EQ(addClassProperty(c.target, c.name, "r00"), c.message) << c.name;
-    EXPECT_EQ(count("property_BSU") + count("property_DET") + count("item_names"), before) << c.name;
+    EXPECT_EQ(records(), before) << c.name;
   }
   // A code differing in case is another property.
   EXPECT_EQ(addClassProperty(m_bolt, "Length", "r00"), "");
@@ -128,9 +98,9 @@ TEST_F(PropertyRecords, RemovedPropertyLosesItsRecordsUnlessSomethingElseRefersT
   // Nothing else refers to length: its BSU, element and names go.
   EXPECT_EQ(removeClassProperty(m_bolt, length), "");
   EXPECT_EQ(codesOf(classProperties(m_bolt)), (std::vector<std::string>{"thread/r00", "mass/r00"}));
-  EXPECT_EQ(count("property_BSU"), 2);
-  EXPECT_EQ(count("property_DET"), 2);
-  EXPECT_EQ(count("item_names"), 1 + 2);  // Bolt and the two properties left
+  EXPECT_EQ(extentSize("property_BSU"), 2);
+  EXPECT_EQ(extentSize("property_DET"), 2);
+  EXPECT_EQ(extentSize("item_names"), 1 + 2);  // Bolt and the two properties left
 
   // Another class lists thread: only Bolt's list changes.
   const SdaiInstance nut = CreateComponentClass(0, "Nut", "1");
@@ -159,7 +129,7 @@ TEST_F(PropertyRecords, NamesSharedWithAnotherElementStay) {
   const SdaiInstance other = sdaiCreateInstanceBN(g_libraryModel, "non_dependent_p_det");
   sdaiPutAttrBN(other, "names", sdaiINSTANCE, names);
   EXPECT_EQ(removeClassProperty(m_bolt, length), "");
-  EXPECT_EQ(count("property_BSU"), 0);
+  EXPECT_EQ(extentSize("property_BSU"), 0);
   EXPECT_EQ(handleAttr(other, "names"), names);
   EXPECT_EQ(stringAttr(names, "preferred_name"), "length");
 }
