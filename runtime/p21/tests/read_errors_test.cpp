@@ -26,6 +26,12 @@ std::string header(const std::string& fileSchema) {
          "FILE_NAME('','',(''),(''),'','','');\n" + fileSchema + "ENDSEC;\n";
 }
 
+// A file with a complete HEADER naming the test schema; `rest` follows it
+// from line 7.
+ErrorCase afterHeader(const char* name, const std::string& rest, const char* message) {
+  return ErrorCase{name, header("FILE_SCHEMA(('P21_VALUES'));\n") + rest, message};
+}
+
 std::string deeplyNested(int depth) {
   std::string value;
   for (int i = 0; i < depth; ++i) value += '(';
@@ -70,18 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "bad.stp:5:14: error: unknown schema 'NO_SUCH_SCHEMA'"},
         ErrorCase{"HeaderNotClosed", "ISO-10303-21;\nHEADER;\nFILE_SCHEMA(('P21_VALUES'));\n",
                   "bad.stp:4:1: error: the file ends inside the HEADER section"},
-        ErrorCase{"NoData", header("FILE_SCHEMA(('P21_VALUES'));\n") + "END-ISO-10303-21;\n",
-                  "bad.stp:7:1: error: the file has no DATA section"},
-        ErrorCase{"TruncatedInRecord", header("FILE_SCHEMA(('P21_VALUES'));\n") + "DATA;\n#1=POINT('p',(0.,",
-                  "bad.stp:8:18: error: expected a parameter, found end of file"},
-        ErrorCase{"TruncatedAfterRecord", header("FILE_SCHEMA(('P21_VALUES'));\n") + "DATA;\n#1=POINT('p',(0.));\n",
-                  "bad.stp:9:1: error: the file ends inside a DATA section"},
-        ErrorCase{"NoEnd", header("FILE_SCHEMA(('P21_VALUES'));\n") + "DATA;\nENDSEC;\n",
-                  "bad.stp:9:1: error: the file ends before 'END-ISO-10303-21;'"},
-        ErrorCase{"UnknownSection", header("FILE_SCHEMA(('P21_VALUES'));\n") + "DATUM;\n",
-                  "bad.stp:7:1: error: expected DATA, ANCHOR, REFERENCE or END-ISO-10303-21, found 'DATUM'"},
-        ErrorCase{"AnchorNotClosed", header("FILE_SCHEMA(('P21_VALUES'));\n") + "ANCHOR;\n<a> = #1;\n",
-                  "bad.stp:7:1: error: the ANCHOR section is not closed with ENDSEC"},
+        afterHeader("NoData", "END-ISO-10303-21;\n", "bad.stp:7:1: error: the file has no DATA section"),
+        afterHeader("TruncatedInRecord", "DATA;\n#1=POINT('p',(0.,",
+                    "bad.stp:8:18: error: expected a parameter, found end of file"),
+        afterHeader("TruncatedAfterRecord", "DATA;\n#1=POINT('p',(0.));\n",
+                    "bad.stp:9:1: error: the file ends inside a DATA section"),
+        afterHeader("NoEnd", "DATA;\nENDSEC;\n",
+                    "bad.stp:9:1: error: the file ends before 'END-ISO-10303-21;'"),
+        afterHeader("UnknownSection", "DATUM;\n",
+                    "bad.stp:7:1: error: expected DATA, ANCHOR, REFERENCE or END-ISO-10303-21, found 'DATUM'"),
+        afterHeader("AnchorNotClosed", "ANCHOR;\n<a> = #1;\n",
+                    "bad.stp:7:1: error: the ANCHOR section is not closed with ENDSEC"),
         // Syntax.
         inData("MissingSemicolon", "#1=POINT('p',(0.))\n",
                "bad.stp:9:1: error: expected ';' at the end of the record, found 'ENDSEC'"),

@@ -141,6 +141,18 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{1.0 / 3.0, "0.3333333333333333"},
                       RealCase{std::numeric_limits<double>::denorm_min(), "5.E-324"}));
 
+// The written text of `value` carries a decimal point and reads back as the
+// same double.
+::testing::AssertionResult readsBackExactly(double value) {
+  std::string out;
+  if (!appendReal(out, value)) return ::testing::AssertionFailure() << value << " was refused";
+  if (out.find('.') == std::string::npos) return ::testing::AssertionFailure() << out << " has no '.'";
+  const auto back = parseReal(out);
+  if (!back.has_value()) return ::testing::AssertionFailure() << out << " does not read back";
+  if (*back != value) return ::testing::AssertionFailure() << out << " reads back as " << *back;
+  return ::testing::AssertionSuccess();
+}
+
 TEST(FormatReal, RandomDoublesReadBackExactly) {
   std::mt19937_64 random(20261220);
   for (int i = 0; i < 20000; ++i) {
@@ -148,12 +160,7 @@ TEST(FormatReal, RandomDoublesReadBackExactly) {
     double value;
     std::memcpy(&value, &bits, sizeof value);
     if (!std::isfinite(value)) continue;
-    std::string out;
-    ASSERT_TRUE(appendReal(out, value));
-    ASSERT_NE(out.find('.'), std::string::npos) << out;
-    const auto back = parseReal(out);
-    ASSERT_TRUE(back.has_value()) << out;
-    ASSERT_EQ(*back, value) << out;
+    ASSERT_TRUE(readsBackExactly(value));
   }
 }
 
@@ -187,12 +194,7 @@ TEST(FormatReal, DecimalsReadBackExactly) {
   for (int i = 0; i < 200000; ++i) {
     const double value = static_cast<double>(static_cast<std::int64_t>(random() % 2000000000) - 1000000000) /
                          std::pow(10.0, static_cast<int>(random() % 12));
-    std::string out;
-    ASSERT_TRUE(appendReal(out, value));
-    ASSERT_NE(out.find('.'), std::string::npos) << out;
-    const auto back = parseReal(out);
-    ASSERT_TRUE(back.has_value()) << out;
-    ASSERT_EQ(*back, value) << out;
+    ASSERT_TRUE(readsBackExactly(value));
   }
 }
 
