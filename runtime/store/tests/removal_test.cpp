@@ -19,6 +19,27 @@ protected:
   std::vector<SdaiInstance> m_nodes;
 };
 
+// The members at `indices` of `nodes`, in that order.
+std::vector<SdaiInteger> nodesAt(const std::vector<SdaiInstance>& nodes, const std::vector<int>& indices) {
+  std::vector<SdaiInteger> out;
+  for (int i : indices) out.push_back(nodes[static_cast<std::size_t>(i)]);
+  return out;
+}
+
+// Walks `it` from the beginning to the end and returns the members it read;
+// on reaching `stop`, runs `atStop` (the changes under test) there.
+template <class AtStop>
+std::vector<SdaiInteger> walk(SdaiIterator it, SdaiInstance stop, AtStop atStop) {
+  std::vector<SdaiInteger> visited;
+  for (sdaiBeginning(it); sdaiNext(it);) {
+    SdaiInstance n = 0;
+    EXPECT_EQ(sdaiGetAggrByIterator(it, sdaiINSTANCE, &n), sdaiNO_ERR);
+    visited.push_back(n);
+    if (n == stop) atStop();
+  }
+  return visited;
+}
+
 // A walk over the extent of node, and over a list holding the same nodes,
 // removes instances when it reaches one node. The walk must visit each
 // survivor once, in order, and no removed node after its removal.
@@ -56,12 +77,8 @@ TEST_F(RemovalTest, WalkKeepsItsPlaceWhenInstancesAreRemoved) {
         walked = getInt(top, "children", sdaiAGGR);
       }
       SdaiIterator it = sdaiCreateIterator(walked);
-      std::vector<SdaiInteger> visited;
-      for (sdaiBeginning(it); sdaiNext(it);) {
-        SdaiInstance n = 0;
-        ASSERT_EQ(sdaiGetAggrByIterator(it, sdaiINSTANCE, &n), sdaiNO_ERR);
-        visited.push_back(n);
-        if (n != m_nodes[static_cast<std::size_t>(c.at)]) continue;
+      const SdaiInstance stop = m_nodes[static_cast<std::size_t>(c.at)];
+      const std::vector<SdaiInteger> visited = walk(it, stop, [&] {
         bool currentGoes = false;
         for (int r : c.removed) {
           ASSERT_EQ(sdaipiRemoveInstance(m_nodes[static_cast<std::size_t>(r)]), sdaiNO_ERR);
@@ -71,14 +88,10 @@ TEST_F(RemovalTest, WalkKeepsItsPlaceWhenInstancesAreRemoved) {
         SdaiInstance now = 0;
         EXPECT_EQ(sdaiGetAggrByIterator(it, sdaiINSTANCE, &now), currentGoes ? sdaiIR_NSET : sdaiNO_ERR);
         if (!currentGoes) {
-          EXPECT_EQ(now, n);
+          EXPECT_EQ(now, stop);
         }
-      }
-      EXPECT_EQ(visited, [&] {
-        std::vector<SdaiInteger> out;
-        for (int i : c.visited) out.push_back(m_nodes[static_cast<std::size_t>(i)]);
-        return out;
-      }());
+      });
+      EXPECT_EQ(visited, nodesAt(m_nodes, c.visited));
       std::vector<SdaiInteger> survivors;
       for (std::size_t i = 0; i < m_nodes.size(); ++i)
         if (std::find(c.removed.begin(), c.removed.end(), static_cast<int>(i)) == c.removed.end())
@@ -124,20 +137,14 @@ TEST_F(RemovalTest, WalkOverAnInverseFollowsItsReferrers) {
     for (int i : {6, 0, 4, 1, 5, 2}) ASSERT_EQ(refer(i, true), sdaiNO_ERR);
     SdaiAggr children = getInt(top, "children", sdaiAGGR);
     SdaiIterator it = sdaiCreateIterator(children);
-    std::vector<SdaiInteger> visited;
-    for (sdaiBeginning(it); sdaiNext(it);) {
-      SdaiInstance n = 0;
-      ASSERT_EQ(sdaiGetAggrByIterator(it, sdaiINSTANCE, &n), sdaiNO_ERR);
-      visited.push_back(n);
-      if (n != nodes[static_cast<std::size_t>(c.at)]) continue;
+    const SdaiInstance stop = nodes[static_cast<std::size_t>(c.at)];
+    const std::vector<SdaiInteger> visited = walk(it, stop, [&] {
       for (auto [node, refers] : c.steps) ASSERT_EQ(refer(node, refers), sdaiNO_ERR);
       SdaiInstance now = 0;
       EXPECT_EQ(sdaiGetAggrByIterator(it, sdaiINSTANCE, &now), c.stillOn ? sdaiNO_ERR : sdaiIR_NSET);
-      EXPECT_EQ(now, c.stillOn ? n : 0);
-    }
-    std::vector<SdaiInteger> expected;
-    for (int i : c.visited) expected.push_back(nodes[static_cast<std::size_t>(i)]);
-    EXPECT_EQ(visited, expected);
+      EXPECT_EQ(now, c.stillOn ? stop : 0);
+    });
+    EXPECT_EQ(visited, nodesAt(nodes, c.visited));
     // Past the end it stays there, and reads nothing.
     SdaiInstance none = 0;
     EXPECT_EQ(sdaiNext(it), 0);
