@@ -34,17 +34,6 @@ protected:
     m_model = sdaiCreateModelBN(m_repository, "Shapes", "shape_kinds");
     ASSERT_NE(m_model, 0);
   }
-  SdaiInstance make(const char* entity) { return sdaiCreateInstanceBN(m_model, entity); }
-  // The corners as instance handles, 0 for a gap.
-  static std::vector<SdaiInteger> corners(SdaiAggr a) {
-    std::vector<SdaiInteger> out;
-    for (SdaiInteger i = 0; i < sdaiGetMemberCount(a); ++i) {
-      SdaiInteger v = 0;
-      (void)sdaiGetAggrByIndex(a, i, sdaiINSTANCE, &v);
-      out.push_back(v);
-    }
-    return out;
-  }
 };
 
 TEST_F(GapsAndDerived, AGapARemovalLeavesInAnArrayReadsBack) {
@@ -56,14 +45,14 @@ TEST_F(GapsAndDerived, AGapARemovalLeavesInAnArrayReadsBack) {
     ASSERT_EQ(sdaiAppend(a, sdaiINSTANCE, points.back()), sdaiNO_ERR);
   }
   ASSERT_EQ(sdaipiRemoveInstance(points[1]), sdaiNO_ERR);
-  EXPECT_EQ(corners(a), (std::vector<SdaiInteger>{points[0], 0, points[2]}));
+  EXPECT_EQ(members(a), (std::vector<SdaiInteger>{points[0], 0, points[2]}));
   // A copy as a subtype instance keeps the gap in place.
   const SdaiInstance copy = sdaipiAddSubtypeInstanceBN(shape, m_model, "polygon");
   ASSERT_NE(copy, 0);
-  EXPECT_EQ(corners(getInt(copy, "corners", sdaiAGGR)), (std::vector<SdaiInteger>{points[0], 0, points[2]}));
+  EXPECT_EQ(members(getInt(copy, "corners", sdaiAGGR)), (std::vector<SdaiInteger>{points[0], 0, points[2]}));
 
   ASSERT_NE(reread(m_model), 0);
-  EXPECT_EQ(corners(getInt(copyOf(shape), "corners", sdaiAGGR)),
+  EXPECT_EQ(members(getInt(copyOf(shape), "corners", sdaiAGGR)),
             (std::vector<SdaiInteger>{copyOf(points[0]), 0, copyOf(points[2])}));
 }
 
