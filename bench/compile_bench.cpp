@@ -40,18 +40,24 @@ std::string generatedSchema(int count, bool declarations, bool forward = true) {
   return source + "END_SCHEMA;\n";
 }
 
-void compileGenerated(benchmark::State& state, bool declarations, bool forward = true) {
-  const std::string source =
-      generatedSchema(static_cast<int>(state.range(0)), declarations, forward);
+// Times parsing `source` into a fresh dictionary model, and the supertype
+// post-pass after it with `postPass`; making the model is not timed.
+void timeCompile(benchmark::State& state, const std::string& source, bool postPass) {
   for (auto _ : state) {
     state.PauseTiming();
     freshDictionaryModel();
     StringSourceFile file(source, 1 << 16);
     state.ResumeTiming();
     parseSource(file);
-    flattenSupertypes(g_dictionaryModel);
+    if (postPass) flattenSupertypes(g_dictionaryModel);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+}
+
+void compileGenerated(benchmark::State& state, bool declarations, bool forward = true) {
+  const std::string source =
+      generatedSchema(static_cast<int>(state.range(0)), declarations, forward);
+  timeCompile(state, source, true);
   state.counters["source_bytes"] = static_cast<double>(source.size());
 }
 
@@ -67,14 +73,7 @@ void BM_LongNames(benchmark::State& state) {
   const std::string name(static_cast<std::size_t>(state.range(0)), 'n');
   const std::string source = "SCHEMA s;\nTYPE t" + name + " = INTEGER;\nEND_TYPE;\nENTITY e" + name +
                              ";\n  a : t" + name + ";\nEND_ENTITY;\nEND_SCHEMA;\n";
-  for (auto _ : state) {
-    state.PauseTiming();
-    freshDictionaryModel();
-    StringSourceFile file(source, 1 << 16);
-    state.ResumeTiming();
-    parseSource(file);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+  timeCompile(state, source, false);
   state.counters["name_bytes"] = static_cast<double>(name.size());
 }
 
