@@ -5,18 +5,8 @@
 
 namespace {
 
-DictionaryFigures figures(int entities, int types, int explicitCount, int derived, int inverse,
-                          int unique, int unresolved) {
-  DictionaryFigures f;
-  f.entities = entities;
-  f.types = types;
-  f.explicitAttributes = explicitCount;
-  f.derivedAttributes = derived;
-  f.inverseAttributes = inverse;
-  f.uniquenessRules = unique;
-  f.unresolvedNames = unresolved;
-  return f;
-}
+// DictionaryFigures are written in the struct's order: entities, types,
+// explicit, derived and inverse attributes, uniqueness rules, unresolved names.
 
 TEST(CompileReport, DiagnosticLineNamesSourcePositionAndSeverity) {
   EXPECT_EQ(formatDiagnostic("s.exp", {12, 7, Severity::Error, "Unexpected word \"OF\"."}),
@@ -26,7 +16,7 @@ TEST(CompileReport, DiagnosticLineNamesSourcePositionAndSeverity) {
 }
 
 TEST(CompileReport, BatchSummaryKeepsItsFieldOrder) {
-  EXPECT_EQ(batchSummaryLine(figures(10, 21, 37, 4, 4, 3, 0), 2),
+  EXPECT_EQ(batchSummaryLine(DictionaryFigures{10, 21, 37, 4, 4, 3, 0}, 2),
             "summary: entities=10 types=21 explicit=37 derived=4 inverse=4 unique=3 problems=2");
 }
 
@@ -36,20 +26,20 @@ TEST(CompileReport, StatusSummaryAddsAllAttributeKinds) {
     int problems;
     const char* expected;
   } cases[] = {
-      {figures(10, 21, 37, 4, 4, 3, 0), 0,
+      {DictionaryFigures{10, 21, 37, 4, 4, 3, 0}, 0,
        "Compiled a.exp: 10 entities, 21 types, 45 attributes, 0 problems"},
-      {figures(1, 1, 1, 0, 0, 0, 0), 1, "Compiled a.exp: 1 entity, 1 type, 1 attribute, 1 problem"},
-      {figures(0, 0, 0, 0, 0, 0, 0), 3,
+      {DictionaryFigures{1, 1, 1, 0, 0, 0, 0}, 1, "Compiled a.exp: 1 entity, 1 type, 1 attribute, 1 problem"},
+      {DictionaryFigures{0, 0, 0, 0, 0, 0, 0}, 3,
        "Compiled a.exp: 0 entities, 0 types, 0 attributes, 3 problems"},
   };
   for (const Case& c : cases) EXPECT_EQ(statusSummary("a.exp", c.figures, c.problems), c.expected);
 }
 
 TEST(CompileReport, BoxForEarlyStopErrorsOrUnresolvedNamesNotWarnings) {
-  EXPECT_FALSE(compileNeedsProblemBox(false, 0, figures(3, 2, 5, 0, 0, 0, 0)));
-  EXPECT_TRUE(compileNeedsProblemBox(true, 0, figures(3, 2, 5, 0, 0, 0, 0)));
-  EXPECT_TRUE(compileNeedsProblemBox(false, 1, figures(3, 2, 5, 0, 0, 0, 0)));
-  EXPECT_TRUE(compileNeedsProblemBox(false, 0, figures(3, 2, 5, 0, 0, 0, 1)));
+  EXPECT_FALSE(compileNeedsProblemBox(false, 0, DictionaryFigures{3, 2, 5, 0, 0, 0, 0}));
+  EXPECT_TRUE(compileNeedsProblemBox(true, 0, DictionaryFigures{3, 2, 5, 0, 0, 0, 0}));
+  EXPECT_TRUE(compileNeedsProblemBox(false, 1, DictionaryFigures{3, 2, 5, 0, 0, 0, 0}));
+  EXPECT_TRUE(compileNeedsProblemBox(false, 0, DictionaryFigures{3, 2, 5, 0, 0, 0, 1}));
 }
 
 TEST(CompileReport, BoxCountsTheProblemsAndPointsToTheList) {
@@ -58,12 +48,12 @@ TEST(CompileReport, BoxCountsTheProblemsAndPointsToTheList) {
     diagnostics.push_back({i, i + 1, i == 1 ? Severity::Error : Severity::Warning,
                            "problem " + std::to_string(i)});
   }
-  EXPECT_EQ(problemBoxText("/s/a.exp", true, 1, figures(1, 0, 0, 0, 0, 0, 2), diagnostics),
+  EXPECT_EQ(problemBoxText("/s/a.exp", true, 1, DictionaryFigures{1, 0, 0, 0, 0, 0, 2}, diagnostics),
             "The compile of /s/a.exp stopped early: the rest of the source was not read.\n"
             "The compile of /s/a.exp left 2 names unresolved.\n\n"
             "12 problems (1 error, 11 warnings): the problems list below the dictionary shows "
             "them all in source order.");
-  EXPECT_EQ(problemBoxText("a.exp", false, 0, figures(1, 0, 1, 0, 0, 0, 1),
+  EXPECT_EQ(problemBoxText("a.exp", false, 0, DictionaryFigures{1, 0, 1, 0, 0, 0, 1},
                            {{4, 9, Severity::Warning, "\"lenght\" is never declared."}}),
             "The compile of a.exp left 1 name unresolved.\n\n"
             "1 problem (0 errors, 1 warning): the problems list below the dictionary shows it in "
