@@ -3,11 +3,10 @@
 #pragma once
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "contract/text_file.h"
+#include "support/files.h"
 
 inline std::string testDataPath(const std::string& name) {
   return std::string(ZENTOR_LIBRARY_TEST_DATA) + "/" + name;
@@ -15,11 +14,9 @@ inline std::string testDataPath(const std::string& name) {
 
 class TestFile : public SdaiTextFile {
 public:
+  // A file that cannot be read is empty, as the toolkit then finds it.
   explicit TestFile(std::string path) : m_path(std::move(path)) {
-    std::ifstream in(m_path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    m_text = text.str();
+    (void)support::readWholeFile(m_path, std::size_t{1} << 30, m_text);
   }
   std::size_t Read(void* buffer, std::size_t size) override {
     const std::size_t n = std::min(size, m_text.size() - m_at);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "runtime/p21/atomic_file.h"
+#include "support/files.h"
 
 namespace rt::p21 {
 namespace {
@@ -28,10 +29,9 @@ protected:
   void TearDown() override { fs::remove_all(m_dir); }
 
   static std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    std::string text;
+    EXPECT_EQ(support::readWholeFile(path.string(), std::size_t{1} << 30, text), "") << path;
+    return text;
   }
   std::size_t entries() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));

@@ -10,18 +10,19 @@
 #include <string>
 
 #include "contract/step_toolkit.h"
+#include "runtime/p21/lexer.h"
 #include "runtime/p21/writer.h"
 #include "runtime/store/store.h"
+#include "support/files.h"
 
 namespace rt::p21::testing {
 
 inline std::string dataDir(const std::string& sub) { return std::string(P21_TEST_DATA) + "/" + sub; }
 
 inline std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  std::string text;
+  EXPECT_EQ(support::readWholeFile(path, kMaxFileSize, text), "") << path;
+  return text;
 }
 
 // A fresh session whose work path is the data folder `sub` ("" for none).

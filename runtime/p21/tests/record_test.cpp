@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/p21/record.h"
+#include "support/files.h"
 
 namespace rt::p21 {
 namespace {
@@ -224,10 +225,8 @@ namespace {
 
 TEST(FastPath, AgreesOnRealFiles) {
   for (const char* name : {"as1-oc-214.stp", "dm1-id-214.stp", "FOOT.stp", "MAINBODY_BACK.stp"}) {
-    std::ifstream in(std::string(P21_TEST_DATA) + "/ap214/" + name, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    std::string text;
+    ASSERT_EQ(support::readWholeFile(std::string(P21_TEST_DATA) + "/ap214/" + name, kMaxFileSize, text), "");
     const std::size_t data = text.find("\nDATA;");
     ASSERT_NE(data, std::string::npos) << name;
     const std::string body = text.substr(data + 6, text.find("ENDSEC;", data) - data - 6);

@@ -1,19 +1,19 @@
 // test_util.h - helpers shared by the schema tests.
 #pragma once
 
-#include <fstream>
-#include <sstream>
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "runtime/schema/express/express_reader.h"
+#include "support/files.h"
 
 namespace rt::test {
 
 inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  std::string text;
+  EXPECT_EQ(support::readWholeFile(path, kMaxExpressSourceSize, text), "") << path;
+  return text;
 }
 
 // Loads `text` into `set`; returns "" or the formatted diagnostic.
