@@ -531,8 +531,8 @@ std::string Reader::describePlace(const Place& place) const {
   std::string out;
   for (int i = place.depth - 1; i >= 0; --i)
     out += "member " + std::to_string(place.members[i]) + " of ";
-  out += "attribute '" + (place.attr ? place.attr->name : std::string("?")) + "' of '" +
-         (place.entity ? support::upperCase(place.entity->name) : std::string("?")) + "'";
+  out += "attribute " + support::quoted(place.attr ? place.attr->name : std::string("?")) + " of " +
+         support::quoted(place.entity ? support::upperCase(place.entity->name) : std::string("?"));
   return out;
 }
 
