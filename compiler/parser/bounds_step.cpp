@@ -53,6 +53,20 @@ bool tokenLiteral(SdaiInteger& value) {
   return true;
 }
 
+bool widthStep(unsigned char c) {
+  if (expressionStep(c, ")") == 0) return false;
+  SdaiInteger width = 0;
+  const bool literal = tokenLiteral(width);
+  emptyToken();
+  if (isKind(g_typeCursor, "real_type")) {
+    if (literal) sdaiPutAttrBN(g_typeCursor, "precision", sdaiINTEGER, width);
+  } else {
+    if (literal) sdaiPutAttrBN(g_typeCursor, "width", sdaiINTEGER, width);
+    sdaiPutAttrBN(g_typeCursor, "fixed_width", sdaiBOOLEAN, SdaiInteger{0});
+  }
+  return true;
+}
+
 void boundSpecStep(const BoundSpec& spec, unsigned char c) {
   if (*spec.state == spec.lower) {
     const char end = expressionStep(c, ":];");

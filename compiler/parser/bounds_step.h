@@ -18,6 +18,12 @@ char expressionStep(unsigned char c, const char* closers);
 // digits); `value` is then its number.
 bool tokenLiteral(SdaiInteger& value);
 
+// One character inside the parentheses of a width: at the ")" that ends it
+// the width (a real's precision) is stored on g_typeCursor when it is a
+// literal, a string's or binary's "fixed_width" is set false until FIXED
+// follows, and true is returned.
+bool widthStep(unsigned char c);
+
 struct BoundSpec {
   SdaiInteger* state;        // the caller's state variable
   SdaiInteger lower;         // after "[": in the lower bound

@@ -58,12 +58,6 @@ NamedTypeIndex& nameIndex() {
   return index;
 }
 
-std::string textAttribute(SdaiInstance instance, const char* attribute) {
-  SdaiString text = nullptr;
-  sdaiGetAttrBN(instance, attribute, sdaiSTRING_POINTER, &text);
-  return text ? std::string(text) : std::string();
-}
-
 bool hasName(SdaiInstance instance) {
   SdaiString text = nullptr;
   sdaiGetAttrBN(instance, "name", sdaiSTRING_POINTER, &text);
@@ -318,19 +312,6 @@ SdaiInstance declareNamed(const char* kind, bool isEntity, bool declaration) {
   return declared(instance);
 }
 
-std::vector<SdaiInstance> aggregateMembers(SdaiInstance instance, const char* attribute) {
-  SdaiAggr aggregate = 0;
-  sdaiGetAttrBN(instance, attribute, sdaiAGGR, &aggregate);
-  std::vector<SdaiInstance> members;
-  const SdaiInteger count = sdaiGetMemberCount(aggregate);
-  for (SdaiInteger i = 0; i < count; ++i) {
-    SdaiInstance member = 0;
-    sdaiGetAggrByIndex(aggregate, i, sdaiINSTANCE, &member);
-    members.push_back(member);
-  }
-  return members;
-}
-
 // The entity's own attribute called `name` (letter case ignored), or 0.
 SdaiInstance ownAttribute(SdaiInstance entity, const std::string& name) {
   const std::string wanted = support::lowerCase(name);
@@ -373,6 +354,31 @@ constexpr KeywordEntity kSimpleTypes[] = {
     {"NUMBER", "number_type", false}};
 
 }  // namespace
+
+// ---- Reading the dictionary --------------------------------------------------------
+
+std::vector<SdaiInstance> aggregateInstances(SdaiAggr aggregate) {
+  std::vector<SdaiInstance> members;
+  const SdaiInteger count = sdaiGetMemberCount(aggregate);
+  for (SdaiInteger i = 0; i < count; ++i) {
+    SdaiInstance member = 0;
+    sdaiGetAggrByIndex(aggregate, i, sdaiINSTANCE, &member);
+    members.push_back(member);
+  }
+  return members;
+}
+
+std::vector<SdaiInstance> aggregateMembers(SdaiInstance instance, const char* attribute) {
+  SdaiAggr aggregate = 0;
+  sdaiGetAttrBN(instance, attribute, sdaiAGGR, &aggregate);
+  return aggregateInstances(aggregate);
+}
+
+std::string textAttribute(SdaiInstance instance, const char* attribute) {
+  SdaiString text = nullptr;
+  sdaiGetAttrBN(instance, attribute, sdaiSTRING_POINTER, &text);
+  return text ? std::string(text) : std::string();
+}
 
 // ---- Named types -----------------------------------------------------------------
 
@@ -597,23 +603,12 @@ void reportCyclesOf(const std::vector<SdaiInstance>& nodes, const Successors& su
   }
 }
 
-std::vector<SdaiInstance> extentMembers(const char* entity) {
-  const SdaiAggr extent = sdaiGetEntityExtentBN(g_dictionaryModel, entity);
-  std::vector<SdaiInstance> members;
-  const SdaiInteger count = sdaiGetMemberCount(extent);
-  for (SdaiInteger i = 0; i < count; ++i) {
-    SdaiInstance member = 0;
-    sdaiGetAggrByIndex(extent, i, sdaiINSTANCE, &member);
-    if (member != 0) members.push_back(member);
-  }
-  return members;
-}
-
 }  // namespace
 
 void reportCycles() {
   if (g_dictionaryModel == 0) return;
-  const std::vector<SdaiInstance> entities = extentMembers("entity_definition");
+  const std::vector<SdaiInstance> entities =
+      aggregateInstances(sdaiGetEntityExtentBN(g_dictionaryModel, "entity_definition"));
   Successors supertypes;
   for (SdaiInstance entity : entities) supertypes[entity];
   for (SdaiInstance entity : entities) {
@@ -624,7 +619,8 @@ void reportCycles() {
   reportCyclesOf(entities, supertypes, "ENTITY", "entities", "its own supertype", " SUBTYPE OF ");
 
   // A defined type's domain that is a defined type: TYPE a = b;
-  const std::vector<SdaiInstance> types = extentMembers("defined_type");
+  const std::vector<SdaiInstance> types =
+      aggregateInstances(sdaiGetEntityExtentBN(g_dictionaryModel, "defined_type"));
   Successors domains;
   for (SdaiInstance type : types) domains[type];
   for (SdaiInstance type : types) {

@@ -6,6 +6,9 @@
 // Operations without arguments take their name or keyword from g_token.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "contract/sdai.h"
 
 // Names are matched without regard to letter case. A reference spelt
@@ -45,6 +48,15 @@ void addUniquenessRule(SdaiInstance entity, SdaiInstance rule);
 void addRuleAttribute(SdaiInstance rule, SdaiInstance attribute);
 // Appends the named type called by the token to g_selections.
 void addSelection();
+
+// ---- Reading the dictionary ---------------------------------------------------
+
+// The members of an aggregate of instances, in order (0 where one is unset).
+std::vector<SdaiInstance> aggregateInstances(SdaiAggr aggregate);
+// The members of the instance's aggregate attribute.
+std::vector<SdaiInstance> aggregateMembers(SdaiInstance instance, const char* attribute);
+// A text attribute, "" when unset.
+std::string textAttribute(SdaiInstance instance, const char* attribute);
 
 // ---- Name index and undeclared names ----------------------------------------
 // findNamedType answers from an index of the named types by name, kept by the

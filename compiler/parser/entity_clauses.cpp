@@ -394,7 +394,7 @@ void derivedRedeclaration(unsigned char c) {
 
 }  // namespace
 
-void inverseStates(unsigned char c) {
+void clauseStates(unsigned char c) {
   switch (g_declState) {
     case kInverseStart:
       beginWord(c, g_declState, kInverseWord);
@@ -418,13 +418,7 @@ void inverseStates(unsigned char c) {
     case kInverseRedeclaration:
       inverseRedeclaration(c);
       return;
-    default:
-      return;
-  }
-}
 
-void uniqueStates(unsigned char c) {
-  switch (g_declState) {
     case kUniqueStart:
       beginWord(c, g_declState, kUniqueWord);
       return;
@@ -442,13 +436,7 @@ void uniqueStates(unsigned char c) {
         appendToToken();
       }
       return;
-    default:
-      return;
-  }
-}
 
-void deriveStates(unsigned char c) {
-  switch (g_declState) {
     case kDeriveStart:
       beginWord(c, g_declState, kDeriveWord);
       return;
@@ -468,27 +456,13 @@ void deriveStates(unsigned char c) {
     case kDerivedType:
       attributeTypeMachine(true);
       return;
+
+    case kWhere:
+      machine::skipRules(c, "END_ENTITY", finishEntity, kAfterEnd);
+      return;
     default:
       return;
   }
-}
-
-// Rules are not stored: words are skipped up to END_ENTITY.
-void whereState(unsigned char c) {
-  if (c != ' ' && c != ';') {
-    appendToToken();
-    return;
-  }
-  if (tokenIs("END_ENTITY")) {
-    emptyToken();
-    if (c == ';') {
-      finishEntity();
-    } else {
-      g_declState = kAfterEnd;
-    }
-    return;
-  }
-  emptyToken();
 }
 
 }  // namespace entity

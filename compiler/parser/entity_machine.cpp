@@ -23,6 +23,7 @@ using machine::beginWord;
 using machine::expectChar;
 using machine::goDead;
 using machine::isKind;
+using machine::takesWidth;
 
 // Clauses of the attribute and derived type machines.
 enum TypeClause : SdaiInteger {
@@ -120,10 +121,6 @@ void attachType(SdaiInstance type) {
 
 bool tokenTakesWidth() { return tokenIs("STRING") || tokenIs("BINARY") || tokenIs("REAL"); }
 
-bool takesWidth(SdaiInstance type) {
-  return isKind(type, "string_type") || isKind(type, "binary_type") || isKind(type, "real_type");
-}
-
 // The bounds of an aggregation type, on the type at the cursor.
 const machine::BoundSpec kAggregationBounds = {
     &g_clauseState, kLowerBound, kUpperBound, kAfterBracket, &g_typeCursor, "lower", "upper"};
@@ -155,20 +152,6 @@ void typeWordEnded(bool derived) {
     emptyToken();
   }
   attachType(type);
-}
-
-// The width (or a real's precision) when it is a literal; "fixed_width" is
-// false until FIXED follows.
-void putWidth() {
-  SdaiInteger width = 0;
-  const bool literal = machine::tokenLiteral(width);
-  emptyToken();
-  if (isKind(g_typeCursor, "real_type")) {
-    if (literal) sdaiPutAttrBN(g_typeCursor, "precision", sdaiINTEGER, width);
-  } else {
-    if (literal) sdaiPutAttrBN(g_typeCursor, "width", sdaiINTEGER, width);
-    sdaiPutAttrBN(g_typeCursor, "fixed_width", sdaiBOOLEAN, SdaiInteger{0});
-  }
 }
 
 // ---- Supertype and subtype clauses ---------------------------------------------
@@ -284,11 +267,9 @@ void subtypeClause(unsigned char c) {
       beginWord(c, g_clauseState, kSupertypeName);
       return;
     case kSupertypeName:  // a blank does not end the name
-      if (c == ',' || c == ')') {
+      if (const char end = machine::listNameStep(c)) {
         addSupertype();
-        if (c == ')') g_clauseState = kAfterList;
-      } else if (c != ' ') {
-        appendToToken();
+        if (end == ')') g_clauseState = kAfterList;
       }
       return;
     case kAfterList:
@@ -603,10 +584,7 @@ void attributeTypeMachine(bool derived) {
       }
       return;
     case kWidth:
-      if (machine::expressionStep(c, ")") != 0) {
-        putWidth();
-        g_clauseState = kAfterWidth;
-      }
+      if (machine::widthStep(c)) g_clauseState = kAfterWidth;
       return;
     case kAfterWidth:  // the first word after the width: FIXED or not
       if (c != ' ' && c != ';') {
@@ -627,12 +605,7 @@ void attributeTypeMachine(bool derived) {
       }
       return;
     case kAfterAggregation:
-      if (c == '[') {
-        g_clauseState = kLowerBound;
-      } else if (c != ' ') {
-        appendToToken();
-        g_clauseState = kUnboundedOf;
-      }
+      machine::afterAggregation(c, g_clauseState, kLowerBound, kUnboundedOf);
       return;
     case kLowerBound:
     case kUpperBound:
@@ -750,31 +723,8 @@ void entityMachine() {
         goDead("Expected ';' after END_ENTITY");
       }
       return;
-    case kInverseStart:
-    case kInverseWord:
-    case kAfterInverseName:
-    case kInverseAfterColon:
-    case kInverseKind:
-    case kInverseRest:
-    case kInverseRedeclaration:
-      inverseStates(c);
-      return;
-    case kUniqueStart:
-    case kUniqueWord:
-    case kUniqueAttributes:
-      uniqueStates(c);
-      return;
-    case kDeriveStart:
-    case kDeriveWord:
-    case kDerivedRedeclaration:
-    case kAfterDerivedName:
-    case kDerivedType:
-      deriveStates(c);
-      return;
-    case kWhere:
-      whereState(c);
-      return;
-    default:
+    default:  // INVERSE, UNIQUE, DERIVE and WHERE
+      clauseStates(c);
       return;
   }
 }

@@ -60,10 +60,8 @@ bool qualifyingEntity(unsigned char c);
 // `redeclared` and `own` (the new name, or the same one) filled in.
 bool redeclaredNames(unsigned char c, std::string& redeclared, std::string& own);
 
-// The clause states (entity_clauses.cpp).
-void inverseStates(unsigned char c);
-void uniqueStates(unsigned char c);
-void deriveStates(unsigned char c);
-void whereState(unsigned char c);
+// One character in a clause state (entity_clauses.cpp): INVERSE, UNIQUE,
+// DERIVE or WHERE.
+void clauseStates(unsigned char c);
 
 }  // namespace entity

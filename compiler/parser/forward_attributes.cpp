@@ -45,29 +45,6 @@ State& state() {
   return s;
 }
 
-std::string nameOf(SdaiInstance instance) {
-  SdaiString text = nullptr;
-  sdaiGetAttrBN(instance, "name", sdaiSTRING_POINTER, &text);
-  return text ? text : "";
-}
-
-std::vector<SdaiInstance> instancesOf(SdaiAggr aggregate) {
-  std::vector<SdaiInstance> out;
-  const SdaiInteger count = sdaiGetMemberCount(aggregate);
-  for (SdaiInteger i = 0; i < count; ++i) {
-    SdaiInstance member = 0;
-    sdaiGetAggrByIndex(aggregate, i, sdaiINSTANCE, &member);
-    out.push_back(member);
-  }
-  return out;
-}
-
-std::vector<SdaiInstance> supertypesOf(SdaiInstance entity) {
-  SdaiAggr supertypes = 0;
-  sdaiGetAttrBN(entity, "supertypes", sdaiAGGR, &supertypes);
-  return instancesOf(supertypes);
-}
-
 // The first of the entity and the entities above it whose declaration has
 // not ended, or 0 when all have been declared, so that a name none of them
 // has will never appear.
@@ -79,7 +56,7 @@ SdaiInstance undeclaredInChain(const State& s, SdaiInstance entity) {
     open.pop_back();
     if (!seen.insert(e).second) continue;
     if (!s.declared.count(e)) return e;
-    for (SdaiInstance supertype : supertypesOf(e)) open.push_back(supertype);
+    for (SdaiInstance supertype : aggregateMembers(e, "supertypes")) open.push_back(supertype);
   }
   return 0;
 }
@@ -139,7 +116,7 @@ SdaiInstance resolveRuleName(SdaiInstance entity, const std::string& name) {
 
 void replaceInExtent(const char* entity, const char* attribute, SdaiInstance from,
                      SdaiInstance to) {
-  for (SdaiInstance instance : instancesOf(sdaiGetEntityExtentBN(g_dictionaryModel, entity))) {
+  for (SdaiInstance instance : aggregateInstances(sdaiGetEntityExtentBN(g_dictionaryModel, entity))) {
     SdaiInstance value = 0;
     sdaiGetAttrBN(instance, attribute, sdaiINSTANCE, &value);
     if (value != 0 && value == from) sdaiPutAttrBN(instance, attribute, sdaiINSTANCE, to);
@@ -154,7 +131,7 @@ void replaceAttribute(const AheadAttribute& ahead, SdaiInstance inherited) {
   replaceInExtent("explicit_attribute", "redeclaring", ahead.attribute, inherited);
   replaceInExtent("derived_attribute", "redeclaring", ahead.attribute, inherited);
   replaceInExtent("inverse_attribute", "redeclaring", ahead.attribute, inherited);
-  for (SdaiInstance rule : instancesOf(sdaiGetEntityExtentBN(g_dictionaryModel, "uniqueness_rule"))) {
+  for (SdaiInstance rule : aggregateInstances(sdaiGetEntityExtentBN(g_dictionaryModel, "uniqueness_rule"))) {
     SdaiAggr attributes = 0;
     sdaiGetAttrBN(rule, "attributes", sdaiAGGR, &attributes);
     SdaiIterator it = sdaiCreateIterator(attributes);
@@ -182,10 +159,10 @@ bool settleAhead(const State& s, AheadAttribute& ahead) {
   }
   // Declared by its own entity: it has received its type.
   if (sdaiTestAttrBN(ahead.attribute, "domain")) return true;
-  for (SdaiInstance supertype : supertypesOf(ahead.entity)) {
+  for (SdaiInstance supertype : aggregateMembers(ahead.entity, "supertypes")) {
     const SdaiInstance inherited = sdaiGetAttrDefinition(supertype, ahead.name.c_str());
     if (inherited != 0 && inherited != ahead.attribute) {
-      warnSpelling(ahead, nameOf(inherited));
+      warnSpelling(ahead, textAttribute(inherited, "name"));
       replaceAttribute(ahead, inherited);
       return true;
     }
@@ -194,7 +171,7 @@ bool settleAhead(const State& s, AheadAttribute& ahead) {
   if (ahead.waitingFor != 0) return false;
   reportProblemAt(ahead.line, ahead.column, Severity::Warning,
                   ahead.use + " names the attribute " + quoted(ahead.name) + ", which neither " +
-                      quoted(nameOf(ahead.entity)) + " nor its supertypes declare.");
+                      quoted(textAttribute(ahead.entity, "name")) + " nor its supertypes declare.");
   return true;
 }
 
@@ -215,15 +192,15 @@ bool settleRule(const State& s, PendingRule& pending, bool final) {
       const std::size_t dot = name.rfind('.');
       if (name.compare(0, 5, "SELF\\") == 0 && dot != std::string::npos) {
         const std::string qualifier = name.substr(5, dot - 5);
-        warnSpellingAt(qualifier, nameOf(entityNamed(qualifier)), pending.line, pending.column);
+        warnSpellingAt(qualifier, textAttribute(entityNamed(qualifier), "name"), pending.line, pending.column);
       }
-      warnSpellingAt(writtenAttributeName(name), nameOf(attributes[i]), pending.line,
+      warnSpellingAt(writtenAttributeName(name), textAttribute(attributes[i], "name"), pending.line,
                      pending.column);
       addRuleAttribute(pending.rule, attributes[i]);
     } else {
       reportProblemAt(pending.line, pending.column, Severity::Warning,
                       "The uniqueness rule names " + quoted(pending.names[i]) + ", which is no attribute of " +
-                          quoted(nameOf(pending.entity)) + ".");
+                          quoted(textAttribute(pending.entity, "name")) + ".");
     }
   }
   return true;
@@ -233,7 +210,7 @@ bool settleRule(const State& s, PendingRule& pending, bool final) {
 
 SdaiInstance attributeOf(SdaiInstance entity, const std::string& name, const char* use) {
   if (SdaiInstance found = sdaiGetAttrDefinition(entity, name.c_str())) {
-    if (!createdAhead(state(), found)) warnSpellingAt(name, nameOf(found), g_tokenLine, g_tokenColumn);
+    if (!createdAhead(state(), found)) warnSpellingAt(name, textAttribute(found, "name"), g_tokenLine, g_tokenColumn);
     return found;
   }
   const SdaiInstance attribute = sdaiCreateInstanceBN(g_dictionaryModel, "explicit_attribute");

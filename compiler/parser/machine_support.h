@@ -41,6 +41,11 @@ inline bool isKind(SdaiInstance instance, const char* entity) {
   return instance != 0 && sdaiIsKindOfBN(instance, entity) != 0;
 }
 
+// STRING, BINARY and REAL take a width (a real's precision) in parentheses.
+inline bool takesWidth(SdaiInstance type) {
+  return isKind(type, "string_type") || isKind(type, "binary_type") || isKind(type, "real_type");
+}
+
 // Enters the dead state: the rest of the source is ignored. `what` says what
 // was expected; the diagnostic names the word met (the token, or the
 // character when the token is empty) at the place it began.
@@ -75,6 +80,28 @@ inline void expectChar(unsigned char c, char expected, SdaiInteger& state, SdaiI
   }
 }
 
+// After an aggregation keyword and a blank: "[" opens the bounds (`state`
+// moves to `lowerBound`); another character begins the word that must be OF
+// (`state` moves to `unboundedOf`).
+inline void afterAggregation(unsigned char c, SdaiInteger& state, SdaiInteger lowerBound,
+                             SdaiInteger unboundedOf) {
+  if (c == '[') {
+    state = lowerBound;
+  } else if (c != ' ') {
+    appendToToken();
+    state = unboundedOf;
+  }
+}
+
+// One character of a name in a list «(a, b c)» where a blank does not end
+// the name: returns ',' or ')' when the name ends there, else 0 (other
+// characters than blanks join the token).
+inline char listNameStep(unsigned char c) {
+  if (c == ',' || c == ')') return static_cast<char>(c);
+  if (c != ' ') appendToToken();
+  return 0;
+}
+
 // The word after an aggregation keyword or its bounds, up to a blank: true
 // when it is OF (`state` moves to `next`); another word enters the dead state
 // with `what` as the diagnostic's first words. The token is emptied either way.
@@ -91,6 +118,32 @@ inline bool expectOf(unsigned char c, SdaiInteger& state, SdaiInteger next, cons
   emptyToken();
   state = next;
   return true;
+}
+
+// The word that may close a declaration has ended at `c` (a blank or ";"):
+// true when it is `keyword` (END_TYPE, END_ENTITY). The token is then
+// emptied and `finish` called at ";"; after a blank the declaration state
+// moves to `afterEnd`, which waits for the ";".
+inline bool closingKeyword(unsigned char c, const char* keyword, void (*finish)(),
+                           SdaiInteger afterEnd) {
+  if (!tokenIs(keyword)) return false;
+  emptyToken();
+  if (c == ';') {
+    finish();
+  } else {
+    g_declState = afterEnd;
+  }
+  return true;
+}
+
+// One character of a WHERE clause: its rules are not stored, so words are
+// skipped up to the closing keyword.
+inline void skipRules(unsigned char c, const char* keyword, void (*finish)(), SdaiInteger afterEnd) {
+  if (c != ' ' && c != ';') {
+    appendToToken();
+  } else if (!closingKeyword(c, keyword, finish, afterEnd)) {
+    emptyToken();
+  }
 }
 
 }  // namespace machine

@@ -19,6 +19,7 @@ using machine::expectChar;
 using machine::expectOf;
 using machine::goDead;
 using machine::isKind;
+using machine::takesWidth;
 
 enum TypeState : SdaiInteger {
   kBeforeName = 0,
@@ -128,10 +129,6 @@ bool noListRead(const char* what) {
   return false;
 }
 
-bool takesWidth(SdaiInstance type) {
-  return isKind(type, "string_type") || isKind(type, "binary_type") || isKind(type, "real_type");
-}
-
 // The token after OF is a flag of the aggregation before it.
 bool readElementFlag() {
   if (tokenIs("UNIQUE")) {
@@ -156,14 +153,8 @@ bool readElementFlag() {
 
 // The closing word (or the first word of a WHERE clause) has ended.
 void closingWordEnded(unsigned char c) {
-  if (tokenIs("END_TYPE")) {
-    emptyToken();
-    if (c == ';') {
-      finishDeclaration();
-    } else {
-      g_declState = kAfterEnd;
-    }
-  } else if (tokenIs("WHERE") && c == ' ') {
+  if (machine::closingKeyword(c, "END_TYPE", finishDeclaration, kAfterEnd)) return;
+  if (tokenIs("WHERE") && c == ' ') {
     emptyToken();
     g_declState = kWhere;
   } else {
@@ -313,11 +304,9 @@ void enumeration(unsigned char c) {
       }
       return;
     case kItems:  // a blank does not end an item
-      if (c == ',' || c == ')') {
+      if (const char end = machine::listNameStep(c)) {
         appendEnumerationItem();
-        if (c == ')') g_clauseState = kAfterItems;
-      } else if (c != ' ') {
-        appendToToken();
+        if (end == ')') g_clauseState = kAfterItems;
       }
       return;
     case kAfterItems:
@@ -410,12 +399,7 @@ void typeMachine() {
       enumeration(c);
       return;
     case kAfterAggregation:
-      if (c == '[') {
-        g_declState = kLowerBound;
-      } else if (c != ' ') {
-        appendToToken();
-        g_declState = kUnboundedOf;
-      }
+      machine::afterAggregation(c, g_declState, kLowerBound, kUnboundedOf);
       return;
     case kUnboundedOf:
       if (expectOf(c, g_declState, kBeforeUnderlying,
@@ -443,19 +427,8 @@ void typeMachine() {
         goDead("Expected ';' after the underlying type");
       }
       return;
-    case kWidth:  // the width (or a real's precision) is stored when it is a literal
-      if (machine::expressionStep(c, ")") != 0) {
-        SdaiInteger width = 0;
-        const bool literal = machine::tokenLiteral(width);
-        emptyToken();
-        if (isKind(g_typeCursor, "real_type")) {
-          if (literal) sdaiPutAttrBN(g_typeCursor, "precision", sdaiINTEGER, width);
-        } else {
-          if (literal) sdaiPutAttrBN(g_typeCursor, "width", sdaiINTEGER, width);
-          sdaiPutAttrBN(g_typeCursor, "fixed_width", sdaiBOOLEAN, SdaiInteger{0});
-        }
-        g_declState = kAfterWidth;
-      }
+    case kWidth:
+      if (machine::widthStep(c)) g_declState = kAfterWidth;
       return;
     case kAfterWidth:  // an optional FIXED, then ";"
       if (c != ' ' && c != ';') {
@@ -471,21 +444,8 @@ void typeMachine() {
       }
       if (c == ';') g_declState = kBeforeEnd;
       return;
-    case kWhere:  // rules are not stored: skip words up to END_TYPE
-      if (c != ' ' && c != ';') {
-        appendToToken();
-        return;
-      }
-      if (tokenIs("END_TYPE")) {
-        emptyToken();
-        if (c == ';') {
-          finishDeclaration();
-        } else {
-          g_declState = kAfterEnd;
-        }
-        return;
-      }
-      emptyToken();
+    case kWhere:
+      machine::skipRules(c, "END_TYPE", finishDeclaration, kAfterEnd);
       return;
     default:
       return;

@@ -8,7 +8,6 @@
 // never declares.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,10 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "compiler/parser/dictionary_ops.h"
 #include "compiler/parser/parse_state.h"
 #include "compiler/parser/tests/dictionary_dump.h"
 #include "compiler/parser/tests/source_fixture.h"
 #include "runtime/schema/express/express_reader.h"
+#include "support/text.h"
 
 namespace {
 
@@ -70,29 +71,12 @@ std::vector<ManifestRow> corpusRows() {
   return rows;
 }
 
-std::string textOf(SdaiInstance instance, const char* attribute) {
-  SdaiString text = nullptr;
-  sdaiGetAttrBN(instance, attribute, sdaiSTRING_POINTER, &text);
-  return text ? text : "";
-}
-
 std::string typeOf(SdaiInstance instance) {
-  return instance == 0 ? "none" : textOf(sdaiGetInstanceType(instance), "name");
-}
-
-std::vector<SdaiInstance> members(SdaiAggr aggregate) {
-  std::vector<SdaiInstance> out;
-  const SdaiInteger count = sdaiGetMemberCount(aggregate);
-  for (SdaiInteger i = 0; i < count; ++i) {
-    SdaiInstance member = 0;
-    sdaiGetAggrByIndex(aggregate, i, sdaiINSTANCE, &member);
-    out.push_back(member);
-  }
-  return out;
+  return instance == 0 ? "none" : textAttribute(sdaiGetInstanceType(instance), "name");
 }
 
 std::vector<SdaiInstance> extentOf(SdaiModel model, const char* entity) {
-  return members(sdaiGetEntityExtentBN(model, entity));
+  return aggregateInstances(sdaiGetEntityExtentBN(model, entity));
 }
 
 // The dictionary entity that stands for a domain the reference reader resolved.
@@ -124,10 +108,8 @@ std::string expectedDomainKind(const rt::TypeExpr* type) {
 // True when `name` is the keyword of the simple type `kind` ("string" for
 // "string_type") in other letters than capitals.
 bool keywordWrittenSmall(const std::string& name, const std::string& kind) {
-  std::string capitals = name;
-  std::string keyword = kind.substr(0, kind.find('_'));
-  for (char& c : capitals) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string capitals = support::upperCase(name);
+  const std::string keyword = support::upperCase(kind.substr(0, kind.find('_')));
   return capitals != name && capitals == keyword && kind.size() == keyword.size() + 5;
 }
 
@@ -177,12 +159,12 @@ TEST_P(CorpusCompileTest, DictionaryHoldsWhatTheSourceDeclares) {
   for (const auto& t : schema.types) declared.insert(t->name);
   for (SdaiInstance named : extentOf(model, "named_type")) {
     if (typeOf(named) != "named_type") continue;
-    EXPECT_EQ(declared.count(textOf(named, "name")), 0u)
-        << file << ": placeholder left for the declared name " << textOf(named, "name");
+    EXPECT_EQ(declared.count(textAttribute(named, "name")), 0u)
+        << file << ": placeholder left for the declared name " << textAttribute(named, "name");
   }
 
   std::map<std::string, SdaiInstance> byName;
-  for (SdaiInstance e : entities) byName[textOf(e, "name")] = e;
+  for (SdaiInstance e : entities) byName[textAttribute(e, "name")] = e;
 
   std::string missing;   // attributes the source declares that the dictionary lacks
   std::string invented;  // attributes the dictionary holds that the source does not declare
@@ -196,24 +178,24 @@ TEST_P(CorpusCompileTest, DictionaryHoldsWhatTheSourceDeclares) {
     std::string expectedSupertypes;
     SdaiAggr supertypeList = 0;
     sdaiGetAttrBN(found->second, "supertypes", sdaiAGGR, &supertypeList);
-    for (SdaiInstance s : members(supertypeList)) supertypes += textOf(s, "name") + " ";
+    for (SdaiInstance s : aggregateInstances(supertypeList)) supertypes += textAttribute(s, "name") + " ";
     for (const rt::EntityDef* s : e->supertypes) expectedSupertypes += s->name + " ";
     if (supertypes != expectedSupertypes) missing += " " + e->name + " supertypes " + supertypes + ";";
     SdaiAggr rules = 0;
     sdaiGetAttrBN(found->second, "uniqueness_rules", sdaiAGGR, &rules);
-    for (SdaiInstance rule : members(rules)) {
+    for (SdaiInstance rule : aggregateInstances(rules)) {
       SdaiAggr ruleAttributes = 0;
       sdaiGetAttrBN(rule, "attributes", sdaiAGGR, &ruleAttributes);
-      const std::vector<SdaiInstance> named = members(ruleAttributes);
+      const std::vector<SdaiInstance> named = aggregateInstances(ruleAttributes);
       bool complete = !named.empty();
       for (SdaiInstance a : named) complete = complete && a != 0;
-      if (!complete) missing += " " + e->name + " rule " + textOf(rule, "label") + ";";
+      if (!complete) missing += " " + e->name + " rule " + textAttribute(rule, "label") + ";";
     }
     SdaiAggr aggregate = 0;
     sdaiGetAttrBN(found->second, "attributes", sdaiAGGR, &aggregate);
     // name and kind -> the dictionary attributes of that name and kind
     std::multimap<std::string, SdaiInstance> held;
-    for (SdaiInstance a : members(aggregate)) held.emplace(typeOf(a) + " " + textOf(a, "name"), a);
+    for (SdaiInstance a : aggregateInstances(aggregate)) held.emplace(typeOf(a) + " " + textAttribute(a, "name"), a);
     std::set<std::string> expectedKeys;
     for (const auto& a : e->attributes) {
       const std::string key = std::string(attributeEntity(a->kind)) + " " + a->name;
@@ -238,11 +220,11 @@ TEST_P(CorpusCompileTest, DictionaryHoldsWhatTheSourceDeclares) {
         sdaiGetAttrBN(attribute, "inverted_attr", sdaiINSTANCE, &inverted);
         SdaiInstance invertedDomain = 0;
         sdaiGetAttrBN(attribute, "domain", sdaiINSTANCE, &invertedDomain);
-        if (a->invertedAttr && textOf(inverted, "name") != a->invertedAttr->name) {
-          missing += where + " inverts " + textOf(inverted, "name") + ";";
+        if (a->invertedAttr && textAttribute(inverted, "name") != a->invertedAttr->name) {
+          missing += where + " inverts " + textAttribute(inverted, "name") + ";";
         }
-        if (a->invertedEntity && textOf(invertedDomain, "name") != a->invertedEntity->name) {
-          missing += where + " domain " + textOf(invertedDomain, "name") + ";";
+        if (a->invertedEntity && textAttribute(invertedDomain, "name") != a->invertedEntity->name) {
+          missing += where + " domain " + textAttribute(invertedDomain, "name") + ";";
         }
       }
       SdaiInstance domain = 0;
@@ -256,7 +238,7 @@ TEST_P(CorpusCompileTest, DictionaryHoldsWhatTheSourceDeclares) {
       }
       // A simple type keyword written in small letters is a name to the
       // compiler (keywords are case-sensitive), reported as never declared.
-      if (typeOf(domain) == "named_type" && keywordWrittenSmall(textOf(domain, "name"), expected)) {
+      if (typeOf(domain) == "named_type" && keywordWrittenSmall(textAttribute(domain, "name"), expected)) {
         EXPECT_NE(warnings.find("(keywords are written in capitals: "), std::string::npos)
             << file << where;
         continue;
