@@ -101,14 +101,7 @@ void inverseWord(unsigned char c) {
       g_declState = kInverseAfterColon;
       return;
     case '\\':
-      if (tokenIs("SELF")) {
-        emptyToken();
-        g_clauseState = 0;
-        g_declState = kInverseRedeclaration;
-      } else {
-        goDead("Expected SELF before '\\'");
-        emptyToken();
-      }
+      selfBackslash(kInverseRedeclaration);
       return;
     case ';':
       if (tokenIs("END_ENTITY")) {
@@ -329,14 +322,7 @@ void deriveWord(unsigned char c) {
       newDerivedAttribute();
       return;
     case '\\':
-      if (tokenIs("SELF")) {
-        emptyToken();
-        g_clauseState = 0;
-        g_declState = kDerivedRedeclaration;
-      } else {
-        goDead("Expected SELF before '\\'");
-        emptyToken();
-      }
+      selfBackslash(kDerivedRedeclaration);
       return;
     case ';':
       if (tokenIs("UNIQUE")) {

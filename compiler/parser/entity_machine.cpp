@@ -411,14 +411,7 @@ void attributeWord(unsigned char c) {
       }
       return;
     case '\\':
-      if (tokenIs("SELF")) {
-        emptyToken();
-        g_clauseState = kBeforeQualifier;
-        g_declState = kRedeclaration;
-      } else {
-        goDead("Expected SELF before '\\'");
-        emptyToken();
-      }
+      selfBackslash(kRedeclaration);
       return;
     default:
       appendToToken();
@@ -436,6 +429,17 @@ void finishEntity() {
   g_topState = kTopBetweenDeclarations;
   g_machineNotes.sharedTypeAttributes.clear();
   forward::entityDeclared(g_entity);
+}
+
+void selfBackslash(SdaiInteger redeclaration) {
+  if (tokenIs("SELF")) {
+    emptyToken();
+    g_clauseState = kBeforeQualifier;
+    g_declState = redeclaration;
+  } else {
+    goDead("Expected SELF before '\\'");
+    emptyToken();
+  }
 }
 
 bool qualifyingEntity(unsigned char c) {
@@ -708,7 +712,7 @@ void entityMachine() {
     case kAfterDerivedSelf:
     case kAfterInverseSelf:
       if (c == '\\') {
-        g_clauseState = 0;
+        g_clauseState = kBeforeQualifier;
         g_declState = g_declState == kAfterSelf          ? kRedeclaration
                       : g_declState == kAfterDerivedSelf ? kDerivedRedeclaration
                                                          : kInverseRedeclaration;

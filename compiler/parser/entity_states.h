@@ -51,6 +51,10 @@ void finishEntity();
 // or of the derived type machine (state 30).
 void attributeTypeMachine(bool derived);
 
+// "\" after a word: «SELF\» starts the redeclaration machine in state
+// `redeclaration`; any other word enters the dead state.
+void selfBackslash(SdaiInteger redeclaration);
+
 // Clauses 0 and 1 of the two redeclaration machines: the qualifying entity of
 // SELF\entity.attribute, ended by "." (g_referencedEntity := that entity).
 // Returns true when the character was consumed there.
