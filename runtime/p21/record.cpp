@@ -95,6 +95,30 @@ bool RecordParser::parseHeaderRecord(Token keyword, Record& out) {
   return expect(TokenKind::Semicolon, "';' at the end of the record", token);
 }
 
+// A parameter without members; numbers and instance numbers are decoded here.
+[[gnu::always_inline]] inline void RecordParser::pushLeaf(Record& out, ParamKind kind, std::uint32_t begin,
+                                                          std::uint32_t end) {
+  Param& p = out.params.append();
+  p.kind = kind;
+  p.decoded = false;
+  p.begin = begin;
+  p.end = end;
+  p.count = 0;
+  p.skip = static_cast<std::uint32_t>(out.params.size());
+  if (kind == ParamKind::Integer || kind == ParamKind::Reference) {
+    const std::string_view text(m_lexer.text().data() + begin + (kind == ParamKind::Reference), end - begin - (kind == ParamKind::Reference));
+    if (const auto v = parseInteger(text)) {
+      p.value.integer = *v;
+      p.decoded = true;
+    }
+  } else if (kind == ParamKind::Real) {
+    if (const auto v = parseReal(std::string_view(m_lexer.text().data() + begin, end - begin))) {
+      p.value.real = *v;
+      p.decoded = true;
+    }
+  }
+}
+
 // ---- Fast path -------------------------------------------------------------------
 // The same grammar read straight from the bytes, one dispatch per parameter
 // instead of one per token and one per parameter. It builds exactly the tree
@@ -296,29 +320,6 @@ bool RecordParser::fastParameter(Record& out, int depth) {
   }
   pushLeaf(out, kind, start, m_pos);
   return true;
-}
-
-// A parameter without members; numbers and instance numbers are decoded here.
-void RecordParser::pushLeaf(Record& out, ParamKind kind, std::uint32_t begin, std::uint32_t end) {
-  Param p{kind, false, begin, end, 0, static_cast<std::uint32_t>(out.params.size()) + 1, {}};
-  const std::string_view text = m_lexer.text().substr(begin, end - begin);
-  if (kind == ParamKind::Integer) {
-    if (const auto v = parseInteger(text)) {
-      p.value.integer = *v;
-      p.decoded = true;
-    }
-  } else if (kind == ParamKind::Real) {
-    if (const auto v = parseReal(text)) {
-      p.value.real = *v;
-      p.decoded = true;
-    }
-  } else if (kind == ParamKind::Reference) {
-    if (const auto v = parseInteger(text.substr(1))) {
-      p.value.integer = *v;
-      p.decoded = true;
-    }
-  }
-  out.params.push_back(p);
 }
 
 // simple_record = KEYWORD "(" [ parameter { "," parameter } ] ")"

@@ -66,6 +66,11 @@ public:
     if (m_size == m_capacity) grow();
     m_data[m_size++] = p;
   }
+  // A new last parameter, to be filled in.
+  Param& append() {
+    if (m_size == m_capacity) grow();
+    return m_data[m_size++];
+  }
 
 private:
   void grow() {
