@@ -19,6 +19,9 @@ namespace rt::p21 {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
+// The room a TextOut starts with beyond what its string already holds; it
+// doubles as needed. A file's writer reserves a chunk and starts with that.
+constexpr std::size_t kFirstRoom = 4096;
 
 // The text being written, in a std::string used as a plain buffer: it is
 // kept sized to its room while writing and the bytes written are counted
@@ -27,7 +30,7 @@ constexpr std::size_t kChunk = 1 << 20;
 class TextOut {
 public:
   explicit TextOut(std::string& text) : m_text(text), m_size(text.size()) {
-    m_text.resize(std::max(m_text.capacity(), m_size + kChunk + 4096));
+    m_text.resize(std::max(m_text.capacity(), m_size + kFirstRoom));
   }
   // Room for `n` bytes at the returned place; wrote() then takes the end.
   char* room(std::size_t n) {
