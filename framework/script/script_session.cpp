@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "framework/resources.h"
 #include "framework/tree_control.h"
 #include "framework/view.h"
+#include "support/diagnostic.h"
 
 namespace fw {
 
@@ -34,6 +36,11 @@ std::string trim(const std::string& s) {
   if (a == std::string::npos) return {};
   std::size_t b = s.find_last_not_of(" \t");
   return s.substr(a, b - a + 1);
+}
+
+// NAME:LINE: error: MESSAGE (NAME: error: MESSAGE for line 0).
+std::string scriptError(const std::string& name, int line, const std::string& message) {
+  return support::formatDiagnostic(name, static_cast<std::uint32_t>(line), 0, support::Severity::Error, message);
 }
 
 // Splits words; "double quoted" words may hold blanks and the escapes \" \\ \n.
@@ -600,7 +607,7 @@ ScriptSession::ScriptSession(std::istream& script, std::string scriptName, std::
       // a text is part of the text.
       if (!st.rest.empty() && st.rest.front() == '"') {
         m_readable = false;
-        m_error = m_name + ":" + std::to_string(number) + ": error: " + error;
+        m_error = scriptError(m_name, number, error);
         return;
       }
       st.args.clear();
@@ -611,7 +618,7 @@ ScriptSession::ScriptSession(std::istream& script, std::string scriptName, std::
     if (st.verb == "end") {
       if (target == &m_statements) {
         m_readable = false;
-        m_error = m_name + ":" + std::to_string(number) + ": error: \"end\" without \"dialog\"";
+        m_error = scriptError(m_name, number, "\"end\" without \"dialog\"");
         return;
       }
       target = &m_statements;
@@ -620,13 +627,13 @@ ScriptSession::ScriptSession(std::istream& script, std::string scriptName, std::
     if (st.verb == "dialog") {
       if (target != &m_statements) {
         m_readable = false;
-        m_error = m_name + ":" + std::to_string(number) + ": error: a dialog answer cannot hold another (write it after \"end\")";
+        m_error = scriptError(m_name, number, "a dialog answer cannot hold another (write it after \"end\")");
         return;
       }
       long id = 0;
       if (st.args.empty() || !parseInt(st.args[0], id)) {
         m_readable = false;
-        m_error = m_name + ":" + std::to_string(number) + ": error: \"dialog\" needs a resource id";
+        m_error = scriptError(m_name, number, "\"dialog\" needs a resource id");
         return;
       }
       m_statements.push_back(st);
@@ -638,7 +645,7 @@ ScriptSession::ScriptSession(std::istream& script, std::string scriptName, std::
   }
   if (target != &m_statements) {
     m_readable = false;
-    m_error = m_name + ":" + std::to_string(blockLine) + ": error: \"dialog\" without \"end\"";
+    m_error = scriptError(m_name, blockLine, "\"dialog\" without \"end\"");
   }
 }
 
@@ -648,7 +655,7 @@ std::unique_ptr<ScriptSession> ScriptSession::fromFile(const std::string& path, 
     std::istringstream empty;
     auto session = std::make_unique<ScriptSession>(empty, path, transcript);
     session->m_readable = false;
-    session->m_error = path + ": error: cannot read the script: " + reason;
+    session->m_error = scriptError(path, 0, "cannot read the script: " + reason);
     return session;
   };
   // A folder opens for reading on some systems and then reads as empty.
@@ -669,8 +676,7 @@ int ScriptSession::exitStatus() const { return !m_readable ? 2 : m_failed ? 1 : 
 void ScriptSession::fail(int line, const std::string& message) {
   if (m_failed) return;
   m_failed = true;
-  std::string text = line > 0 ? m_name + ":" + std::to_string(line) + ": error: " + message
-                              : m_name + ": error: during start-up: " + message;
+  std::string text = line > 0 ? scriptError(m_name, line, message) : scriptError(m_name, 0, "during start-up: " + message);
   m_out << text << "\n";
   m_out.flush();
   std::fprintf(stderr, "%s\n", text.c_str());
