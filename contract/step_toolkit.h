@@ -21,6 +21,13 @@ SdaiSession STEPStart();
 // any failure; STEPLastError() then says why.
 [[nodiscard]] bool STEPGenXF(const char* path, SdaiSchemaInstance schemaInstance);
 
+// The files the session has read, one path a line in the order they were
+// read: the work path's configuration files, the EXPRESS files they name and
+// every exchange file ReadXF read (one that held no model too); "" before
+// STEPStart. A program compares
+// an output with them (device and inode) so as never to write over an input.
+const char* STEPSessionFiles();
+
 // The schema name of a model (one that ReadXF created, or any other), as the
 // runtime knows it; "" for a handle that is not a model.
 const char* STEPGetModelSchemaName(SdaiModel model);

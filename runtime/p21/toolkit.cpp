@@ -27,6 +27,12 @@ std::string g_originatingSystem;  // "" for the toolkit's own name
 std::string g_headerDescription;
 std::string g_lastError;
 std::string g_lastWarnings;
+std::string g_sessionFiles;  // STEPSessionFiles
+
+void addSessionFile(const std::string& path) {
+  g_sessionFiles += path;
+  g_sessionFiles += '\n';
+}
 
 void addError(const std::string& line) {
   if (!g_lastError.empty()) g_lastError += '\n';
@@ -47,6 +53,7 @@ void loadConfiguration(rt::Session& session, const std::string& directory, const
     addError(path, 1, 1, why);
     return;
   }
+  addSessionFile(path);
   const rt::p21::ConfigFile config = rt::p21::parseConfig(text);
   for (support::Diagnostic problem : config.problems) {
     problem.file = path;
@@ -60,6 +67,7 @@ void loadConfiguration(rt::Session& session, const std::string& directory, const
       addError(path, setting.line, 1, "schema file '" + schemaPath + "': " + why);
       continue;
     }
+    addSessionFile(schemaPath);
     // Resolved against the schemas the session already knows.
     if (auto diagnostic = rt::loadExpress(session.schemaSet(), source, schemaPath))
       addError(diagnostic->format());
@@ -77,6 +85,7 @@ void STEPSetHeaderInfo(const char* originatingSystem, const char* description) {
 
 SdaiSession STEPStart() {
   g_lastError.clear();
+  g_sessionFiles.clear();
   rt::Session& session = rt::startSession();
   std::string error;
   const std::vector<std::string> files = rt::p21::listConfigFiles(g_workPath, error);
@@ -104,6 +113,8 @@ bool STEPGenXF(const char* path, SdaiSchemaInstance schemaInstance) {
   }
   return true;
 }
+
+const char* STEPSessionFiles() { return g_sessionFiles.c_str(); }
 
 const char* STEPGetModelSchemaName(SdaiModel model) {
   rt::Session* session = rt::currentSession();
@@ -151,6 +162,7 @@ SdaiModel XFImage::ReadXF() {
     addError(fileName, 1, 1, why);
     return 0;
   }
+  if (!fileName.empty()) addSessionFile(fileName);
   const rt::p21::ReadOutcome outcome = rt::p21::readExchangeFile(*session, text, fileName);
   if (outcome.model == 0) addError(outcome.error);
   for (const support::Diagnostic& warning : outcome.warnings) {

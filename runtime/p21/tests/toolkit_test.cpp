@@ -100,6 +100,24 @@ TEST_F(ToolkitTest, BadConfigurationsAreReportedAndTheSessionStillStarts) {
   EXPECT_EQ(currentSession()->findSchema("broken"), nullptr);
 }
 
+// What a program compares its outputs with: every file read, whatever its
+// kind, a file that held no model too, and none that could not be opened; a
+// new session starts a new list.
+TEST_F(ToolkitTest, SessionFilesAreTheFilesTheSessionRead) {
+  put("a.exp", kSchemaA);
+  put("a.rpd", "schema = a.exp\nschema = missing.exp\n");
+  ASSERT_NE(startHere(), 0);
+  const std::string part = put("part.stp", wrapRecords("#1=THING('bolt');\n", "BASE_SCHEMA"));
+  ASSERT_NE(readImage(part), 0) << STEPLastError();
+  const std::string broken = put("broken.stp", "ISO-10303-21;\nHEADER;\n");
+  EXPECT_EQ(readImage(broken), 0);
+  const std::string dir = m_dir.string() + "/";
+  EXPECT_EQ(std::string(STEPSessionFiles()), dir + "a.rpd\n" + dir + "a.exp\n" + part + "\n" + broken + "\n");
+  STEPSetWorkPath("");
+  ASSERT_NE(STEPStart(), 0);
+  EXPECT_STREQ(STEPSessionFiles(), "");
+}
+
 TEST_F(ToolkitTest, MissingWorkPathIsReported) {
   const std::string missing = (m_dir / "nowhere").string();
   STEPSetWorkPath(missing.c_str());
