@@ -248,14 +248,18 @@ bool CZentorView::exportLibrary() {
   if (dialog.DoModal() != fw::IdOk) return false;
   if (g_schemaInstance == 0) return false;
   const std::string path = dialog.GetPathName();
-  // The toolkit replaces an existing file only once the new one is complete.
-  if (!STEPGenXF(path.c_str(), g_schemaInstance)) {
-    const std::string reason = STEPLastError();
+  const auto refuse = [&](const std::string& reason) {
     fw::ShowMessageBox(this, "The library could not be written to " + path + "." +
                                  (reason.empty() ? "" : "\n\n" + reason),
                        std::nullopt, fw::mb::Ok | fw::mb::IconError);
     return false;
-  }
+  };
+  // Writing over a file the session read would lose it (the library loaded,
+  // a supplier file, a configuration's schema).
+  if (const std::string input = sessionFileAt(path); !input.empty())
+    return refuse("It is the same file as " + input + ", which this session read; nothing was written.");
+  // The toolkit replaces an existing file only once the new one is complete.
+  if (!STEPGenXF(path.c_str(), g_schemaInstance)) return refuse(STEPLastError());
   markLibraryWritten();
   return true;
 }

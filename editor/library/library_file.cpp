@@ -2,6 +2,9 @@
 // file, the library lookup, and the clean-up of a read that fails.
 #include "editor/library/library_file.h"
 
+#include <filesystem>
+#include <sstream>
+
 #include "contract/step_toolkit.h"
 #include "support/diagnostic.h"
 #include "support/text.h"
@@ -61,4 +64,13 @@ LibraryFileRead readLibraryFile(SdaiSession session, SdaiTextFile* file, bool li
   read.model = model;
   read.library = library;
   return read;
+}
+
+std::string sessionFileAt(const std::string& output) {
+  std::istringstream files(STEPSessionFiles());
+  for (std::string input; std::getline(files, input);) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(input, output, ec)) return input;
+  }
+  return "";
 }

@@ -56,5 +56,10 @@ LibraryFileRead readLibraryFile(SdaiSession session, SdaiTextFile* file, bool li
                                 const SchemaInstanceChooser& joins,
                                 const std::string& requiredSchema = "");
 
+// The file the session has read (STEPSessionFiles: the library and supplier
+// files, the configuration and its schema files) that `output` names, under
+// that name or another (the same device and inode); "" when it names none.
+std::string sessionFileAt(const std::string& output);
+
 // The first library_in_standard_format of a model, 0 when there is none.
 SdaiInstance firstLibraryOf(SdaiModel model);

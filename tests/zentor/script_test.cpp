@@ -4,7 +4,11 @@
 // Exported files are read back by sdai-tool.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "tests/zentor/zentor_run.h"
 
@@ -146,6 +150,24 @@ const ScriptCase kScripts[] = {
                                 ":2:1: error: "))
            << r.out;
      }},
+    {"export_over_inputs.txt",
+     [](const WorkFolder& f) {
+       f.copyData("shapes.stp");
+       f.copyData("catalogue.stp");
+       fs::create_symlink("shapes.stp", f.file("alias.stp"));
+       fs::create_directory(f.file("conf"));
+       f.write("conf/site.rpd", "schema = extra.exp\n");
+       f.write("conf/extra.exp", "SCHEMA extra_schema;\nENTITY thing;\nEND_ENTITY;\nEND_SCHEMA;\n");
+       fs::create_hard_link(f.file("conf/site.rpd"), f.file("site-link.rpd"));
+     },
+     [](const WorkFolder& f, const RunResult&) {
+       for (const char* name : {"shapes.stp", "catalogue.stp"})
+         EXPECT_EQ(f.read(name), readFile(fs::path(ZENTOR_DATA_DIR) / name)) << name;
+       EXPECT_TRUE(fs::is_symlink(f.file("alias.stp")));
+       EXPECT_EQ(f.read("conf/site.rpd"), "schema = extra.exp\n");
+       EXPECT_EQ(f.read("conf/extra.exp"), "SCHEMA extra_schema;\nENTITY thing;\nEND_ENTITY;\nEND_SCHEMA;\n");
+       EXPECT_TRUE(holds(f.read("written.stp"), "ISO-10303-21;"));
+     }},
     {"load_shapes.txt", copyLibraries,
      [](const WorkFolder&, const RunResult& r) {
        EXPECT_EQ(lastTree(r.out), (std::vector<std::string>{
@@ -262,6 +284,49 @@ TEST(ZentorRoundTrip, SynonymsAndPropertiesLoadBackAsExported) {
   const std::string threadId = text.substr(text.rfind('#', thread), thread - text.rfind('#', thread));
   const std::string lengthId = text.substr(text.rfind('#', length), length - text.rfind('#', length));
   EXPECT_NE(text.find(",(" + threadId + "," + lengthId + "));"), std::string::npos) << text;
+}
+
+// Export's refusals reach the screen with their reason and leave the target
+// as it was: a folder, a FIFO, a file with a second hard link and, for a user
+// other than root (who may write any file), a read-only file.
+TEST(ZentorExport, RefusedTargetsAreReportedWithTheReason) {
+  const struct {
+    const char* name;
+    void (*make)(const fs::path&);
+    const char* reason;
+    bool root;  // refused for root too
+  } forms[] = {
+      {"folder.stp", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory", true},
+      {"pipe.stp", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "is not a regular file", true},
+      {"linked.stp",
+       [](const fs::path& p) {
+         std::ofstream(p) << "old\n";
+         fs::create_hard_link(p, p.string() + ".other");
+       },
+       "has 2 hard links; replacing it would separate it from the others", true},
+      {"locked.stp",
+       [](const fs::path& p) {
+         std::ofstream(p) << "old\n";
+         fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       "cannot replace the file (Permission denied)", false},
+  };
+  for (const auto& form : forms) {
+    if (!form.root && ::geteuid() == 0) continue;
+    WorkFolder folder;
+    const fs::path target = folder.file(form.name);
+    form.make(target);
+    const fs::file_status before = fs::symlink_status(target);
+    const std::string path = target.string();
+    folder.write("session.txt", "file-cancel\ncommand STEP/Open session\ndialog 130\nok\nend\ncommand Library/New\n"
+                                "file " + path + "\nmessagebox yes\n"
+                                "messagebox ok \"The library could not be written to " + path + ".\\n\\n" + path +
+                                ": error: " + form.reason + "\"\ncommand Library/export\n");
+    const RunResult result = folder.run({"--script", "session.txt"});
+    EXPECT_EQ(result.status, 0) << form.name << "\n" << result.out << result.err;
+    EXPECT_EQ(fs::symlink_status(target).type(), before.type()) << form.name;
+    if (fs::is_regular_file(target)) EXPECT_EQ(folder.read(form.name), "old\n") << form.name;
+  }
 }
 
 // A script that expects what does not happen fails with its line number:
