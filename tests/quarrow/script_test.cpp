@@ -5,9 +5,12 @@
 // "@DIR@" in a script stands for that folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "tests/quarrow/quarrow_run.h"
+#include "tests/support/refused_targets.h"
 
 namespace fs = std::filesystem;
 
@@ -110,6 +113,68 @@ const ScriptCase kScripts[] = {
 
 INSTANTIATE_TEST_SUITE_P(Quarrow, ScriptRun, testing::ValuesIn(kScripts),
                          [](const testing::TestParamInfo<ScriptCase>& info) { return scriptTestName(info.param.script); });
+
+// The script that compiles tool_crib.exp and exports to `path`, which exists:
+// the replace question is answered yes and the failure box must say `text`.
+std::string refusedExportScript(const std::string& path, const std::string& text) {
+  return "command STEP/Open session\nfile tool_crib.exp\ncommand EXPRESS/compile\nfile " + path +
+         "\nmessagebox yes\nmessagebox ok \"" + text + "\"\ncommand STEP/Export dictionary\n"
+         "expect-enabled STEP/Export dictionary\n";
+}
+
+// The compiled source under any of its names: the box says so, the source
+// and the links to it stay as they were.
+TEST(QuarrowExport, TheSourceUnderAnyNameIsRefused) {
+  const struct {
+    const char* name;
+    void (*make)(const WorkFolder&);
+  } names[] = {
+      {"tool_crib.exp", nullptr},
+      {"alias.exp", [](const WorkFolder& f) { fs::create_symlink("tool_crib.exp", f.file("alias.exp")); }},
+      {"hard.exp", [](const WorkFolder& f) { fs::create_hard_link(f.file("tool_crib.exp"), f.file("hard.exp")); }},
+      {"sub/../tool_crib.exp", [](const WorkFolder& f) { fs::create_directory(f.file("sub")); }},
+  };
+  for (const auto& name : names) {
+    WorkFolder folder;
+    folder.copyExample("tool_crib.exp");
+    const std::string source = folder.read("tool_crib.exp");
+    if (name.make) name.make(folder);
+    const fs::file_type kind = fs::symlink_status(folder.file(name.name)).type();
+    const std::string path = folder.file(name.name).string();
+    // The file dialog gives the path without its "sub/..".
+    const std::string shown = folder.file(name.name).lexically_normal().string();
+    folder.write("session.txt",
+                 refusedExportScript(path, "The dictionary could not be written to " + shown +
+                                               ".\\n\\nIt is the EXPRESS source that was compiled; "
+                                               "nothing was written."));
+    const RunResult result = folder.run({"--script", "session.txt"});
+    EXPECT_EQ(result.status, 0) << name.name << "\n" << result.out << result.err;
+    EXPECT_EQ(folder.read("tool_crib.exp"), source) << name.name;
+    EXPECT_EQ(fs::symlink_status(folder.file(name.name)).type(), kind) << name.name;
+  }
+}
+
+// The writer's refusals (refusedTargets) reach the box with the file and the
+// reason, and the target stays as it was.
+TEST(QuarrowExport, RefusedTargetsAreReportedWithTheReason) {
+  for (const RefusedTarget& form : refusedTargets()) {
+    if (!form.asRoot && ::geteuid() == 0) continue;
+    WorkFolder folder;
+    folder.copyExample("tool_crib.exp");
+    const fs::path target = folder.file(form.name);
+    form.make(target);
+    const fs::file_status before = fs::symlink_status(target);
+    const std::string path = target.string();
+    folder.write("session.txt", refusedExportScript(path, "The dictionary could not be written to " + path +
+                                                               ".\\n\\n" + path + ": error: " + form.reason));
+    const RunResult result = folder.run({"--script", "session.txt"});
+    EXPECT_EQ(result.status, 0) << form.name << "\n" << result.out << result.err;
+    EXPECT_EQ(fs::symlink_status(target).type(), before.type()) << form.name;
+    if (fs::is_regular_file(target)) {
+      EXPECT_EQ(folder.read(form.name), "old\n") << form.name;
+    }
+  }
+}
 
 // A script that expects what does not happen fails with its line number:
 // the tests above would pass vacuously if the driver ignored expectations.

@@ -4,12 +4,11 @@
 // Exported files are read back by sdai-tool.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
+#include "tests/support/refused_targets.h"
 #include "tests/zentor/zentor_run.h"
 
 namespace fs = std::filesystem;
@@ -287,32 +286,11 @@ TEST(ZentorRoundTrip, SynonymsAndPropertiesLoadBackAsExported) {
 }
 
 // Export's refusals reach the screen with their reason and leave the target
-// as it was: a folder, a FIFO, a file with a second hard link and, for a user
-// other than root (who may write any file), a read-only file.
+// as it was (refusedTargets: a folder, a FIFO, a link to a device, a file with
+// a second hard link and, for a user other than root, a read-only file).
 TEST(ZentorExport, RefusedTargetsAreReportedWithTheReason) {
-  const struct {
-    const char* name;
-    void (*make)(const fs::path&);
-    const char* reason;
-    bool root;  // refused for root too
-  } forms[] = {
-      {"folder.stp", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory", true},
-      {"pipe.stp", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "is not a regular file", true},
-      {"linked.stp",
-       [](const fs::path& p) {
-         std::ofstream(p) << "old\n";
-         fs::create_hard_link(p, p.string() + ".other");
-       },
-       "has 2 hard links; replacing it would separate it from the others", true},
-      {"locked.stp",
-       [](const fs::path& p) {
-         std::ofstream(p) << "old\n";
-         fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-       },
-       "cannot replace the file (Permission denied)", false},
-  };
-  for (const auto& form : forms) {
-    if (!form.root && ::geteuid() == 0) continue;
+  for (const RefusedTarget& form : refusedTargets()) {
+    if (!form.asRoot && ::geteuid() == 0) continue;
     WorkFolder folder;
     const fs::path target = folder.file(form.name);
     form.make(target);
@@ -325,7 +303,9 @@ TEST(ZentorExport, RefusedTargetsAreReportedWithTheReason) {
     const RunResult result = folder.run({"--script", "session.txt"});
     EXPECT_EQ(result.status, 0) << form.name << "\n" << result.out << result.err;
     EXPECT_EQ(fs::symlink_status(target).type(), before.type()) << form.name;
-    if (fs::is_regular_file(target)) EXPECT_EQ(folder.read(form.name), "old\n") << form.name;
+    if (fs::is_regular_file(target)) {
+      EXPECT_EQ(folder.read(form.name), "old\n") << form.name;
+    }
   }
 }
 
