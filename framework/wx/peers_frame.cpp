@@ -159,17 +159,38 @@ private:
   void showChecks();
 };
 
+// ---- tool and status bars ----
+// A bar the frame lays out itself: the frame makes room when it is shown or
+// hidden, and every change of the neutral bar rebuilds the widget.
+class FrameBarPeer : public WxPeer {
+public:
+  FrameBarPeer(Window& w, wxWindow* widget, wxFrame* frame) : WxPeer(w, widget), m_frame(frame) {}
+  virtual void rebuild() = 0;
+
+protected:
+  void applyGeometry() override {}
+  void sync(const Change& c) override {
+    if (c.kind == ChangeKind::Shown) {
+      widget()->Show(window().isShown());
+      m_frame->SendSizeEvent();
+    }
+    rebuild();
+  }
+
+  wxFrame* m_frame;
+};
+
 // ---- toolbar ----
-class ToolBarPeer : public WxPeer {
+class ToolBarPeer : public FrameBarPeer {
 public:
   ToolBarPeer(Window& w, wxFrame* frame)
-      : WxPeer(w, new wxToolBar(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                wxTB_HORIZONTAL | ((w.GetStyle() & 0x0800u) ? wxTB_FLAT : 0))),
-        m_frame(frame) {
+      : FrameBarPeer(w, new wxToolBar(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxTB_HORIZONTAL | ((w.GetStyle() & 0x0800u) ? wxTB_FLAT : 0)),
+                     frame) {
     frame->SetToolBar(static_cast<wxToolBar*>(widget()));
     rebuild();
   }
-  void rebuild() {
+  void rebuild() override {
     const auto& buttons = bar().buttons();
     if (buttons == m_built) return;
     auto* tb = static_cast<wxToolBar*>(widget());
@@ -207,30 +228,19 @@ public:
     return s;
   }
 
-protected:
-  void applyGeometry() override {}
-  void sync(const Change& c) override {
-    if (c.kind == ChangeKind::Shown) {
-      widget()->Show(window().isShown());
-      m_frame->SendSizeEvent();
-    }
-    rebuild();
-  }
-
 private:
   ToolBar& bar() const { return static_cast<ToolBar&>(window()); }
-  wxFrame* m_frame;
   std::vector<unsigned> m_built{0xFFFFFFFFu};
 };
 
 // ---- status bar ----
-class StatusBarPeer : public WxPeer {
+class StatusBarPeer : public FrameBarPeer {
 public:
-  StatusBarPeer(Window& w, wxFrame* frame) : WxPeer(w, new wxStatusBar(frame, wxID_ANY)), m_frame(frame) {
+  StatusBarPeer(Window& w, wxFrame* frame) : FrameBarPeer(w, new wxStatusBar(frame, wxID_ANY), frame) {
     frame->SetStatusBar(static_cast<wxStatusBar*>(widget()));
     rebuild();
   }
-  void rebuild() {
+  void rebuild() override {
     auto* sb = static_cast<wxStatusBar*>(widget());
     int n = std::max(1, bar().GetCount());
     if (n != m_panes) {
@@ -268,19 +278,8 @@ public:
     return s;
   }
 
-protected:
-  void applyGeometry() override {}
-  void sync(const Change& c) override {
-    if (c.kind == ChangeKind::Shown) {
-      widget()->Show(window().isShown());
-      m_frame->SendSizeEvent();
-    }
-    rebuild();
-  }
-
 private:
   StatusBar& bar() const { return static_cast<StatusBar&>(window()); }
-  wxFrame* m_frame;
   int m_panes = 0;
 };
 
