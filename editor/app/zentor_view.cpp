@@ -13,6 +13,7 @@
 #include "editor/dialogs/new_element_dlg.h"
 #include "editor/dialogs/property_dlg.h"
 #include "editor/dialogs/synonyms_dlg.h"
+#include "editor/library/attribute_reads.h"
 #include "editor/library/class_records.h"
 #include "editor/library/library_file.h"
 #include "editor/library/library_state.h"
@@ -28,27 +29,6 @@ namespace {
 const char kConfigurationFilter[] = "STEP configuration files (*.rpd)|*.rpd||";
 const char kExportFilter[] = "STEP exchange file (*.stp)|*.stp||";
 const char kLoadFilter[] = "STEP exchange files (*.stp;*.step)|*.stp;*.step||";
-
-// A string attribute, "" when unset.
-std::string stringAttr(SdaiInstance instance, const char* attribute) {
-  SdaiString text = nullptr;
-  sdaiGetAttrBN(instance, attribute, sdaiSTRING, &text);
-  return text != nullptr ? text : "";
-}
-
-// The members of an aggregate read as instances, in order (none for 0).
-std::vector<SdaiInstance> instanceMembers(SdaiAggr aggregate) {
-  std::vector<SdaiInstance> members;
-  const SdaiIterator it = sdaiCreateIterator(aggregate);
-  sdaiBeginning(it);
-  while (sdaiNext(it)) {
-    SdaiInteger member = 0;
-    sdaiGetAggrByIterator(it, sdaiINSTANCE, &member);
-    members.push_back(member);
-  }
-  sdaiDeleteIterator(it);
-  return members;
-}
 
 // Why a schema chosen in the Information dialog cannot hold a library, or ""
 // when it can; schemaName receives its name.
@@ -152,7 +132,7 @@ void CZentorView::OnLibraryLoad() {
   g_containedClasses = 0;
   sdaiGetAttrBN(g_library, "contained_classes", sdaiAGGR, &g_containedClasses);
   if (g_containedClasses == 0) g_containedClasses = sdaiCreateAggrBN(g_library, "contained_classes");
-  const std::string libraryName = stringAttr(names, "preferred_name");
+  const std::string libraryName = textAttr(names, "preferred_name");
 
   // The Information dialog as a summary: its result and texts are not used.
   CLibraryInfoDlg summary(this);
@@ -165,12 +145,12 @@ void CZentorView::OnLibraryLoad() {
   m_cycleCut = 0;
   bool anyTopClass = false;
   // The top: component classes without superclass, in the order of contained_classes.
-  for (const SdaiInstance bsu : instanceMembers(g_containedClasses)) {
+  for (const SdaiInstance bsu : instancesOf(g_containedClasses)) {
     if (!sdaiIsKindOfBN(bsu, "class_BSU")) continue;
     SdaiInteger definition = 0;
     sdaiGetAttrBN(bsu, "definition", sdaiAGGR, &definition);
     if (definition == 0) continue;
-    for (const SdaiInstance definedClass : instanceMembers(definition)) {
+    for (const SdaiInstance definedClass : instancesOf(definition)) {
       if (definedClass == 0 || !sdaiIsKindOfBN(definedClass, "component_class") ||
           sdaiTestAttrBN(definedClass, "its_superclass")) {
         continue;
@@ -188,7 +168,7 @@ void CZentorView::OnLibraryLoad() {
   markLibraryWritten();  // what Load read is no unsaved work
   if (m_cycleCut != 0) {
     warn(this, "The superclasses in " + path + " run in a cycle: the class " +
-                   stringAttr(m_cycleCut, "code") +
+                   textAttr(m_cycleCut, "code") +
                    " is not shown again below itself. The rest of the tree is shown.");
   }
 }
@@ -205,12 +185,12 @@ int CZentorView::InsertClassItem(fw::TreeItem parentItem, SdaiInstance classBsu)
   };
   std::vector<Level> path;
   auto enter = [&](fw::TreeItem parent, SdaiInstance bsu) {
-    const fw::TreeItem item = m_tree.InsertItem(stringAttr(bsu, "code"), zentor::ImageClass,
+    const fw::TreeItem item = m_tree.InsertItem(textAttr(bsu, "code"), zentor::ImageClass,
                                                 zentor::ImageSelectedClass, bsu, parent);
     Level level{item, bsu, {}, 0};
     SdaiInteger subclasses = 0;
     sdaiGetAttrBN(bsu, "subclasses", sdaiAGGR, &subclasses);
-    for (const SdaiInstance subclass : instanceMembers(subclasses)) {
+    for (const SdaiInstance subclass : instancesOf(subclasses)) {
       SdaiInteger subclassBsu = 0;
       sdaiGetAttrBN(subclass, "identified_by", sdaiINSTANCE, &subclassBsu);
       level.subclassBsus.push_back(subclassBsu);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "editor/app/resource_ids.h"
+#include "editor/library/attribute_reads.h"
 #include "editor/library/class_records.h"
 #include "framework/ids.h"
 #include "framework/message_box.h"
@@ -23,12 +24,6 @@ constexpr unsigned kFind = 1009;
 constexpr unsigned kSortMode = 1011;
 constexpr unsigned kFindText = 1013;
 constexpr unsigned kTextToFind = 1002;  // in dialog 145
-
-SdaiInteger handleOf(SdaiInstance instance, const char* attribute, SdaiPrimitiveType type) {
-  SdaiInteger value = 0;
-  sdaiGetAttrBN(instance, attribute, type, &value);
-  return value;
-}
 
 // Calls f(text) for each string of the aggregate, in its iteration order,
 // with the iterator standing on that member; f returns false to stop.
@@ -51,7 +46,7 @@ void forEachString(SdaiAggr aggregate, F f) {
 SdaiAggr synonymsOf(SdaiInstance classBsu, bool create) {
   const SdaiInstance cls = GetClassOfBsu(classBsu);
   if (cls == 0) return 0;
-  SdaiInstance names = handleOf(cls, "names", sdaiINSTANCE);
+  SdaiInstance names = instanceAttr(cls, "names");
   if (names == 0 && create) {
     names = sdaiCreateInstanceBN(sdaiGetInstanceModel(cls), "item_names");
     sdaiPutAttrBN(cls, "names", sdaiINSTANCE, names);
@@ -59,7 +54,7 @@ SdaiAggr synonymsOf(SdaiInstance classBsu, bool create) {
     sdaiGetAttrBN(classBsu, "code", sdaiSTRING, &code);
     if (code != nullptr) sdaiPutAttrBN(names, "preferred_name", sdaiSTRING, code);
   }
-  SdaiAggr synonyms = handleOf(names, "synonymous_names", sdaiAGGR);
+  SdaiAggr synonyms = aggregateAttr(names, "synonymous_names");
   if (synonyms == 0 && create && names != 0) synonyms = sdaiCreateAggrBN(names, "synonymous_names");
   return synonyms;
 }
@@ -107,16 +102,16 @@ void CSynonymsDlg::fillList() {
   const int selected = selectedIndex(m_synonymList);
   const std::string selectedText = selected >= 0 ? m_synonymList.GetItemText(selected) : std::string();
   m_synonymList.DeleteAllItems();
-  const SdaiAggr definition = handleOf(m_classBsu, "definition", sdaiAGGR);
+  const SdaiAggr definition = aggregateAttr(m_classBsu, "definition");
   if (definition != 0 && sdaiIsKindOfBN(m_classBsu, "class_BSU")) {
     const SdaiIterator it = sdaiCreateIterator(definition);
     sdaiBeginning(it);
     while (sdaiNext(it)) {
       SdaiInteger cls = 0;
       sdaiGetAggrByIterator(it, sdaiINSTANCE, &cls);
-      const SdaiInstance names = handleOf(cls, "names", sdaiINSTANCE);
+      const SdaiInstance names = instanceAttr(cls, "names");
       int position = 0;
-      forEachString(handleOf(names, "synonymous_names", sdaiAGGR), [&](const std::string& text, SdaiIterator) {
+      forEachString(aggregateAttr(names, "synonymous_names"), [&](const std::string& text, SdaiIterator) {
         m_synonymList.InsertItem(position++, text);
         return true;
       });

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "editor/library/attribute_reads.h"
 #include "support/text.h"
 
 namespace {
@@ -18,16 +19,8 @@ void forEachMember(SdaiAggr aggregate, Visit visit) {
   sdaiDeleteIterator(iterator);
 }
 
-SdaiAggr aggregateOf(SdaiInstance instance, const char* attribute) {
-  SdaiAggr aggregate = 0;
-  sdaiGetAttrBN(instance, attribute, sdaiAGGR, &aggregate);
-  return aggregate;
-}
-
 SdaiAggr synonymsOf(SdaiInstance classInstance) {
-  SdaiInstance names = 0;
-  sdaiGetAttrBN(classInstance, "names", sdaiINSTANCE, &names);
-  return aggregateOf(names, "synonymous_names");
+  return aggregateAttr(instanceAttr(classInstance, "names"), "synonymous_names");
 }
 
 }  // namespace
@@ -44,10 +37,10 @@ bool CodesEqual(SdaiInstance bsuA, SdaiInstance bsuB) {
 }
 
 void CompareDefinitionSynonyms(SdaiInstance bsuA, SdaiInstance bsuB, ComparisonReport& report) {
-  forEachMember(aggregateOf(bsuA, "definition"), [&](SdaiIterator a) {
+  forEachMember(aggregateAttr(bsuA, "definition"), [&](SdaiIterator a) {
     SdaiInstance classA = 0;
     sdaiGetAggrByIterator(a, sdaiINSTANCE, &classA);
-    forEachMember(aggregateOf(bsuB, "definition"), [&](SdaiIterator b) {
+    forEachMember(aggregateAttr(bsuB, "definition"), [&](SdaiIterator b) {
       SdaiInstance classB = 0;
       sdaiGetAggrByIterator(b, sdaiINSTANCE, &classB);
       CompareClassSynonyms(classA, classB, report);

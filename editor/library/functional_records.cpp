@@ -2,18 +2,9 @@
 // extensions and external file references.
 #include "editor/library/functional_records.h"
 
+#include "editor/library/attribute_reads.h"
 #include "editor/library/class_records.h"
 #include "editor/library/library_state.h"
-
-namespace {
-
-SdaiInstance instanceAttr(SdaiInstance instance, const char* attribute) {
-  SdaiInteger value = 0;
-  sdaiGetAttrBN(instance, attribute, sdaiINSTANCE, &value);
-  return value;
-}
-
-}  // namespace
 
 SdaiInstance CreateFunctionalViewClass(SdaiInstance superclassBsu, const std::string& name,
                                        const std::string& version) {

@@ -1,22 +1,11 @@
 // property_records.cpp - property records through the SDAI runtime.
 #include "editor/library/property_records.h"
 
+#include "editor/library/attribute_reads.h"
 #include "editor/library/class_records.h"
 #include "editor/library/library_state.h"
 
 namespace {
-
-std::string textOf(SdaiInstance instance, const char* attribute) {
-  SdaiString value = nullptr;
-  sdaiGetAttrBN(instance, attribute, sdaiSTRING, &value);
-  return value ? value : "";
-}
-
-SdaiInteger handleOf(SdaiInstance instance, const char* attribute, SdaiPrimitiveType type) {
-  SdaiInteger value = 0;
-  sdaiGetAttrBN(instance, attribute, type, &value);
-  return value;
-}
 
 // The instance members of an aggregate, in its iteration order.
 std::vector<SdaiInstance> membersOf(SdaiAggr aggregate) {
@@ -35,7 +24,7 @@ std::vector<SdaiInstance> membersOf(SdaiAggr aggregate) {
 
 // The class's described_by, created empty when create is set and it is unset.
 SdaiAggr describedByOf(SdaiInstance cls, bool create) {
-  SdaiAggr list = handleOf(cls, "described_by", sdaiAGGR);
+  SdaiAggr list = aggregateAttr(cls, "described_by");
   if (list == 0 && create) list = sdaiCreateAggrBN(cls, "described_by");
   return list;
 }
@@ -54,7 +43,7 @@ bool listedByAnotherClass(SdaiModel model, SdaiInstance except, SdaiInstance pro
 bool namesUsedElsewhere(SdaiModel model, SdaiInstance except, SdaiInstance names) {
   for (const char* entity : {"class_and_property_elements", "library_in_standard_format"})
     for (SdaiInstance user : membersOf(sdaiGetEntityExtentBN(model, entity)))
-      if (user != except && handleOf(user, "names", sdaiINSTANCE) == names) return true;
+      if (user != except && instanceAttr(user, "names") == names) return true;
   return false;
 }
 
@@ -73,14 +62,14 @@ std::vector<ClassProperty> classProperties(SdaiInstance classBsu) {
   std::vector<ClassProperty> properties;
   if (!sdaiIsKindOfBN(classBsu, "class_BSU")) return properties;
   for (SdaiInstance bsu : membersOf(describedByOf(GetClassOfBsu(classBsu), false)))
-    properties.push_back({bsu, textOf(bsu, "code"), textOf(bsu, "version")});
+    properties.push_back({bsu, textAttr(bsu, "code"), textAttr(bsu, "version")});
   return properties;
 }
 
 std::string addClassProperty(SdaiInstance classBsu, const std::string& name, const std::string& version) {
   if (!sdaiIsKindOfBN(classBsu, "class_BSU")) return "Properties belong to a class: select a class in the tree.";
   const SdaiInstance cls = GetClassOfBsu(classBsu);
-  if (cls == 0) return "The class " + textOf(classBsu, "code") + " has no class record to attach properties to.";
+  if (cls == 0) return "The class " + textAttr(classBsu, "code") + " has no class record to attach properties to.";
   if (name.empty()) return "Enter the property's name.";
   for (const ClassProperty& p : classProperties(classBsu))
     if (p.code == name) return "The class already has a property " + name + ".";
@@ -98,7 +87,7 @@ std::string addClassProperty(SdaiInstance classBsu, const std::string& name, con
   sdaiPutAttrBN(bsu, "code", sdaiSTRING, name.c_str());
   sdaiPutAttrBN(bsu, "version", sdaiSTRING, version.c_str());
   sdaiPutAttrBN(bsu, "name_scope", sdaiINSTANCE, classBsu);
-  const SdaiInstance supplier = handleOf(g_library, "responsible_supplier", sdaiINSTANCE);
+  const SdaiInstance supplier = instanceAttr(g_library, "responsible_supplier");
   if (supplier != 0) sdaiPutAttrBN(bsu, "defined_by", sdaiINSTANCE, supplier);
   sdaiPutAttrBN(element, "identified_by", sdaiINSTANCE, bsu);
   sdaiPutAttrBN(element, "names", sdaiINSTANCE, names);
@@ -115,15 +104,15 @@ std::string removeClassProperty(SdaiInstance classBsu, SdaiInstance propertyBsu)
   const SdaiInstance cls = sdaiIsKindOfBN(classBsu, "class_BSU") ? GetClassOfBsu(classBsu) : 0;
   const SdaiAggr list = describedByOf(cls, false);
   if (list == 0 || !sdaiIsMember(list, sdaiINSTANCE, propertyBsu))
-    return "The class does not list the property " + textOf(propertyBsu, "code") + ".";
+    return "The class does not list the property " + textAttr(propertyBsu, "code") + ".";
   const SdaiErrorCode removed = RemoveItemFromAggregate(0, list, sdaiINSTANCE, propertyBsu);
   if (removed != sdaiNO_ERR) return runtimeRefusal("removed", removed);
 
   const SdaiModel model = sdaiGetInstanceModel(propertyBsu);
   if (listedByAnotherClass(model, cls, propertyBsu)) return "";
-  if (!membersOf(handleOf(propertyBsu, "referenced_by", sdaiAGGR)).empty()) return "";
-  for (SdaiInstance element : membersOf(handleOf(propertyBsu, "definition", sdaiAGGR))) {
-    const SdaiInstance names = handleOf(element, "names", sdaiINSTANCE);
+  if (!membersOf(aggregateAttr(propertyBsu, "referenced_by")).empty()) return "";
+  for (SdaiInstance element : membersOf(aggregateAttr(propertyBsu, "definition"))) {
+    const SdaiInstance names = instanceAttr(element, "names");
     if (names != 0 && !namesUsedElsewhere(model, element, names)) sdaipiRemoveInstance(names);
     sdaipiRemoveInstance(element);
   }
