@@ -3,15 +3,10 @@
 
 #include <algorithm>
 
+#include "support/text.h"
+
 namespace rt {
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 // Interfaces may form cycles (A uses B, B uses A) and diamonds; each
 // (schema, name) pair is looked at once per lookup.
@@ -41,45 +36,34 @@ T* findVia(const Schema& schema, const std::string& key, Visited* visited,
   return nullptr;
 }
 
-// Compares with the name as written, so attributes built without lowerName
-// (by hand, in tests) are found too.
-bool sameName(std::string_view written, std::string_view lowerKey) {
-  if (written.size() != lowerKey.size()) return false;
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    char c = written[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lowerKey[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 EntityDef* Schema::findEntity(std::string_view name) const {
-  return findVia(*this, lower(name), nullptr, &Schema::entityIndex);
+  return findVia(*this, support::lowerCase(name), nullptr, &Schema::entityIndex);
 }
 
 DefinedType* Schema::findType(std::string_view name) const {
-  return findVia(*this, lower(name), nullptr, &Schema::typeIndex);
+  return findVia(*this, support::lowerCase(name), nullptr, &Schema::typeIndex);
 }
 
 EntityDef* Schema::findOwnEntity(std::string_view name) const {
-  auto it = entityIndex.find(lower(name));
+  auto it = entityIndex.find(support::lowerCase(name));
   return it == entityIndex.end() ? nullptr : it->second;
 }
 
 DefinedType* Schema::findOwnType(std::string_view name) const {
-  auto it = typeIndex.find(lower(name));
+  auto it = typeIndex.find(support::lowerCase(name));
   return it == typeIndex.end() ? nullptr : it->second;
 }
 
+// Compares with the name as written, so attributes built without lowerName
+// (by hand, in tests) are found too.
 AttrDef* EntityDef::findAttribute(std::string_view name) const {
-  std::string key = lower(name);
   for (const auto& a : attributes)
-    if (sameName(a->name, key)) return a.get();
+    if (support::equalsIgnoringCase(a->name, name)) return a.get();
   for (const EntityDef* s : ancestors)
     for (const auto& a : s->attributes)
-      if (sameName(a->name, key)) return a.get();
+      if (support::equalsIgnoringCase(a->name, name)) return a.get();
   return nullptr;
 }
 
@@ -89,19 +73,19 @@ bool EntityDef::isKindOf(const EntityDef* other) const {
 }
 
 Schema* SchemaSet::find(std::string_view name) const {
-  std::string key = lower(name);
+  std::string key = support::lowerCase(name);
   for (const auto& s : m_schemas)
-    if ((s->lowerName.empty() ? lower(s->name) : s->lowerName) == key) return s.get();
+    if ((s->lowerName.empty() ? support::lowerCase(s->name) : s->lowerName) == key) return s.get();
   return nullptr;
 }
 
 Schema* SchemaSet::add(std::unique_ptr<Schema> schema) {
-  if (schema->lowerName.empty()) schema->lowerName = lower(schema->name);
+  if (schema->lowerName.empty()) schema->lowerName = support::lowerCase(schema->name);
   Schema* s = schema.get();
   if (s->entityIndex.size() != s->entities.size())
-    for (const auto& e : s->entities) s->entityIndex.emplace(lower(e->name), e.get());
+    for (const auto& e : s->entities) s->entityIndex.emplace(support::lowerCase(e->name), e.get());
   if (s->typeIndex.size() != s->types.size())
-    for (const auto& t : s->types) s->typeIndex.emplace(lower(t->name), t.get());
+    for (const auto& t : s->types) s->typeIndex.emplace(support::lowerCase(t->name), t.get());
   m_schemas.push_back(std::move(schema));
   return s;
 }
