@@ -5,14 +5,13 @@
 // shows whether the cost grows linearly with the source.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 
 #include "compiler/parser/compile_source.h"
 #include "compiler/parser/parse_state.h"
 #include "compiler/parser/tests/source_fixture.h"
+#include "support/files.h"
 
 namespace {
 
@@ -55,11 +54,11 @@ const char* const kFiles[] = {"15926-0002-lifecycle_integration.exp",
                               "unitary/unique_qualifiers.exp",
                               "unitary/ur_redecl.exp"};
 
+// Empty when the file cannot be read, which the benchmark reports.
 std::string readCorpusFile(const char* name) {
-  std::ifstream in(std::string(SCHEMA_TEST_DATA) + "/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  (void)support::readWholeFile(std::string(SCHEMA_TEST_DATA) + "/" + name, kMaxSourceBytes, text);
+  return text;
 }
 
 void compileCorpusFile(benchmark::State& state) {

@@ -5,8 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "compiler/app/dictionary_outline.h"
@@ -14,15 +12,15 @@
 #include "compiler/parser/compile_source.h"
 #include "compiler/parser/parse_state.h"
 #include "compiler/parser/tests/source_fixture.h"
+#include "support/files.h"
 
 namespace {
 
 SdaiModel compiledAp214() {
   static SdaiModel model = [] {
-    std::ifstream in(std::string(SCHEMA_TEST_DATA) + "/AP214E3_2010.exp", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return compileText(text.str());
+    std::string text;
+    (void)support::readWholeFile(std::string(SCHEMA_TEST_DATA) + "/AP214E3_2010.exp", kMaxSourceBytes, text);
+    return compileText(text);
   }();
   return model;
 }

@@ -2,19 +2,17 @@
 // about 860 KB), reported as bytes per second; and the built-in schemas.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "runtime/schema/builtin_schemas.h"
 #include "runtime/schema/express/express_reader.h"
+#include "support/files.h"
 
 namespace {
 
+// Empty when the file cannot be read, which the benchmark reports.
 std::string readFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  std::string text;
+  (void)support::readWholeFile(path, rt::kMaxExpressSourceSize, text);
+  return text;
 }
 
 void BM_ReadAndResolveAp214(benchmark::State& state) {

@@ -12,9 +12,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <new>
-#include <sstream>
 
 #include "contract/step_toolkit.h"
 #include "runtime/p21/lexer.h"
@@ -22,6 +20,7 @@
 #include "runtime/p21/record.h"
 #include "runtime/p21/writer.h"
 #include "runtime/store/store.h"
+#include "support/files.h"
 
 // ---- Heap accounting -------------------------------------------------------------
 
@@ -146,10 +145,8 @@ void BM_ReadExchangeFile(benchmark::State& state) {
     const std::string path = benchFile();
     std::string error;
     if (!rt::p21::writeExchangeFile(s, si, path, error)) state.SkipWithError(error.c_str());
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    text = out.str();
+    if (const std::string why = support::readWholeFile(path, rt::p21::kMaxFileSize, text); !why.empty())
+      state.SkipWithError(why.c_str());
     std::filesystem::remove(path);
     s.deleteModel(model);
   }

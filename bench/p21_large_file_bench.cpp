@@ -36,9 +36,11 @@
 #include <vector>
 
 #include "contract/step_toolkit.h"
+#include "runtime/p21/lexer.h"
 #include "runtime/p21/reader.h"
 #include "runtime/p21/writer.h"
 #include "runtime/store/store.h"
+#include "support/files.h"
 
 extern char** environ;
 
@@ -50,11 +52,11 @@ constexpr std::size_t kLargeInstances = 1110000;
 const char* const kSourceFiles[] = {"as1-oc-214.stp", "dm1-id-214.stp", "MAINBODY_BACK.stp",
                                     "io1-cm-214.stp", "sg1-c5-214.stp", "s1-c5-214.stp", "FOOT.stp"};
 
+// Empty when the file cannot be read.
 std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  std::string text;
+  (void)support::readWholeFile(path.string(), rt::p21::kMaxFileSize, text);
+  return text;
 }
 
 // The text between "DATA;" and the last "ENDSEC;" of a file.

@@ -12,6 +12,7 @@
 #include "framework/settings.h"
 #include "framework/stdio_file.h"
 #include "framework/tests/test_support.h"
+#include "support/files.h"
 
 namespace {
 
@@ -180,8 +181,9 @@ TEST(FileCommands, SaveAsksOnceAndOpenWantsAnExistingFile) {
 }
 
 std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string text;
+  EXPECT_EQ(support::readWholeFile(path, std::size_t{1} << 20, text), "") << path;
+  return text;
 }
 
 // A save goes through a temporary file: the file named changes only when

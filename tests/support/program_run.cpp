@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,10 +34,9 @@ std::atomic<int> g_folderCounter{0};
 }  // namespace
 
 std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  (void)support::readWholeFile(path.string(), std::size_t{1} << 30, text);
+  return text;
 }
 
 std::vector<std::string> linesOf(const std::string& text) {

@@ -48,6 +48,7 @@ private:
   std::filesystem::path m_path;
 };
 
+// The whole file; "" when it cannot be read (a file the program did not write).
 std::string readFile(const std::filesystem::path& path);
 // The lines of a text, without their line feeds.
 std::vector<std::string> linesOf(const std::string& text);

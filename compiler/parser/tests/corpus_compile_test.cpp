@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -18,11 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "compiler/parser/compile_source.h"
 #include "compiler/parser/dictionary_ops.h"
 #include "compiler/parser/parse_state.h"
 #include "compiler/parser/tests/dictionary_dump.h"
 #include "compiler/parser/tests/source_fixture.h"
 #include "runtime/schema/express/express_reader.h"
+#include "support/files.h"
 #include "support/text.h"
 
 namespace {
@@ -31,10 +32,9 @@ namespace {
 std::filesystem::path corpusDirectory() { return CORPUS_DIRECTORY; }
 
 std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  EXPECT_EQ(support::readWholeFile(path.string(), kMaxSourceBytes, text), "") << path;
+  return text;
 }
 
 struct ManifestRow {

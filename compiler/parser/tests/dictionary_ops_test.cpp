@@ -2,7 +2,6 @@
 // token as the declaration machines drive them.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <random>
 #include <string>
@@ -12,6 +11,7 @@
 #include "compiler/parser/parse_state.h"
 #include "compiler/parser/tests/dictionary_dump.h"
 #include "compiler/parser/tests/source_fixture.h"
+#include "support/text.h"
 
 namespace {
 
@@ -488,16 +488,6 @@ TEST(DictionaryOpsTest, NamesMeetWithoutRegardToCaseAndUndeclaredOnesAreReported
             "written in capitals: REAL).\n");
 }
 
-bool equalIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The first named type of that name (letter case ignored) in the model, by a
 // scan of the extent in order.
 SdaiInstance scanForNamedType(const std::string& name) {
@@ -507,7 +497,7 @@ SdaiInstance scanForNamedType(const std::string& name) {
     sdaiGetAggrByIndex(extent, i, sdaiINSTANCE, &member);
     SdaiString text = nullptr;
     sdaiGetAttrBN(member, "name", sdaiSTRING_POINTER, &text);
-    if (text && equalIgnoringCase(name, text)) return member;
+    if (text && support::equalsIgnoringCase(name, text)) return member;
   }
   return 0;
 }
