@@ -9,7 +9,7 @@
 namespace rt::p21 {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
@@ -29,13 +29,14 @@ ConfigFile parseConfig(std::string_view text) {
   std::size_t lineNumber = 0;
   std::size_t start = 0;
   while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
+    // A line ends with LF, CR or CR LF, as in the files the toolkit reads.
+    std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = text.size();
     ++lineNumber;
     const std::string_view raw = text.substr(start, end - start);
     const std::string_view line = trim(raw);
     const std::size_t indent = static_cast<std::size_t>(line.data() - raw.data()) + 1;
-    start = end + 1;
+    start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
     if (line.empty() || line.front() == '#') continue;
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {

@@ -45,6 +45,24 @@ TEST(ConfigFile, ReportsEveryBadLineAndKeepsTheGoodOnes) {
   EXPECT_EQ(config.settings[1].value, "b.exp");
 }
 
+// A carriage return alone ends a line too: a file written with CR line ends
+// names each of its schemas, and a bad line is reported on its own line.
+TEST(ConfigFile, CarriageReturnsEndLines) {
+  const ConfigFile config = parseConfig("schema = a.exp\rjust words\r\r schema = b.exp\r\nschema=c.exp\r");
+  ASSERT_EQ(config.problems.size(), 1u);
+  EXPECT_EQ(config.problems[0].line, 2u);
+  EXPECT_EQ(config.problems[0].column, 1u);
+  struct {
+    const char* value;
+    std::size_t line;
+  } expected[] = {{"a.exp", 1}, {"b.exp", 4}, {"c.exp", 5}};
+  ASSERT_EQ(config.settings.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(config.settings[i].value, expected[i].value) << i;
+    EXPECT_EQ(config.settings[i].line, expected[i].line) << i;
+  }
+}
+
 TEST(ConfigFile, JoinPath) {
   EXPECT_EQ(joinPath("/w/", "a.exp"), "/w/a.exp");
   EXPECT_EQ(joinPath("/w", "a.exp"), "/w/a.exp");
