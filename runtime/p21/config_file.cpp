@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "support/text.h"
+
 namespace rt::p21 {
 namespace {
 
@@ -47,7 +49,7 @@ ConfigFile parseConfig(std::string_view text) {
     const std::string_view value = trim(line.substr(equals + 1));
     if (key != "schema") {
       result.problems.push_back(
-          problem(lineNumber, indent, "unknown key '" + std::string(key) + "' (known: schema)"));
+          problem(lineNumber, indent, "unknown key " + support::quoted(key) + " (known: schema)"));
       continue;
     }
     if (value.empty()) {

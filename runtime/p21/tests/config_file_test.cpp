@@ -2,6 +2,8 @@
 // its line and column.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "runtime/p21/config_file.h"
 
 namespace rt::p21 {
@@ -27,14 +29,16 @@ TEST(ConfigFile, ReportsEveryBadLineAndKeepsTheGoodOnes) {
       "schema = a.exp\n"
       "  repository = x\n"
       "just words\n"
-      "schema =   \n"
+      "schema =   \n" +
+      std::string(100, 'k') + " = x\n"
       "schema = b.exp");
   struct {
     std::size_t line, column;
-    const char* message;
+    std::string message;
   } expected[] = {{2, 3, "unknown key 'repository' (known: schema)"},
                   {3, 1, "expected 'key = value'"},
-                  {4, 9, "'schema' needs a file name"}};
+                  {4, 9, "'schema' needs a file name"},
+                  {5, 1, "unknown key '" + std::string(80, 'k') + "...' (known: schema)"}};
   ASSERT_EQ(config.problems.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(config.problems[i].line, expected[i].line) << i;
