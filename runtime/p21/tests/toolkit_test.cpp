@@ -327,6 +327,10 @@ TEST_F(ToolkitTest, ToolWarnsOfStringBytesThatAreNotUtf8) {
       {"two records", "#1=LINE('\xFF\xFE',#2,#2);\n#2=POINT('ok \xE9 \xE9',(0.));\n",
        "@:8:10: warning: byte 0xFF" + latin1 + "a byte UTF-8 never uses" + tail +
            "@:9:14: warning: byte 0xE9" + latin1 + "a sequence cut short" + tail},
+      // A carriage return alone ends a line.
+      {"lines ended by CR alone", "#1=LINE('\xFF\xFE',#2,#2);\r#2=POINT('ok \xE9 \xE9',(0.));\r",
+       "@:8:10: warning: byte 0xFF" + latin1 + "a byte UTF-8 never uses" + tail +
+           "@:9:14: warning: byte 0xE9" + latin1 + "a sequence cut short" + tail},
       {"many", many, manyWarnings},
   };
   const std::string schema = dataDir("values") + "/p21_values.exp";
@@ -337,7 +341,8 @@ TEST_F(ToolkitTest, ToolWarnsOfStringBytesThatAreNotUtf8) {
       expected.replace(at, 1, file);
     const ToolRun run = runTool("read " + file + " --schema " + schema);
     EXPECT_EQ(run.status, 0) << c.name;
-    const std::size_t count = std::count(c.records.begin(), c.records.end(), '\n');
+    const auto count =
+        std::count_if(c.records.begin(), c.records.end(), [](char b) { return b == '\n' || b == '\r'; });
     EXPECT_EQ(run.output, expected + "instances " + std::to_string(count) + "\nschema p21_values\n") << c.name;
   }
 }
