@@ -23,24 +23,14 @@ State& state() {
 const Resources& resources() {
   static const Resources res = [] {
     Resources r;
-    r.menus[128].popups = {
-        menuPopup("&File", {menuCommand(cmd::FileNew, "&New\tCtrl+N"), menuCommand(cmd::FileOpen, "&Open...\tCtrl+O"),
-                            menuCommand(cmd::FileSave, "&Save\tCtrl+S"), menuCommand(cmd::FileSaveAs, "Save &As..."),
-                            menuSeparator(), menuCommand(cmd::FilePrint, "&Print...\tCtrl+P"),
-                            menuCommand(cmd::FilePrintPreview, "Print Pre&view"),
-                            menuCommand(cmd::FilePrintSetup, "P&rint Setup..."), menuSeparator(),
-                            menuCommand(cmd::FileMruFirst, "Recent File"), menuSeparator(),
-                            menuCommand(cmd::AppExit, "E&xit")}),
-        menuPopup("&Edit", {menuCommand(cmd::EditUndo, "&Undo\tCtrl+Z"), menuSeparator(),
-                            menuCommand(cmd::EditCut, "Cu&t\tCtrl+X"), menuCommand(cmd::EditCopy, "&Copy\tCtrl+C"),
-                            menuCommand(cmd::EditPaste, "&Paste\tCtrl+V")}),
-        menuPopup("&View", {menuCommand(cmd::ViewToolbar, "&Toolbar"), menuCommand(cmd::ViewStatusBar, "&Status Bar")}),
+    r.menus[128].popups = standardMenuPopups();
+    r.menus[128].popups.insert(r.menus[128].popups.end(), {
         menuPopup("&Help", {menuCommand(cmd::AppAbout, "&About Sample...")}),
         menuPopup("Sample", {menuCommand(IdStart, "Start"), menuCommand(IdNeedsStart, "Needs start"),
                              menuCommand(IdNever, "Never"), menuCommand(IdControls, "Controls..."),
                              menuCommand(IdReadFile, "Read file..."), menuCommand(IdWriteFile, "Write file..."),
                              menuCommand(IdAsk, "Ask"), menuCommand(IdBuildTree, "Build tree")}),
-    };
+    });
     r.menus[139].popups = {menuPopup("", {menuCommand(IdAddElement, "Add Element"),
                                           menuCommand(IdDeleteElement, "Delete Element"),
                                           menuCommand(IdEditName, "Edit Name")})};

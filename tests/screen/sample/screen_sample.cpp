@@ -50,23 +50,13 @@ DialogTemplate dlg(std::string caption, int cx, int cy, std::vector<ControlTempl
 
 Resources makeResources() {
   Resources r;
-  r.menus[128].popups = {
-      menuPopup("&File", {menuCommand(cmd::FileNew, "&New\tCtrl+N"), menuCommand(cmd::FileOpen, "&Open...\tCtrl+O"),
-                          menuCommand(cmd::FileSave, "&Save\tCtrl+S"), menuCommand(cmd::FileSaveAs, "Save &As..."),
-                          menuSeparator(), menuCommand(cmd::FilePrint, "&Print...\tCtrl+P"),
-                          menuCommand(cmd::FilePrintPreview, "Print Pre&view"),
-                          menuCommand(cmd::FilePrintSetup, "P&rint Setup..."), menuSeparator(),
-                          menuCommand(cmd::FileMruFirst, "Recent File"), menuSeparator(),
-                          menuCommand(cmd::AppExit, "E&xit")}),
-      menuPopup("&Edit", {menuCommand(cmd::EditUndo, "&Undo\tCtrl+Z"), menuSeparator(),
-                          menuCommand(cmd::EditCut, "Cu&t\tCtrl+X"), menuCommand(cmd::EditCopy, "&Copy\tCtrl+C"),
-                          menuCommand(cmd::EditPaste, "&Paste\tCtrl+V")}),
-      menuPopup("&View", {menuCommand(cmd::ViewToolbar, "&Toolbar"), menuCommand(cmd::ViewStatusBar, "&Status Bar")}),
+  r.menus[128].popups = standardMenuPopups();
+  r.menus[128].popups.insert(r.menus[128].popups.end(), {
       menuPopup("&Help", {menuCommand(cmd::AppAbout, "&About ScreenSample...")}),
       menuPopup("Windows", {menuCommand(IdInformation, "Information"), menuCommand(IdViews, "Functional views"),
                             menuCommand(IdProperties, "Properties"), menuCommand(IdSynonyms, "Synonyms"),
                             menuCommand(IdNewTree, "New tree"), menuCommand(IdWarn, "Warning")}),
-  };
+  });
   r.menus[139].popups = {menuPopup("", {menuCommand(IdAddItem, "Add Element"), menuCommand(32799, "Delete Element"),
                                         menuSeparator(), menuCommand(32803, "Synonimous")})};
   r.accelerators[128] = standardAccelerators();
