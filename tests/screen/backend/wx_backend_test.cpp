@@ -39,6 +39,7 @@
 #include "framework/wx/screen_recorder.h"
 
 #include "tests/screen/control_template.h"
+#include "tests/screen/tree_menu.h"
 
 using namespace fw;
 
@@ -118,16 +119,7 @@ public:
   void OnSize(unsigned, int cx, int cy) override {
     if (m_tree.HasWindow()) m_tree.MoveWindow(0, 0, cx, cy);
   }
-  void OnContextMenu(Window*, Point screen) override {
-    Point p = screen;
-    ScreenToClient(p);
-    TreeItem item = m_tree.HitTest(p);
-    if (!item) return;
-    m_tree.SelectItem(item);
-    Menu menu;
-    menu.LoadMenu(139);
-    menu.GetSubMenu(0)->TrackPopupMenu(tpm::RightButton, screen.x, screen.y, this);
-  }
+  void OnContextMenu(Window*, Point screen) override { openTreeContextMenu(*this, m_tree, screen, 139); }
   void OnAddChild() { m_tree.InsertItem("Rim", 1, 2, 3, m_tree.GetSelectedItem()); }
   void OnRename() { m_tree.EditLabel(m_tree.GetSelectedItem()); }
   void OnEndLabelEdit(Notification& n) {

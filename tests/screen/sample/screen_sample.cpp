@@ -26,6 +26,7 @@
 #include "framework/view.h"
 
 #include "tests/screen/control_template.h"
+#include "tests/screen/tree_menu.h"
 
 using namespace fw;
 
@@ -198,15 +199,7 @@ public:
     m_tree.EnsureVisible(m_tree.GetChildItem(wheel));
   }
   void OnContextMenu(Window*, Point screen) override {
-    if (!m_tree.HasWindow()) return;
-    Point p = screen;
-    ScreenToClient(p);
-    TreeItem item = m_tree.HitTest(p);
-    if (!item) return;
-    m_tree.SelectItem(item);
-    Menu menu;
-    menu.LoadMenu(139);
-    menu.GetSubMenu(0)->TrackPopupMenu(tpm::RightButton, screen.x, screen.y, this);
+    if (m_tree.HasWindow()) openTreeContextMenu(*this, m_tree, screen, 139);
   }
   void OnAddItem() {
     TreeItem sel = m_tree.GetSelectedItem();
