@@ -3,7 +3,6 @@
 #include "editor/dialogs/external_items_dlg.h"
 
 #include "editor/app/resource_ids.h"
-#include "editor/dialogs/control_template.h"
 #include "editor/library/functional_records.h"
 #include "framework/ids.h"
 #include "framework/styles.h"
@@ -41,10 +40,10 @@ DialogTemplate externalItemsDialogTemplate() {
   t.cx = 306;
   t.cy = 153;
   t.controls = {
-      controlTemplate(ControlKind::ListView, zentor::IdcExternalItems, "", 7, 7, 235, 139,
-                      lvs::List | lvs::ShowSelAlways | ws::Border | ws::TabStop),
-      controlTemplate(ControlKind::DefPushButton, static_cast<unsigned>(IdOk), "OK", 249, 7, 50, 14, ws::TabStop),
-      controlTemplate(ControlKind::PushButton, static_cast<unsigned>(IdCancel), "Cancel", 249, 25, 50, 14, ws::TabStop),
+      ControlTemplate{ControlKind::ListView, zentor::IdcExternalItems, "", 7, 7, 235, 139,
+                      lvs::List | lvs::ShowSelAlways | ws::Border | ws::TabStop},
+      ControlTemplate{ControlKind::DefPushButton, static_cast<unsigned>(IdOk), "OK", 249, 7, 50, 14, ws::TabStop},
+      ControlTemplate{ControlKind::PushButton, static_cast<unsigned>(IdCancel), "Cancel", 249, 25, 50, 14, ws::TabStop},
   };
   return t;
 }

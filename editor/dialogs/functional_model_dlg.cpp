@@ -2,7 +2,6 @@
 #include "editor/dialogs/functional_model_dlg.h"
 
 #include "editor/app/resource_ids.h"
-#include "editor/dialogs/control_template.h"
 #include "framework/ids.h"
 #include "framework/styles.h"
 
@@ -44,21 +43,21 @@ DialogTemplate functionalModelDialogTemplate() {
   t.cy = 200;
   const unsigned edit = ws::Border | ws::TabStop | es::AutoHScroll;
   t.controls = {
-      controlTemplate(ControlKind::GroupBox, IdStatic, "", 7, 4, 254, 72),
-      controlTemplate(ControlKind::Static, IdStatic, "Functional model class:", 15, 19, 86, 8),
-      controlTemplate(ControlKind::Edit, zentor::IdcModelName, "", 104, 16, 149, 14, edit),
-      controlTemplate(ControlKind::Static, IdStatic, "Version:", 15, 39, 86, 8),
-      controlTemplate(ControlKind::Edit, zentor::IdcModelVersion, "", 104, 36, 60, 14, edit),
-      controlTemplate(ControlKind::CheckBox, zentor::IdcModelSubtype, "Subtype of parent functional model", 15, 58, 149,
-                      10, bs::AutoCheckBox | bs::LeftText | ws::TabStop),
-      controlTemplate(ControlKind::Static, IdStatic, "Current functional views:", 7, 84, 150, 8),
-      controlTemplate(ControlKind::ListView, zentor::IdcModelViews, "", 7, 95, 150, 98,
-                      lvs::List | lvs::SingleSel | lvs::ShowSelAlways | ws::Border | ws::TabStop),
-      controlTemplate(ControlKind::Static, IdStatic, "For component class:", 164, 84, 97, 8),
-      controlTemplate(ControlKind::Edit, zentor::IdcModelComponent, "", 164, 95, 97, 14, edit | es::ReadOnly),
-      controlTemplate(ControlKind::DefPushButton, static_cast<unsigned>(IdOk), "OK", 164, 179, 47, 14, ws::TabStop),
-      controlTemplate(ControlKind::PushButton, static_cast<unsigned>(IdCancel), "Cancel", 214, 179, 47, 14,
-                      ws::TabStop),
+      ControlTemplate{ControlKind::GroupBox, IdStatic, "", 7, 4, 254, 72},
+      ControlTemplate{ControlKind::Static, IdStatic, "Functional model class:", 15, 19, 86, 8},
+      ControlTemplate{ControlKind::Edit, zentor::IdcModelName, "", 104, 16, 149, 14, edit},
+      ControlTemplate{ControlKind::Static, IdStatic, "Version:", 15, 39, 86, 8},
+      ControlTemplate{ControlKind::Edit, zentor::IdcModelVersion, "", 104, 36, 60, 14, edit},
+      ControlTemplate{ControlKind::CheckBox, zentor::IdcModelSubtype, "Subtype of parent functional model", 15, 58, 149,
+                      10, bs::AutoCheckBox | bs::LeftText | ws::TabStop},
+      ControlTemplate{ControlKind::Static, IdStatic, "Current functional views:", 7, 84, 150, 8},
+      ControlTemplate{ControlKind::ListView, zentor::IdcModelViews, "", 7, 95, 150, 98,
+                      lvs::List | lvs::SingleSel | lvs::ShowSelAlways | ws::Border | ws::TabStop},
+      ControlTemplate{ControlKind::Static, IdStatic, "For component class:", 164, 84, 97, 8},
+      ControlTemplate{ControlKind::Edit, zentor::IdcModelComponent, "", 164, 95, 97, 14, edit | es::ReadOnly},
+      ControlTemplate{ControlKind::DefPushButton, static_cast<unsigned>(IdOk), "OK", 164, 179, 47, 14, ws::TabStop},
+      ControlTemplate{ControlKind::PushButton, static_cast<unsigned>(IdCancel), "Cancel", 214, 179, 47, 14,
+                      ws::TabStop},
   };
   return t;
 }

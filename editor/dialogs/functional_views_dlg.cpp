@@ -3,7 +3,6 @@
 #include "editor/dialogs/functional_views_dlg.h"
 
 #include "editor/app/resource_ids.h"
-#include "editor/dialogs/control_template.h"
 #include "editor/dialogs/external_items_dlg.h"
 #include "editor/dialogs/functional_model_dlg.h"
 #include "editor/dialogs/view_name_dlg.h"
@@ -264,21 +263,21 @@ DialogTemplate functionalViewsDialogTemplate() {
   t.cy = 203;
   const unsigned button = ws::TabStop;
   t.controls = {
-      controlTemplate(ControlKind::Static, IdStatic, "Functional views:", 7, 7, 118, 8),
-      controlTemplate(ControlKind::ListView, zentor::IdcFunctionalViews, "", 7, 18, 118, 178,
-                      lvs::List | lvs::SingleSel | lvs::ShowSelAlways | ws::Border | ws::TabStop),
-      controlTemplate(ControlKind::PushButton, zentor::IdcAddFunctionalView, "Add functional view", 133, 18, 122, 14,
-                      button),
-      controlTemplate(ControlKind::PushButton, zentor::IdcAddFunctionalModel, "Add functional model", 133, 36, 122, 14,
-                      button),
-      controlTemplate(ControlKind::PushButton, zentor::IdcAddModelExtension, "Add FM extension", 133, 54, 122, 14,
-                      button),
-      controlTemplate(ControlKind::PushButton, zentor::IdcAddExternalModel, "Add external functional model", 133, 80,
-                      122, 14, button),
-      controlTemplate(ControlKind::PushButton, zentor::IdcShowExternalModels, "Show external funct models", 133, 98,
-                      122, 14, button),
-      controlTemplate(ControlKind::DefPushButton, static_cast<unsigned>(IdOk), "OK", 133, 164, 122, 14, button),
-      controlTemplate(ControlKind::PushButton, static_cast<unsigned>(IdCancel), "Cancel", 133, 182, 122, 14, button),
+      ControlTemplate{ControlKind::Static, IdStatic, "Functional views:", 7, 7, 118, 8},
+      ControlTemplate{ControlKind::ListView, zentor::IdcFunctionalViews, "", 7, 18, 118, 178,
+                      lvs::List | lvs::SingleSel | lvs::ShowSelAlways | ws::Border | ws::TabStop},
+      ControlTemplate{ControlKind::PushButton, zentor::IdcAddFunctionalView, "Add functional view", 133, 18, 122, 14,
+                      button},
+      ControlTemplate{ControlKind::PushButton, zentor::IdcAddFunctionalModel, "Add functional model", 133, 36, 122, 14,
+                      button},
+      ControlTemplate{ControlKind::PushButton, zentor::IdcAddModelExtension, "Add FM extension", 133, 54, 122, 14,
+                      button},
+      ControlTemplate{ControlKind::PushButton, zentor::IdcAddExternalModel, "Add external functional model", 133, 80,
+                      122, 14, button},
+      ControlTemplate{ControlKind::PushButton, zentor::IdcShowExternalModels, "Show external funct models", 133, 98,
+                      122, 14, button},
+      ControlTemplate{ControlKind::DefPushButton, static_cast<unsigned>(IdOk), "OK", 133, 164, 122, 14, button},
+      ControlTemplate{ControlKind::PushButton, static_cast<unsigned>(IdCancel), "Cancel", 133, 182, 122, 14, button},
   };
   return t;
 }
@@ -292,8 +291,8 @@ DialogTemplate warningTemplate(const char* caption, const char* text) {
   t.cx = 230;
   t.cy = 58;
   t.controls = {
-      controlTemplate(ControlKind::Static, IdStatic, text, 10, 12, 210, 8, ss::Center),
-      controlTemplate(ControlKind::DefPushButton, static_cast<unsigned>(IdOk), "OK", 90, 33, 50, 14, ws::TabStop),
+      ControlTemplate{ControlKind::Static, IdStatic, text, 10, 12, 210, 8, ss::Center},
+      ControlTemplate{ControlKind::DefPushButton, static_cast<unsigned>(IdOk), "OK", 90, 33, 50, 14, ws::TabStop},
   };
   return t;
 }

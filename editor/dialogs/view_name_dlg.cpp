@@ -2,7 +2,6 @@
 #include "editor/dialogs/view_name_dlg.h"
 
 #include "editor/app/resource_ids.h"
-#include "editor/dialogs/control_template.h"
 #include "framework/ids.h"
 #include "framework/styles.h"
 
@@ -21,14 +20,14 @@ DialogTemplate viewNameDialogTemplate() {
   t.cx = 226;
   t.cy = 71;
   t.controls = {
-      controlTemplate(ControlKind::Static, IdStatic, "Enter name:", 14, 18, 60, 8),
-      controlTemplate(ControlKind::Edit, zentor::IdcViewName, "", 76, 15, 90, 14,
-                      ws::Border | ws::TabStop | es::AutoHScroll),
-      controlTemplate(ControlKind::Static, IdStatic, "Enter version:", 14, 40, 60, 8),
-      controlTemplate(ControlKind::Edit, zentor::IdcViewVersion, "", 76, 37, 90, 14,
-                      ws::Border | ws::TabStop | es::AutoHScroll),
-      controlTemplate(ControlKind::DefPushButton, static_cast<unsigned>(IdOk), "OK", 172, 15, 47, 14, ws::TabStop),
-      controlTemplate(ControlKind::PushButton, static_cast<unsigned>(IdCancel), "Cancel", 172, 37, 47, 14, ws::TabStop),
+      ControlTemplate{ControlKind::Static, IdStatic, "Enter name:", 14, 18, 60, 8},
+      ControlTemplate{ControlKind::Edit, zentor::IdcViewName, "", 76, 15, 90, 14,
+                      ws::Border | ws::TabStop | es::AutoHScroll},
+      ControlTemplate{ControlKind::Static, IdStatic, "Enter version:", 14, 40, 60, 8},
+      ControlTemplate{ControlKind::Edit, zentor::IdcViewVersion, "", 76, 37, 90, 14,
+                      ws::Border | ws::TabStop | es::AutoHScroll},
+      ControlTemplate{ControlKind::DefPushButton, static_cast<unsigned>(IdOk), "OK", 172, 15, 47, 14, ws::TabStop},
+      ControlTemplate{ControlKind::PushButton, static_cast<unsigned>(IdCancel), "Cancel", 172, 37, 47, 14, ws::TabStop},
   };
   return t;
 }
