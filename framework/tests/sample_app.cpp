@@ -103,33 +103,8 @@ void CSampleDoc::Serialize(Archive& archive) {
 
 // ---- application ----
 
-bool CSampleApp::InitInstance() {
-  EnableControlContainer();
-  SetRegistryKey("Local AppWizard-Generated Applications");
-  LoadStdProfileSettings(4);
-  AddDocTemplate(makeSingleDocTemplate<CSampleDoc, CMainFrame, CSampleView>(128));
-  CommandLineInfo info;
-  ParseCommandLine(info);
-  if (!ProcessShellCommand(info)) return false;
-  GetMainWnd()->ShowWindow(sw::ShowNormal);
-  GetMainWnd()->UpdateWindow();
-  return true;
-}
-
-void CSampleApp::OnAppAbout() {
-  Dialog about(100);
-  about.DoModal();
-}
-
-const CommandTable& CSampleApp::commandTable() const {
-  static const CommandTable table(&Application::commandTable(), {
-      onCommand(cmd::AppAbout, &CSampleApp::OnAppAbout),
-      onCommand(cmd::FileNew, &Application::OnFileNew),
-      onCommand(cmd::FileOpen, &Application::OnFileOpen),
-      onCommand(cmd::FilePrintSetup, &Application::OnFilePrintSetup),
-  });
-  return table;
-}
+CSampleApp::CSampleApp()
+    : SingleDocApplication(sample::resources(), makeSingleDocTemplate<CSampleDoc, CMainFrame, CSampleView>(128), 4, 100) {}
 
 // ---- frame ----
 

@@ -129,12 +129,11 @@ public:
   }
 };
 
-class CSampleApp : public fw::Application {
+// The framework's single-document start-up with the sample's document, frame
+// and view; About shows dialog 100.
+class CSampleApp : public fw::SingleDocApplication {
 public:
-  CSampleApp() : fw::Application(sample::resources()) {}
-  bool InitInstance() override;
-  void OnAppAbout();
-  const fw::CommandTable& commandTable() const override;
+  CSampleApp();
 };
 
 }  // namespace sample

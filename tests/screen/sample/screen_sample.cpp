@@ -268,33 +268,10 @@ private:
   StatusBar m_statusBar;
 };
 
-class CSampleApp : public Application {
+class CSampleApp : public SingleDocApplication {
 public:
-  CSampleApp() : Application(sampleResources()) {}
-  bool InitInstance() override {
-    SetRegistryKey("Local AppWizard-Generated Applications");
-    LoadStdProfileSettings(4);
-    AddDocTemplate(makeSingleDocTemplate<CSampleDoc, CMainFrame, CSampleView>(128));
-    CommandLineInfo info;
-    ParseCommandLine(info);
-    if (!ProcessShellCommand(info)) return false;
-    GetMainWnd()->ShowWindow(sw::ShowNormal);
-    GetMainWnd()->UpdateWindow();
-    return true;
-  }
-  void OnAppAbout() {
-    Dialog about(100);
-    about.DoModal();
-  }
-  const CommandTable& commandTable() const override {
-    static const CommandTable table(&Application::commandTable(), {
-        onCommand(cmd::AppAbout, &CSampleApp::OnAppAbout),
-        onCommand(cmd::FileNew, &Application::OnFileNew),
-        onCommand(cmd::FileOpen, &Application::OnFileOpen),
-        onCommand(cmd::FilePrintSetup, &Application::OnFilePrintSetup),
-    });
-    return table;
-  }
+  CSampleApp()
+      : SingleDocApplication(sampleResources(), makeSingleDocTemplate<CSampleDoc, CMainFrame, CSampleView>(128), 4, 100) {}
 };
 
 }  // namespace
