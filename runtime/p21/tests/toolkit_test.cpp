@@ -307,6 +307,8 @@ TEST_F(ToolkitTest, ToolWarnsOfStringBytesThatAreNotUtf8) {
                     ": warning: byte 0xE9" + latin1 + "a sequence cut short" + tail;
   }
   manyWarnings += "@: note: 2 more warnings like these are not shown\n";
+  const std::string twoWarnings = "@:8:10: warning: byte 0xFF" + latin1 + "a byte UTF-8 never uses" + tail +
+                                  "@:9:14: warning: byte 0xE9" + latin1 + "a sequence cut short" + tail;
   const Utf8Case cases[] = {
       {"valid", "#1=POINT('caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x94\xA9',(0.));\n", ""},
       {"escaped", "#1=POINT('caf\\X2\\00E9\\X0\\',(0.));\n", ""},
@@ -324,13 +326,9 @@ TEST_F(ToolkitTest, ToolWarnsOfStringBytesThatAreNotUtf8) {
        "@:8:11: warning: byte 0xED" + latin1 + "a UTF-16 surrogate" + tail},
       // One warning a string, in the file's order although the line is read
       // after the point it refers to.
-      {"two records", "#1=LINE('\xFF\xFE',#2,#2);\n#2=POINT('ok \xE9 \xE9',(0.));\n",
-       "@:8:10: warning: byte 0xFF" + latin1 + "a byte UTF-8 never uses" + tail +
-           "@:9:14: warning: byte 0xE9" + latin1 + "a sequence cut short" + tail},
+      {"two records", "#1=LINE('\xFF\xFE',#2,#2);\n#2=POINT('ok \xE9 \xE9',(0.));\n", twoWarnings},
       // A carriage return alone ends a line.
-      {"lines ended by CR alone", "#1=LINE('\xFF\xFE',#2,#2);\r#2=POINT('ok \xE9 \xE9',(0.));\r",
-       "@:8:10: warning: byte 0xFF" + latin1 + "a byte UTF-8 never uses" + tail +
-           "@:9:14: warning: byte 0xE9" + latin1 + "a sequence cut short" + tail},
+      {"lines ended by CR alone", "#1=LINE('\xFF\xFE',#2,#2);\r#2=POINT('ok \xE9 \xE9',(0.));\r", twoWarnings},
       {"many", many, manyWarnings},
   };
   const std::string schema = dataDir("values") + "/p21_values.exp";
