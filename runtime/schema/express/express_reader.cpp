@@ -52,7 +52,7 @@ private:
     if (m_tok.kind == TokKind::End) return " near end of file";
     std::string_view t = m_tok.text;
     if (t.size() > 40) t = t.substr(0, 40);
-    return " near " + support::quoted(std::string(t)) + "";
+    return " near " + support::quoted(std::string(t));
   }
 
   // "expected X near 'tok'" at the current token.
@@ -231,7 +231,7 @@ private:
 
   void checkNew(const std::string& lower, SourcePos pos, const std::string& name) {
     auto clash = [&](SourcePos at) {
-      failAt(pos, "" + support::quoted(name) + " is already declared at line " + std::to_string(at.line));
+      failAt(pos, support::quoted(name) + " is already declared at line " + std::to_string(at.line));
     };
     if (auto it = m_schema->entityIndex.find(lower); it != m_schema->entityIndex.end()) clash(it->second->pos);
     if (auto it = m_schema->typeIndex.find(lower); it != m_schema->typeIndex.end()) clash(it->second->pos);

@@ -85,7 +85,7 @@ private:
   void linkInterfaces(Schema& s) {
     for (auto& in : s.interfaced) {
       in.schema = findSchema(support::lowerCase(in.schemaName));
-      if (!in.schema) fail(s, in.pos, "unknown schema " + support::quoted(in.schemaName) + "");
+      if (!in.schema) fail(s, in.pos, "unknown schema " + support::quoted(in.schemaName));
     }
   }
 
@@ -96,7 +96,7 @@ private:
       if (in.isReference) continue;
       for (auto& [there, here] : in.names)
         if (!in.schema->findEntity(there) && !in.schema->findType(there))
-          fail(s, in.pos, "schema " + support::quoted(in.schema->name) + " has no entity or type " + support::quoted(there) + "");
+          fail(s, in.pos, "schema " + support::quoted(in.schema->name) + " has no entity or type " + support::quoted(there));
     }
   }
 
@@ -114,8 +114,8 @@ private:
   EntityDef* lookupEntity(const Schema& s, const std::string& name, SourcePos pos, const char* where) {
     EntityDef* e;
     DefinedType* t;
-    if (!lookupNamed(s, name, e, t)) fail(s, pos, "unknown entity " + support::quoted(name) + "" + where);
-    if (!e) fail(s, pos, "" + support::quoted(name) + " is a type, not an entity" + where);
+    if (!lookupNamed(s, name, e, t)) fail(s, pos, "unknown entity " + support::quoted(name) + where);
+    if (!e) fail(s, pos, support::quoted(name) + " is a type, not an entity" + where);
     return e;
   }
 
@@ -125,7 +125,7 @@ private:
       if (t->kind == TypeKind::Defined && !t->name.empty()) {
         EntityDef* e;
         DefinedType* d;
-        if (!lookupNamed(s, t->name, e, d)) fail(s, t->pos, "unknown type " + support::quoted(t->name) + "");
+        if (!lookupNamed(s, t->name, e, d)) fail(s, t->pos, "unknown type " + support::quoted(t->name));
         if (e) {
           t->kind = TypeKind::Entity;
           t->entity = e;
@@ -145,9 +145,9 @@ private:
         const char* want = t->kind == TypeKind::Enumeration ? "an enumeration" : "a select";
         if (!base) fail(s, t->pos, "unknown type " + support::quoted(t->basedOnName) + " after BASED_ON");
         if (!base->underlying || base->underlying->kind != t->kind)
-          fail(s, t->pos, "" + support::quoted(base->name) + " after BASED_ON is not " + want + " type");
+          fail(s, t->pos, support::quoted(base->name) + " after BASED_ON is not " + want + " type");
         if (!base->underlying->extensible)
-          fail(s, t->pos, "" + support::quoted(base->name) + " after BASED_ON is not EXTENSIBLE");
+          fail(s, t->pos, support::quoted(base->name) + " after BASED_ON is not EXTENSIBLE");
         t->basedOn = base;
       }
     }
@@ -187,22 +187,22 @@ private:
       if (!a->redeclaredEntityName.empty()) {
         EntityDef* super = lookupEntity(s, a->redeclaredEntityName, a->pos, " after SELF\\");
         if (!e->isKindOf(super) || super == e)
-          fail(s, a->pos, "" + support::quoted(super->name) + " is not a supertype of " + support::quoted(e->name) + "");
+          fail(s, a->pos, support::quoted(super->name) + " is not a supertype of " + support::quoted(e->name));
         a->redeclares = super->findAttribute(a->redeclaredAttrName);
         if (!a->redeclares)
-          fail(s, a->pos, "entity " + support::quoted(super->name) + " has no attribute " + support::quoted(a->redeclaredAttrName) + "");
+          fail(s, a->pos, "entity " + support::quoted(super->name) + " has no attribute " + support::quoted(a->redeclaredAttrName));
       }
       if (a->kind == AttrKind::Inverse) {
         TypeExpr* ref = a->isAggregate ? a->domain->element : a->domain;
         if (ref->kind != TypeKind::Entity)
-          fail(s, ref->pos, "" + support::quoted(ref->name) + " after INVERSE is a type, not an entity");
+          fail(s, ref->pos, support::quoted(ref->name) + " after INVERSE is a type, not an entity");
         a->invertedEntity = ref->entity;
         if (!a->invertedEntityName.empty())
           a->invertedEntity = lookupEntity(s, a->invertedEntityName, a->pos, " after FOR");
         a->invertedAttr = a->invertedEntity->findAttribute(a->invertedAttrName);
         if (!a->invertedAttr || a->invertedAttr->kind != AttrKind::Explicit)
           fail(s, a->pos, "entity " + support::quoted(a->invertedEntity->name) + " has no explicit attribute " +
-                              support::quoted(a->invertedAttrName) + "");
+                              support::quoted(a->invertedAttrName));
       }
     }
     for (auto& rule : e->uniqueRules) {
