@@ -153,13 +153,8 @@ const machine::BoundSpec kCardinalityBounds = {
 
 void inverseRest(unsigned char c) {
   switch (g_clauseState) {
-    case kExpectingBracket:
-      if (c == '[') {
-        g_clauseState = kMinimum;
-      } else if (c != ' ') {  // SET OF entity: no bounds
-        appendToToken();
-        g_clauseState = kUnboundedOf;
-      }
+    case kExpectingBracket:  // "[" or, without bounds, SET OF entity
+      machine::afterAggregation(c, g_clauseState, kMinimum, kUnboundedOf);
       return;
     case kUnboundedOf:
       if (expectOf(c, g_clauseState, kBeforeDomain, "Expected OF after SET or BAG")) {
@@ -216,12 +211,7 @@ void inverseRest(unsigned char c) {
       }
       return;
     case kAfterInverted:
-      if (c == ';') {
-        g_clauseState = 0;
-        g_declState = kInverseStart;
-      } else if (c != ' ') {
-        goDead("Expected ';' after the inverted attribute");
-      }
+      machine::endClause(c, kInverseStart, "Expected ';' after the inverted attribute");
       return;
     default:
       return;

@@ -273,12 +273,7 @@ void subtypeClause(unsigned char c) {
       }
       return;
     case kAfterList:
-      if (c == ';') {
-        g_declState = kAttributeStart;
-        g_clauseState = 0;
-      } else if (c != ' ') {
-        goDead("Expected ';' after the SUBTYPE OF list");
-      }
+      machine::endClause(c, kAttributeStart, "Expected ';' after the SUBTYPE OF list");
       return;
     default:
       return;
@@ -619,21 +614,14 @@ void attributeTypeMachine(bool derived) {
       beginWord(c, g_clauseState, kExpectingOf);
       return;
     case kExpectingOf:
-    case kUnboundedOf:
-      if (c != ' ') {
-        appendToToken();
-        return;
-      }
-      if (!tokenIs("OF")) {
-        goDead("Expected OF after an aggregation type");
-        return;
-      }
-      if (g_clauseState == kUnboundedOf) {
+    case kUnboundedOf: {
+      const bool unbounded = g_clauseState == kUnboundedOf;
+      if (machine::expectOf(c, g_clauseState, kTypeWord,
+                            "Expected OF after an aggregation type") && unbounded) {
         sdaiPutAttrBN(g_typeCursor, "lower", sdaiINTEGER, SdaiInteger{0});
       }
-      emptyToken();
-      g_clauseState = kTypeWord;
       return;
+    }
     default:
       return;
   }

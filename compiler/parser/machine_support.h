@@ -1,7 +1,7 @@
 // machine_support.h - small helpers shared by the parser machines: reading a
 // bound or width from the token, kind tests, the dead end with its
 // diagnostic, and the commonest states (a word's first character, one
-// expected character, the word OF).
+// expected character, the ";" that ends a clause, the word OF).
 #pragma once
 
 #include <cerrno>
@@ -75,6 +75,18 @@ inline void expectChar(unsigned char c, char expected, SdaiInteger& state, SdaiI
                        const char* what) {
   if (c == static_cast<unsigned char>(expected)) {
     state = next;
+  } else if (c != ' ') {
+    goDead(what);
+  }
+}
+
+// Blanks are skipped; ";" ends a clause: the clause state returns to 0 and
+// the declaration state moves to `next`. Any other character enters the dead
+// state with `what` as the diagnostic's first words.
+inline void endClause(unsigned char c, SdaiInteger next, const char* what) {
+  if (c == ';') {
+    g_clauseState = 0;
+    g_declState = next;
   } else if (c != ' ') {
     goDead(what);
   }

@@ -310,12 +310,7 @@ void enumeration(unsigned char c) {
       }
       return;
     case kAfterItems:
-      if (c == ';') {
-        g_clauseState = 0;
-        g_declState = kBeforeEnd;
-      } else if (c != ' ') {
-        goDead("Expected ';' after the enumeration items");
-      }
+      machine::endClause(c, kBeforeEnd, "Expected ';' after the enumeration items");
       return;
     default:
       return;
