@@ -223,3 +223,11 @@ std::string describeDiagnostics(const std::vector<SourceProblem>& diagnostics) {
   }
   return out;
 }
+
+std::vector<SourceProblem> inSourceOrder(std::vector<SourceProblem> diagnostics) {
+  std::stable_sort(diagnostics.begin(), diagnostics.end(),
+                   [](const SourceProblem& a, const SourceProblem& b) {
+                     return a.line != b.line ? a.line < b.line : a.column < b.column;
+                   });
+  return diagnostics;
+}

@@ -25,3 +25,6 @@ std::vector<std::string> dumpDictionaryLines(SdaiModel model);
 // "LINE:COLUMN error: text" (or "warning"), one line per diagnostic, joined
 // by line feeds with a final one.
 std::string describeDiagnostics(const std::vector<SourceProblem>& diagnostics);
+// The diagnostics by position, the order in which a reader meets them (those
+// at one place in the order found).
+std::vector<SourceProblem> inSourceOrder(std::vector<SourceProblem> diagnostics);

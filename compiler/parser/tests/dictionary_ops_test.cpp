@@ -23,24 +23,6 @@ SdaiInstance instanceAttr(SdaiInstance instance, const char* attribute) {
   return value;
 }
 
-std::string textAttr(SdaiInstance instance, const char* attribute) {
-  SdaiString text = nullptr;
-  sdaiGetAttrBN(instance, attribute, sdaiSTRING_POINTER, &text);
-  return text ? text : "";
-}
-
-std::vector<SdaiInstance> members(SdaiInstance instance, const char* attribute) {
-  SdaiAggr aggregate = 0;
-  sdaiGetAttrBN(instance, attribute, sdaiAGGR, &aggregate);
-  std::vector<SdaiInstance> out;
-  for (SdaiInteger i = 0; i < sdaiGetMemberCount(aggregate); ++i) {
-    SdaiInstance member = 0;
-    sdaiGetAggrByIndex(aggregate, i, sdaiINSTANCE, &member);
-    out.push_back(member);
-  }
-  return out;
-}
-
 void putInstance(SdaiInstance instance, const char* attribute, SdaiInstance value) {
   sdaiPutAttrBN(instance, attribute, sdaiINSTANCE, value);
 }
@@ -85,18 +67,7 @@ TEST(DictionaryOpsTest, WorkedExampleGivesNineInstancesInOrder) {
   token("INTEGER");
   putInstance(age, "domain", createSimpleType());
 
-  EXPECT_EQ(dumpDictionary(model),
-            "#1 schema_definition name='demo'\n"
-            "#2 defined_type name='label' domain=#3 where_rules=() parent_schema=#1\n"
-            "#3 string_type fixed_length=F\n"
-            "#4 entity_definition name='person' supertypes=() attributes=(#5,#6,#8) "
-            "uniqueness_rules=() complex=F instantiable=T independent=T where_rules=() "
-            "parent_schema=#1\n"
-            "#5 explicit_attribute name='name' domain=#2 optional_flag=F\n"
-            "#6 explicit_attribute name='nicknames' domain=#7 optional_flag=F\n"
-            "#7 list_type lower=1 element_type=#2 unique_flag=F\n"
-            "#8 explicit_attribute name='age' domain=#9 optional_flag=T\n"
-            "#9 integer_type\n");
+  EXPECT_EQ(dumpDictionary(model), kDemoDictionary);
 }
 
 TEST(DictionaryOpsTest, ForwardReferenceBecomesTheEntity) {
@@ -163,7 +134,7 @@ TEST(DictionaryOpsTest, EveryKindOfReferenceFollowsThePlaceholder) {
   EXPECT_EQ(instanceAttr(set, "element_type"), declared);
   EXPECT_EQ(instanceAttr(x, "domain"), declared);
   EXPECT_EQ(instanceAttr(derived, "domain"), declared);
-  const std::vector<SdaiInstance> selections = members(select, "selections");
+  const std::vector<SdaiInstance> selections = aggregateMembers(select, "selections");
   ASSERT_EQ(selections.size(), 3u);
   EXPECT_EQ(selections[1], declared);  // replaced in place
   token("a");
@@ -185,14 +156,14 @@ TEST(DictionaryOpsTest, EntityNamedBeforeItsDeclarationIsContinued) {
   token("f");
   const SdaiInstance f = declareEntity();
   EXPECT_EQ(f, early);
-  EXPECT_EQ(members(f, "attributes"), std::vector<SdaiInstance>{b});  // aggregates kept
+  EXPECT_EQ(aggregateMembers(f, "attributes"), std::vector<SdaiInstance>{b});  // aggregates kept
   token("a");
   const SdaiInstance a = attributeForName(f);
   insertAttribute(f, a, 0);
   token("b");
   EXPECT_EQ(attributeForName(f), b);
   insertAttribute(f, b, 1);
-  EXPECT_EQ(members(f, "attributes"), (std::vector<SdaiInstance>{a, b}));
+  EXPECT_EQ(aggregateMembers(f, "attributes"), (std::vector<SdaiInstance>{a, b}));
 }
 
 struct KindClashCase {
@@ -280,7 +251,7 @@ class CycleTest : public ::testing::TestWithParam<CycleCase> {};
 
 TEST_P(CycleTest, IsSaidWhereItCloses) {
   const CycleCase& c = GetParam();
-  compileText(std::string("SCHEMA s;\n") + c.declarations + "\nEND_SCHEMA;\n");
+  compileDeclarations(c.declarations);
   EXPECT_EQ(describeDiagnostics(g_diagnostics), c.diagnostics) << c.what;
 }
 
@@ -375,7 +346,7 @@ TEST_P(InsertAttributeTest, PlacesTheAttribute) {
   insertAttribute(entity, byLetter[c.attribute - 'a'], c.position);
 
   std::string after;
-  for (SdaiInstance member : members(entity, "attributes")) {
+  for (SdaiInstance member : aggregateMembers(entity, "attributes")) {
     for (int i = 0; i < 26; ++i) {
       if (byLetter[i] == member) after.push_back(static_cast<char>('a' + i));
     }
@@ -411,7 +382,7 @@ TEST(DictionaryOpsTest, RulesAndInverseAttributes) {
   EXPECT_EQ(g_token, "");
   insertAttribute(e, inverse, 1);
 
-  EXPECT_EQ(members(e, "uniqueness_rules"), (std::vector<SdaiInstance>{labelled, unlabelled}));
+  EXPECT_EQ(aggregateMembers(e, "uniqueness_rules"), (std::vector<SdaiInstance>{labelled, unlabelled}));
   const std::vector<std::string> lines = dumpDictionaryLines(model);
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0],
@@ -451,7 +422,7 @@ TEST(DictionaryOpsTest, NamesMeetWithoutRegardToCaseAndUndeclaredOnesAreReported
   token("mass");
   const SdaiInstance mass = declareDefinedType();
   emptyToken();
-  EXPECT_EQ(textAttr(mass, "name"), "mass");
+  EXPECT_EQ(textAttribute(mass, "name"), "mass");
   at(10, 5);
   token("MASS");
   EXPECT_EQ(findNamedTypeReference(), mass);
@@ -466,7 +437,7 @@ TEST(DictionaryOpsTest, NamesMeetWithoutRegardToCaseAndUndeclaredOnesAreReported
   at(11, 8);
   token("Shape");
   EXPECT_EQ(declareEntity(), shape);
-  EXPECT_EQ(textAttr(shape, "name"), "Shape");
+  EXPECT_EQ(textAttribute(shape, "name"), "Shape");
   EXPECT_EQ(instanceAttr(part, "parent_schema"), g_schemaDefinition);
 
   at(3, 4);

@@ -3,11 +3,9 @@
 // and the diagnostics.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 #include <regex>
 #include <string>
-#include <vector>
 
 #include "compiler/parser/parse_state.h"
 #include "compiler/parser/tests/dictionary_dump.h"
@@ -494,21 +492,11 @@ std::string withoutDuplicatesFlag(const std::string& dump) {
   return std::regex_replace(dump, flag, "");
 }
 
-// Diagnostics by position, the order in which a reader meets them.
-std::vector<SourceProblem> inSourceOrder(std::vector<SourceProblem> diagnostics) {
-  std::stable_sort(diagnostics.begin(), diagnostics.end(),
-                   [](const SourceProblem& a, const SourceProblem& b) {
-                     return a.line != b.line ? a.line < b.line : a.column < b.column;
-                   });
-  return diagnostics;
-}
-
 class EntityMachineTest : public ::testing::TestWithParam<EntityCase> {};
 
 TEST_P(EntityMachineTest, BuildsTheEntity) {
   const EntityCase& c = GetParam();
-  const SdaiModel model =
-      compileText(std::string("SCHEMA s;\n") + c.declarations + "\nEND_SCHEMA;\n");
+  const SdaiModel model = compileDeclarations(c.declarations);
   EXPECT_EQ(withoutDuplicatesFlag(dumpDictionary(model)),
             std::string("#1 schema_definition name='s'\n") + c.dump)
       << c.what;

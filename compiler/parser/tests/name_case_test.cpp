@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/parser/dictionary_ops.h"
 #include "compiler/parser/parse_state.h"
 #include "compiler/parser/tests/dictionary_dump.h"
 #include "compiler/parser/tests/source_fixture.h"
@@ -94,24 +95,15 @@ const NameCase kNameCases[] = {
      "6:14 warning: The entity 'holder' is referenced but never declared.\n"},
 };
 
-std::string textOf(SdaiInstance instance, const char* attribute) {
-  SdaiString text = nullptr;
-  sdaiGetAttrBN(instance, attribute, sdaiSTRING_POINTER, &text);
-  return text ? text : "";
-}
-
 class NameCaseTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(NameCaseTest, OneNameWhateverTheLetterCase) {
   const NameCase& c = GetParam();
-  const SdaiModel model =
-      compileText(std::string("SCHEMA s;\n") + c.declarations + "\nEND_SCHEMA;\n");
+  const SdaiModel model = compileDeclarations(c.declarations);
   std::vector<std::string> named;
-  const SdaiAggr extent = sdaiGetEntityExtentBN(model, "named_type");
-  for (SdaiInteger i = 0; i < sdaiGetMemberCount(extent); ++i) {
-    SdaiInstance member = 0;
-    sdaiGetAggrByIndex(extent, i, sdaiINSTANCE, &member);
-    named.push_back(textOf(sdaiGetInstanceType(member), "name") + " " + textOf(member, "name"));
+  for (SdaiInstance member : aggregateInstances(sdaiGetEntityExtentBN(model, "named_type"))) {
+    named.push_back(textAttribute(sdaiGetInstanceType(member), "name") + " " +
+                    textAttribute(member, "name"));
   }
   EXPECT_EQ(named, c.namedTypes) << c.what;
   const std::vector<std::string> lines = dumpDictionaryLines(model);
@@ -119,12 +111,7 @@ TEST_P(NameCaseTest, OneNameWhateverTheLetterCase) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
         << c.what << ": no line " << line << "\n" << dumpDictionary(model);
   }
-  std::vector<SourceProblem> diagnostics = g_diagnostics;
-  std::stable_sort(diagnostics.begin(), diagnostics.end(),
-                   [](const SourceProblem& a, const SourceProblem& b) {
-                     return a.line != b.line ? a.line < b.line : a.column < b.column;
-                   });
-  EXPECT_EQ(describeDiagnostics(diagnostics), c.diagnostics) << c.what;
+  EXPECT_EQ(describeDiagnostics(inSourceOrder(g_diagnostics)), c.diagnostics) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NameCaseTest, ::testing::ValuesIn(kNameCases));

@@ -40,3 +40,31 @@ SdaiModel compileText(std::string_view source) {
   parseSource(file);
   return model;
 }
+
+SdaiModel compileDeclarations(std::string_view declarations) {
+  return compileText("SCHEMA s;\n" + std::string(declarations) + "\nEND_SCHEMA;\n");
+}
+
+const char kDemoSource[] =
+    "SCHEMA demo;\n"
+    "TYPE label = STRING;\n"
+    "END_TYPE;\n"
+    "ENTITY person;\n"
+    "  name : label;\n"
+    "  nicknames : LIST [1:?] OF label;\n"
+    "  age : OPTIONAL INTEGER;\n"
+    "END_ENTITY;\n"
+    "END_SCHEMA;\n";
+
+const char kDemoDictionary[] =
+    "#1 schema_definition name='demo'\n"
+    "#2 defined_type name='label' domain=#3 where_rules=() parent_schema=#1\n"
+    "#3 string_type fixed_length=F\n"
+    "#4 entity_definition name='person' supertypes=() attributes=(#5,#6,#8) "
+    "uniqueness_rules=() complex=F instantiable=T independent=T where_rules=() "
+    "parent_schema=#1\n"
+    "#5 explicit_attribute name='name' domain=#2 optional_flag=F\n"
+    "#6 explicit_attribute name='nicknames' domain=#7 optional_flag=F\n"
+    "#7 list_type lower=1 element_type=#2 unique_flag=F\n"
+    "#8 explicit_attribute name='age' domain=#9 optional_flag=T\n"
+    "#9 integer_type\n";

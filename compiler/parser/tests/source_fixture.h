@@ -35,3 +35,10 @@ SdaiModel freshDictionaryModel();
 // freshDictionaryModel, then parses `source` into it (remark filter, parser,
 // end-of-source reports). Returns the model; g_diagnostics holds the problems.
 SdaiModel compileText(std::string_view source);
+// The worked example, a defined type and an entity with three attributes,
+// and the nine dictionary instances it compiles to.
+extern const char kDemoSource[];
+extern const char kDemoDictionary[];
+
+// compileText of `declarations` from line 2 of «SCHEMA s; ... END_SCHEMA;».
+SdaiModel compileDeclarations(std::string_view declarations);

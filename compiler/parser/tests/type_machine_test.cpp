@@ -2,10 +2,8 @@
 // «SCHEMA s;» (line 1) and compares the dictionary dump and the diagnostics.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "compiler/parser/parse_state.h"
 #include "compiler/parser/tests/dictionary_dump.h"
@@ -284,21 +282,11 @@ const TypeCase kTypeCases[] = {
 
 void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.what; }
 
-// Diagnostics by position, the order in which a reader meets them.
-std::vector<SourceProblem> inSourceOrder(std::vector<SourceProblem> diagnostics) {
-  std::stable_sort(diagnostics.begin(), diagnostics.end(),
-                   [](const SourceProblem& a, const SourceProblem& b) {
-                     return a.line != b.line ? a.line < b.line : a.column < b.column;
-                   });
-  return diagnostics;
-}
-
 class TypeMachineTest : public ::testing::TestWithParam<TypeCase> {};
 
 TEST_P(TypeMachineTest, BuildsTheDefinedType) {
   const TypeCase& c = GetParam();
-  const SdaiModel model =
-      compileText(std::string("SCHEMA s;\n") + c.declarations + "\nEND_SCHEMA;\n");
+  const SdaiModel model = compileDeclarations(c.declarations);
   EXPECT_EQ(dumpDictionary(model), std::string(kHeader) + c.dump) << c.what;
   EXPECT_EQ(describeDiagnostics(inSourceOrder(g_diagnostics)), c.diagnostics) << c.what;
   EXPECT_EQ(g_topState == kTopDead, c.dead) << c.what;
