@@ -3,7 +3,6 @@
 // and the diagnostics.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <regex>
 #include <string>
 
@@ -13,15 +12,7 @@
 
 namespace {
 
-struct EntityCase {
-  const char* what;
-  const char* declarations;  // from line 2 on
-  const char* dump;          // after "#1 schema_definition name='s'"
-  const char* diagnostics;
-  bool dead;
-};
-
-void PrintTo(const EntityCase& c, std::ostream* os) { *os << c.what; }
+using EntityCase = DeclarationsCase;
 
 // The tail every entity_definition line of these cases ends with.
 #define FLAGS " complex=F instantiable=T independent=T where_rules=() parent_schema=#1\n"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,3 +43,14 @@ extern const char kDemoDictionary[];
 
 // compileText of `declarations` from line 2 of «SCHEMA s; ... END_SCHEMA;».
 SdaiModel compileDeclarations(std::string_view declarations);
+
+// A case of the declaration machines' tables: what compileDeclarations makes
+// of the declarations.
+struct DeclarationsCase {
+  const char* what;
+  const char* declarations;  // from line 2 on
+  const char* dump;          // after "#1 schema_definition name='s'"
+  const char* diagnostics;
+  bool dead;                 // whether the parser ends in the dead state
+};
+inline void PrintTo(const DeclarationsCase& c, std::ostream* os) { *os << c.what; }

@@ -2,7 +2,6 @@
 // «SCHEMA s;» (line 1) and compares the dictionary dump and the diagnostics.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 #include "compiler/parser/parse_state.h"
@@ -11,13 +10,7 @@
 
 namespace {
 
-struct TypeCase {
-  const char* what;
-  const char* declarations;  // from line 2 on
-  const char* dump;          // after "#1 schema_definition name='s'"
-  const char* diagnostics;
-  bool dead;
-};
+using TypeCase = DeclarationsCase;
 
 const char* const kHeader = "#1 schema_definition name='s'\n";
 
@@ -279,8 +272,6 @@ const TypeCase kTypeCases[] = {
      "ignored.\n",
      true},
 };
-
-void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.what; }
 
 class TypeMachineTest : public ::testing::TestWithParam<TypeCase> {};
 
