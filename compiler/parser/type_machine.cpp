@@ -129,6 +129,20 @@ bool noListRead(const char* what) {
   return false;
 }
 
+// One character of the words after ENUMERATION or SELECT (`what`): ";" or
+// "(" when they end there as noListRead or wordsBeforeListRead (with
+// `expected`) allow; 0 while they go on, and when they end in the dead state.
+char listWordsStep(unsigned char c, const char* expected, const char* what) {
+  if (c != ' ' && c != ';' && c != '(') {
+    appendToToken();
+    return 0;
+  }
+  wordBeforeList();
+  if (c == ' ') return 0;
+  const bool read = c == ';' ? noListRead(what) : wordsBeforeListRead(expected, what);
+  return read ? static_cast<char>(c) : 0;
+}
+
 // The token after OF is a flag of the aggregation before it.
 bool readElementFlag() {
   if (tokenIs("UNIQUE")) {
@@ -289,20 +303,17 @@ void enumeration(unsigned char c) {
       }
       [[fallthrough]];  // «ENUMERATION ;»
     case kExpectingEnumOf:
-      if (c == ' ') {
-        wordBeforeList();
-      } else if (c == ';') {
-        wordBeforeList();
-        if (!noListRead("ENUMERATION")) return;
-        g_clauseState = 0;
-        g_declState = kBeforeEnd;
-      } else if (c == '(') {
-        wordBeforeList();
-        if (wordsBeforeListRead("OF", "ENUMERATION")) g_clauseState = kItems;
-      } else {
-        appendToToken();
+      switch (listWordsStep(c, "OF", "ENUMERATION")) {
+        case ';':
+          g_clauseState = 0;
+          g_declState = kBeforeEnd;
+          return;
+        case '(':
+          g_clauseState = kItems;
+          return;
+        default:
+          return;
       }
-      return;
     case kItems:  // a blank does not end an item
       if (const char end = machine::listNameStep(c)) {
         appendEnumerationItem();
@@ -349,21 +360,14 @@ void typeMachine() {
       underlyingWord(c);
       return;
     case kAfterSelect:
-      if (c == ' ') {
-        wordBeforeList();
-      } else if (c == ';') {
-        wordBeforeList();
-        if (!noListRead("SELECT")) return;
+      if (const char end = listWordsStep(c, nullptr, "SELECT")) {
         g_selections = sdaiCreateAggrBN(g_typeCursor, "selections");
-        g_declState = kBeforeEnd;
-      } else if (c == '(') {
-        wordBeforeList();
-        if (!wordsBeforeListRead(nullptr, "SELECT")) return;
-        g_selections = sdaiCreateAggrBN(g_typeCursor, "selections");
-        g_clauseState = kBeforeItem;
-        g_declState = kSelectList;
-      } else {
-        appendToToken();
+        if (end == '(') {
+          g_clauseState = kBeforeItem;
+          g_declState = kSelectList;
+        } else {
+          g_declState = kBeforeEnd;
+        }
       }
       return;
     case kSelectList:
