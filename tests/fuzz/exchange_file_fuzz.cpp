@@ -4,9 +4,7 @@
 // written a second time, and both writings are the same.
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -14,6 +12,7 @@
 #include "runtime/p21/writer.h"
 #include "runtime/schema/express/express_reader.h"
 #include "runtime/store/store.h"
+#include "support/files.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -32,10 +31,10 @@ rt::Session& session() {
     rt::Session& started = rt::startSession();
     for (const char* file : {FUZZ_DATA "/runtime/p21/tests/data/values/p21_values.exp",
                              FUZZ_DATA "/runtime/schema/tests/data/AP214E3_2010.exp"}) {
-      std::ifstream in(file, std::ios::binary);
-      std::ostringstream text;
-      text << in.rdbuf();
-      if (auto problem = rt::loadExpress(started.schemaSet(), text.str(), file))
+      std::string text;
+      if (const std::string error = support::readWholeFile(file, std::size_t(1) << 30, text); !error.empty())
+        fuzz::finding(std::string(file) + ": " + error);
+      if (auto problem = rt::loadExpress(started.schemaSet(), text, file))
         fuzz::finding("cannot load " + problem->format());
     }
     return started;
