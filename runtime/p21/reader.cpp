@@ -12,6 +12,7 @@
 #include "runtime/p21/reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <unordered_map>
@@ -68,6 +69,55 @@ private:
   std::vector<SdaiInstance> m_dense;
   std::unordered_map<std::uint64_t, SdaiInstance> m_sparse;
   std::uint64_t m_count = 0;
+};
+
+// Entity name as written -> entity, for the spellings a file uses: an open
+// table probed with the hash the parser computed, the spellings kept here.
+class EntityNames {
+public:
+  const EntityDef* find(std::uint32_t hash, std::string_view spelling) const {
+    if (m_entries.empty()) return nullptr;
+    for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+      const Entry& e = m_entries[i];
+      if (!e.entity) return nullptr;
+      if (e.hash == hash && e.length == spelling.size() &&
+          std::memcmp(m_spellings.data() + e.spelling, spelling.data(), spelling.size()) == 0)
+        return e.entity;
+    }
+  }
+  void insert(std::uint32_t hash, std::string_view spelling, const EntityDef* entity) {
+    if (2 * (m_count + 1) > m_entries.size()) grow();
+    std::size_t i = hash & m_mask;
+    while (m_entries[i].entity) i = (i + 1) & m_mask;
+    m_entries[i] = Entry{hash, static_cast<std::uint32_t>(spelling.size()),
+                         static_cast<std::uint32_t>(m_spellings.size()), entity};
+    m_spellings.append(spelling);
+    ++m_count;
+  }
+
+private:
+  struct Entry {
+    std::uint32_t hash = 0;
+    std::uint32_t length = 0;
+    std::uint32_t spelling = 0;  // offset into m_spellings
+    const EntityDef* entity = nullptr;
+  };
+  void grow() {
+    std::vector<Entry> old = std::move(m_entries);
+    m_entries.assign(old.empty() ? 256 : 2 * old.size(), Entry{});
+    m_mask = m_entries.size() - 1;
+    for (const Entry& e : old) {
+      if (!e.entity) continue;
+      std::size_t i = e.hash & m_mask;
+      while (m_entries[i].entity) i = (i + 1) & m_mask;
+      m_entries[i] = e;
+    }
+  }
+
+  std::vector<Entry> m_entries;
+  std::size_t m_mask = 0;
+  std::size_t m_count = 0;
+  std::string m_spellings;
 };
 
 // An attribute whose value is converted at the end, once every instance
@@ -184,7 +234,7 @@ private:
   IdMap m_ids;
   std::vector<Deferred> m_deferred;
   std::vector<Param> m_deferredParams;
-  std::unordered_map<std::string_view, const EntityDef*> m_entityCache;  // spelling -> entity
+  EntityNames m_entityNames;  // the file's spellings already resolved
   std::vector<const EntityDef*> m_partEntities;
   std::vector<std::vector<Value>> m_members;  // aggregate members per nesting depth
 };
@@ -351,14 +401,13 @@ bool Reader::readDataSection() {
 
 const EntityDef* Reader::resolveEntity(const PartialRecord& part) {
   const std::string_view name = m_text.substr(part.nameBegin, part.nameEnd - part.nameBegin);
-  const auto cached = m_entityCache.find(name);
-  if (cached != m_entityCache.end()) return cached->second;
+  if (const EntityDef* known = m_entityNames.find(part.nameHash, name)) return known;
   const EntityDef* entity = part.userDefined ? nullptr : m_session.findEntity(m_schema, name);
   if (!entity) {
     fail(part.nameBegin, "unknown entity " + support::quoted(std::string(name)) + " in schema " + support::quoted(m_schema->name) + "");
     return nullptr;
   }
-  m_entityCache.emplace(name, entity);
+  m_entityNames.insert(part.nameHash, name, entity);
   return entity;
 }
 

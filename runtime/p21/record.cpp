@@ -161,6 +161,7 @@ bool RecordParser::fastInstanceBody(Record& out) {
   auto part = [&]() {
     PartialRecord p;
     if (!fastKeyword(p.nameBegin, p.nameEnd)) return false;
+    p.nameHash = spellingHash(m_data + p.nameBegin, p.nameEnd - p.nameBegin);
     fastSpace();
     if (m_pos >= m_size || m_data[m_pos] != '(') return false;
     ++m_pos;
@@ -224,16 +225,24 @@ bool RecordParser::fastParameter(Record& out, int depth) {
   if (m_pos >= m_size) return false;
   const std::uint32_t start = m_pos;
   const char c = m_data[m_pos];
-  ParamKind kind;
+  ParamKind kind = ParamKind::Reference;
   switch (c) {
     case '$': kind = ParamKind::Unset; ++m_pos; break;
     case '*': kind = ParamKind::Derived; ++m_pos; break;
-    case '#':
+    case '#': {
       ++m_pos;
       if (m_pos >= m_size || !fastIsDigit(m_data[m_pos])) return false;
-      while (m_pos < m_size && fastIsDigit(m_data[m_pos])) ++m_pos;
-      kind = ParamKind::Reference;
-      break;
+      // The number is decoded as it is scanned; up to 18 digits cannot
+      // overflow, longer ones go through parseInteger.
+      const std::uint32_t digits = m_pos;
+      std::uint64_t number = 0;
+      while (m_pos < m_size && fastIsDigit(m_data[m_pos]))
+        number = number * 10 + static_cast<std::uint64_t>(m_data[m_pos++] - '0');
+      if (m_pos - digits > 18) break;  // kind is Reference: pushLeaf decodes it
+      Param& p = pushDecoded(out, ParamKind::Reference, start, m_pos);
+      p.value.integer = static_cast<std::int64_t>(number);
+      return true;
+    }
     case '\'': {
       ++m_pos;
       for (;;) {
@@ -280,25 +289,7 @@ bool RecordParser::fastParameter(Record& out, int depth) {
       ++m_pos;
       return fastList(out, depth + 1);
     default:
-      if (fastIsDigit(c) || c == '-' || c == '+') {
-        if (c == '-' || c == '+') ++m_pos;
-        if (m_pos >= m_size || !fastIsDigit(m_data[m_pos])) return false;
-        while (m_pos < m_size && fastIsDigit(m_data[m_pos])) ++m_pos;
-        kind = ParamKind::Integer;
-        if (m_pos < m_size && m_data[m_pos] == '.') {
-          kind = ParamKind::Real;
-          ++m_pos;
-          while (m_pos < m_size && fastIsDigit(m_data[m_pos])) ++m_pos;
-          if (m_pos < m_size && (m_data[m_pos] == 'E' || m_data[m_pos] == 'e')) {
-            ++m_pos;
-            if (m_pos < m_size && (m_data[m_pos] == '+' || m_data[m_pos] == '-')) ++m_pos;
-            if (m_pos >= m_size || !fastIsDigit(m_data[m_pos])) return false;
-            while (m_pos < m_size && fastIsDigit(m_data[m_pos])) ++m_pos;
-          }
-        }
-        if (m_pos < m_size && (fastIsWord(m_data[m_pos]) || m_data[m_pos] == '.')) return false;
-        break;
-      }
+      if (fastIsDigit(c) || c == '-' || c == '+') return fastNumber(out, start);
       if (fastIsWordStart(c)) {  // typed parameter
         if (depth + 1 > kMaxNesting) return false;
         std::uint32_t begin, end;
@@ -322,11 +313,86 @@ bool RecordParser::fastParameter(Record& out, int depth) {
   return true;
 }
 
+// A parameter whose value the fast path decoded itself.
+[[gnu::always_inline]] inline Param& RecordParser::pushDecoded(Record& out, ParamKind kind, std::uint32_t begin,
+                                                              std::uint32_t end) {
+  Param& p = out.params.append();
+  p.kind = kind;
+  p.decoded = true;
+  p.begin = begin;
+  p.end = end;
+  p.count = 0;
+  p.skip = static_cast<std::uint32_t>(out.params.size());
+  return p;
+}
+
+// An integer or a real, decoded as it is scanned. The values are those of
+// parseInteger and parseReal: integers of up to 18 digits, and reals of up
+// to 15 significant digits whose decimal exponent lies within 22, are exact
+// here (the latter as an exact integer times or divided by an exact power
+// of ten, which one IEEE operation rounds correctly); any other number is
+// decoded by those routines from its text.
+bool RecordParser::fastNumber(Record& out, std::uint32_t start) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  bool negative = false;
+  if (m_data[m_pos] == '-' || m_data[m_pos] == '+') negative = m_data[m_pos++] == '-';
+  if (m_pos >= m_size || !fastIsDigit(m_data[m_pos])) return false;
+  const std::uint32_t digitsBegin = m_pos;
+  std::uint64_t mantissa = 0;
+  int significant = 0;  // digits from the first that is not 0
+  for (; m_pos < m_size && fastIsDigit(m_data[m_pos]); ++m_pos) {
+    const unsigned digit = static_cast<unsigned>(m_data[m_pos] - '0');
+    significant += mantissa != 0 || digit != 0;
+    mantissa = mantissa * 10 + digit;  // wraps only past 19 digits, when unused
+  }
+  if (m_pos >= m_size || m_data[m_pos] != '.') {
+    if (m_pos < m_size && fastIsWord(m_data[m_pos])) return false;
+    if (m_pos - digitsBegin > 18) {
+      pushLeaf(out, ParamKind::Integer, start, m_pos);
+      return true;
+    }
+    Param& p = pushDecoded(out, ParamKind::Integer, start, m_pos);
+    p.value.integer = negative ? -static_cast<std::int64_t>(mantissa) : static_cast<std::int64_t>(mantissa);
+    return true;
+  }
+  ++m_pos;
+  int exponent = 0;
+  for (; m_pos < m_size && fastIsDigit(m_data[m_pos]); ++m_pos) {
+    const unsigned digit = static_cast<unsigned>(m_data[m_pos] - '0');
+    significant += mantissa != 0 || digit != 0;
+    mantissa = mantissa * 10 + digit;
+    --exponent;
+  }
+  if (m_pos < m_size && (m_data[m_pos] == 'E' || m_data[m_pos] == 'e')) {
+    ++m_pos;
+    bool negativeExponent = false;
+    if (m_pos < m_size && (m_data[m_pos] == '+' || m_data[m_pos] == '-')) negativeExponent = m_data[m_pos++] == '-';
+    if (m_pos >= m_size || !fastIsDigit(m_data[m_pos])) return false;
+    int value = 0;
+    for (; m_pos < m_size && fastIsDigit(m_data[m_pos]); ++m_pos)
+      if (value <= 400) value = value * 10 + (m_data[m_pos] - '0');
+    exponent = value > 400 ? 1000 : exponent + (negativeExponent ? -value : value);
+  }
+  if (m_pos < m_size && (fastIsWord(m_data[m_pos]) || m_data[m_pos] == '.')) return false;
+  if (significant > 15 || exponent < -22 || exponent > 22) {
+    pushLeaf(out, ParamKind::Real, start, m_pos);
+    return true;
+  }
+  double value = static_cast<double>(mantissa);
+  value = exponent < 0 ? value / kPowers[-exponent] : value * kPowers[exponent];
+  Param& p = pushDecoded(out, ParamKind::Real, start, m_pos);
+  p.value.real = negative ? -value : value;
+  return true;
+}
+
 // simple_record = KEYWORD "(" [ parameter { "," parameter } ] ")"
 bool RecordParser::parseSimpleRecord(Token keyword, Record& out) {
   PartialRecord part;
   part.nameBegin = keyword.begin;
   part.nameEnd = keyword.end;
+  part.nameHash = spellingHash(m_lexer.text().data() + keyword.begin, keyword.end - keyword.begin);
   part.userDefined = keyword.kind == TokenKind::UserKeyword;
   part.list = static_cast<std::uint32_t>(out.params.size());
   Token token;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -86,12 +87,33 @@ private:
   std::size_t m_capacity = 0;
 };
 
+// A hash of a name's spelling, eight bytes at a step. The parser computes
+// it for every entity name, on the parsing threads, so that the reader finds
+// the entity of a spelling in one probe of its table.
+inline std::uint32_t spellingHash(const char* text, std::size_t size) {
+  std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ size;
+  for (; size >= 8; text += 8, size -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text, 8);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 29;
+  }
+  if (size > 0) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < size; ++i) word |= std::uint64_t(static_cast<unsigned char>(text[i])) << (8 * i);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 29;
+  }
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
 // One NAME( ... ) of a record; a complex instance has several.
 struct PartialRecord {
   std::uint32_t nameBegin = 0;
   std::uint32_t nameEnd = 0;
-  bool userDefined = false;  // !NAME
-  std::uint32_t list = 0;    // index of its List parameter
+  std::uint32_t nameHash = 0;  // spellingHash of the name as written
+  bool userDefined = false;    // !NAME
+  std::uint32_t list = 0;      // index of its List parameter
 };
 
 // One record, or for RecordParser::appendInstance the parts and parameters
@@ -159,6 +181,8 @@ private:
   bool fastInstanceBody(Record& out);
   bool fastList(Record& out, int depth);
   bool fastParameter(Record& out, int depth);
+  bool fastNumber(Record& out, std::uint32_t start);
+  Param& pushDecoded(Record& out, ParamKind kind, std::uint32_t begin, std::uint32_t end);
   bool fastKeyword(std::uint32_t& begin, std::uint32_t& end);
   void fastSpace();
   bool parseList(Record& out, int depth);

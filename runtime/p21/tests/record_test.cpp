@@ -2,6 +2,7 @@
 // nesting bound on both sides.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -175,6 +176,9 @@ std::string compareParsers(std::string_view text) {
       const Param& y = b.params[i];
       if (x.kind != y.kind || x.begin != y.begin || x.end != y.end || x.count != y.count || x.skip != y.skip)
         return "parameter " + std::to_string(i) + " differs at " + std::to_string(fa.begin);
+      // Numbers: the same decoded value, bit for bit (-0.0 is not 0.0).
+      if (x.decoded != y.decoded || (x.decoded && std::memcmp(&x.value, &y.value, sizeof x.value) != 0))
+        return "value of parameter " + std::to_string(i) + " differs at " + std::to_string(fa.begin);
     }
     ++records;
   }
@@ -187,6 +191,21 @@ TEST(FastPath, BuildsTheSameTreesAsTheTokenPath) {
       "#4=(A(1)B()C('c'));\n#5=( A ( 1 ) B ( ) );\n#6=!USER(1);\n#7=A(/* c */1);\n"
       "#8=A('\\X2\\00E9\\X0\\',+7,.enum_1.);\n";
   EXPECT_EQ(compareParsers(text), "ok 8");
+}
+
+// The fast path decodes numbers as it scans them and hands the long and the
+// unusual ones to the general routines: each value is the token path's.
+TEST(FastPath, DecodesNumbersAsTheTokenPath) {
+  const char* numbers[] = {
+      "0", "-0", "+7", "000000000000000000001", "123456789012345678", "1234567890123456789",
+      "9223372036854775807", "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
+      "#1", "#000123", "#123456789012345678", "#9223372036854775807", "#99999999999999999999",
+      "0.", "-0.", "+1.5", "1.E5", "1.e-22", "1.E-23", "1.E22", "1.E23", "2.5E-3", "1.E+005",
+      "123456789012345.", "1234567890123456.", "0.000000000000000000001", "0.1234567890123456",
+      "100000000000000000000000.", "1.E0400", "1.E401", "-1.7976931348623157E308", "1.E999",
+      "4.9E-324", "0.30000000000000004"};
+  for (const char* number : numbers)
+    EXPECT_EQ(compareParsers(std::string("#1=A(") + number + ");"), "ok 1") << number;
 }
 
 TEST(FastPath, RefusesLikeTheTokenPath) {
