@@ -42,6 +42,16 @@ std::optional<double> realOf(const Param& p) {
 // a vector; numbers far beyond the count go to a hash map.
 class IdMap {
 public:
+  // Room for numbers up to `numbers`, reserved but not touched: the vector
+  // then grows in place, a step at a time, and its memory is what the
+  // numbers used need.
+  void reserve(std::size_t numbers) {
+    try {
+      m_dense.reserve(numbers);
+    } catch (const std::bad_alloc&) {
+      // Grown as needed instead.
+    }
+  }
   SdaiInstance find(std::uint64_t id) const {
     if (id < m_dense.size() && m_dense[id] != 0) return m_dense[id];
     if (m_sparse.empty()) return 0;
@@ -56,8 +66,9 @@ public:
     }
     const std::uint64_t limit = 4 * m_count + 65536;
     if (id < limit) {
+      const std::uint64_t step = m_dense.size() < m_dense.capacity() ? m_dense.size() / 8 + 65536 : m_dense.size();
       m_dense.resize(static_cast<std::size_t>(std::min<std::uint64_t>(
-                         limit, std::max<std::uint64_t>(id + 1, m_dense.size() * 2))),
+                         limit, std::max<std::uint64_t>(id + 1, m_dense.size() + step))),
                      0);
       m_dense[id] = instance;
       return;
@@ -121,18 +132,67 @@ private:
 };
 
 // An attribute whose value is converted at the end, once every instance
-// exists.
+// exists. 16 bytes: a large file has one for every few instances.
 struct Deferred {
   SdaiInstance instance;
   std::uint32_t slot;
-  const EntityDef* entity;  // the record's entity, for messages
-  std::uint32_t offset;     // the parameter's first byte
+  std::uint32_t offset;  // the parameter's first byte
   // Its parameter tree's first entry in Reader::m_deferredParams (indices
-  // relative to it), or kLoneReference: the value is the one reference at
-  // `offset`.
+  // relative to it), or kLoneReference with the instance number below it:
+  // the value is that one reference, written at `offset` without leading
+  // zeros.
   std::uint32_t params;
 };
-constexpr std::uint32_t kLoneReference = ~std::uint32_t(0);
+constexpr std::uint32_t kLoneReference = std::uint32_t(1) << 31;
+
+// A list that grows a chunk at a time: no element moves, nothing is copied
+// as it grows and at most one chunk is unused; the chunks behind a reader
+// of the list can be given back while it reads on.
+template <class T>
+class ChunkedList {
+public:
+  std::size_t size() const { return m_size; }
+  void push_back(const T& value) {
+    if ((m_size >> kShift) == m_chunks.size()) m_chunks.push_back(std::make_unique<T[]>(kChunk));
+    m_chunks[m_size >> kShift][m_size & kMask] = value;
+    ++m_size;
+  }
+  const T& operator[](std::size_t i) const { return m_chunks[i >> kShift][i & kMask]; }
+  // Frees the chunks that hold only elements before `i`; those elements
+  // must not be read again.
+  void releaseBefore(std::size_t i) {
+    for (std::size_t chunk = m_released; chunk < (i >> kShift); ++chunk) m_chunks[chunk].reset();
+    m_released = std::max(m_released, i >> kShift);
+  }
+  void clear() {
+    std::vector<std::unique_ptr<T[]>>().swap(m_chunks);
+    m_size = 0;
+    m_released = 0;
+  }
+
+private:
+  static constexpr unsigned kShift = 12;
+  static constexpr std::size_t kChunk = std::size_t(1) << kShift;
+  static constexpr std::size_t kMask = kChunk - 1;
+  std::vector<std::unique_ptr<T[]>> m_chunks;
+  std::size_t m_size = 0;
+  std::size_t m_released = 0;
+};
+
+// The entity whose partial record holds `slot` of an instance of `type`.
+const EntityDef* entityOfSlot(const InstanceType& type, std::uint32_t slot) {
+  if (!type.isComplex()) return type.leaves()[0];
+  for (const InstanceType::Part& part : type.parts())
+    if (std::find(part.slots.begin(), part.slots.end(), slot) != part.slots.end()) return part.entity;
+  return nullptr;
+}
+
+// The number of decimal digits of `n`.
+std::uint32_t decimalDigits(std::uint64_t n) {
+  std::uint32_t digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
 
 // Where a value goes, for messages: "member 2 of attribute 'items' of 'SHAPE'".
 struct Place {
@@ -199,7 +259,7 @@ private:
   bool fillSlot(SdaiInstance instance, const InstanceType& type, std::uint32_t slot,
                 std::uint32_t param, const EntityDef* entity);
   bool hasForwardReference(std::uint32_t param);
-  void defer(SdaiInstance instance, std::uint32_t slot, std::uint32_t param, const EntityDef* entity);
+  void defer(SdaiInstance instance, std::uint32_t slot, std::uint32_t param);
   bool convert(std::uint32_t param, const TypeExpr* type, Place& place, Value& out);
   bool convertGeneric(std::uint32_t param, Place& place, Value& out);
   bool convertAggregate(std::uint32_t param, const TypeExpr* type, Place& place, Value& out);
@@ -232,8 +292,8 @@ private:
   const Schema* m_schema = nullptr;
   SdaiModel m_model = 0;
   IdMap m_ids;
-  std::vector<Deferred> m_deferred;
-  std::vector<Param> m_deferredParams;
+  ChunkedList<Deferred> m_deferred;
+  ChunkedList<Param> m_deferredParams;
   EntityNames m_entityNames;  // the file's spellings already resolved
   std::vector<const EntityDef*> m_partEntities;
   std::vector<std::vector<Value>> m_members;  // aggregate members per nesting depth
@@ -302,8 +362,8 @@ ReadOutcome Reader::run() {
       if (m_model != 0) m_session.deleteModel(m_model);
       m_model = 0;
       m_members = {};
-      m_deferred = {};
-      m_deferredParams = {};
+      m_deferred.clear();
+      m_deferredParams.clear();
       ok = fail(0, "out of memory reading the file");
     }
   }
@@ -377,6 +437,8 @@ bool Reader::readSections() {
 
 // data_section body = { entity_instance } "ENDSEC;"
 bool Reader::readDataSection() {
+  // A record takes eight bytes at the least.
+  m_ids.reserve(std::min<std::size_t>((m_text.size() - m_lexer.position()) / 8, std::size_t(1) << 26));
   DataSectionParser records(m_text, m_lexer.position(), m_options.threads, m_options.batchBytes);
   while (RecordBatch* batch = records.next()) {
     for (const RecordBatch::Entry& entry : batch->entries)
@@ -515,7 +577,7 @@ bool Reader::fillSlot(SdaiInstance instance, const InstanceType& type, std::uint
     return fail(p.begin, "attribute " + support::quoted(attr->name) + " of " + support::quoted(support::upperCase(entity->name)) +
                              " is not derived; '*' is not allowed here");
   if (hasForwardReference(param)) {
-    defer(instance, slot, param, entity);
+    defer(instance, slot, param);
     return true;
   }
   Place place;
@@ -528,11 +590,15 @@ bool Reader::fillSlot(SdaiInstance instance, const InstanceType& type, std::uint
   return true;
 }
 
-void Reader::defer(SdaiInstance instance, std::uint32_t slot, std::uint32_t param,
-                   const EntityDef* entity) {
+// The record's entity is not kept: the instance and the slot give it again.
+void Reader::defer(SdaiInstance instance, std::uint32_t slot, std::uint32_t param) {
   const Param& p = (*m_params)[param];
-  Deferred d{instance, slot, entity, p.begin, kLoneReference};
-  if (p.kind != ParamKind::Reference) {
+  Deferred d{instance, slot, p.begin, kLoneReference};
+  const bool lone = p.kind == ParamKind::Reference && p.decoded && p.value.integer < kLoneReference &&
+                    p.end - p.begin - 1 == decimalDigits(static_cast<std::uint64_t>(p.value.integer));
+  if (lone) {
+    d.params |= static_cast<std::uint32_t>(p.value.integer);
+  } else {
     d.params = static_cast<std::uint32_t>(m_deferredParams.size());
     for (std::uint32_t i = param; i < p.skip; ++i) {
       Param copy = (*m_params)[i];
@@ -545,34 +611,33 @@ void Reader::defer(SdaiInstance instance, std::uint32_t slot, std::uint32_t para
 
 bool Reader::resolveDeferred() {
   m_params = &m_record.params;
-  for (const Deferred& d : m_deferred) {
+  for (std::size_t k = 0; k < m_deferred.size(); ++k) {
+    const Deferred d = m_deferred[k];
     // The attribute's parameter tree again, as the record's parameters.
     m_record.params.clear();
-    if (d.params == kLoneReference) {
-      std::uint32_t end = d.offset + 1;
-      while (end < m_text.size() && m_text[end] >= '0' && m_text[end] <= '9') ++end;
-      Param reference{ParamKind::Reference, false, d.offset, end, 0, 1, {}};
-      if (const auto id = parseInteger(m_text.substr(d.offset + 1, end - d.offset - 1))) {
-        reference.value.integer = *id;
-        reference.decoded = true;
-      }
+    if (d.params & kLoneReference) {
+      const std::uint32_t id = d.params & ~kLoneReference;
+      Param reference{ParamKind::Reference, true, d.offset, d.offset + 1 + decimalDigits(id), 0, 1, {}};
+      reference.value.integer = id;
       m_record.params.push_back(reference);
     } else {
       const std::uint32_t count = m_deferredParams[d.params].skip;
       for (std::uint32_t i = 0; i < count; ++i) m_record.params.push_back(m_deferredParams[d.params + i]);
+      m_deferredParams.releaseBefore(d.params);
     }
+    if ((k & 4095) == 0) m_deferred.releaseBefore(k);
     const InstanceType* type = m_session.instanceType(d.instance);
     const AttrDef* attr = type->slots()[d.slot];
     Place place;
-    place.entity = d.entity;
+    place.entity = entityOfSlot(*type, d.slot);
     place.attr = attr;
     Value value;
     if (!convert(0, attr->domain, place, value)) return false;
     if (m_session.setValue(d.instance, d.slot, value, false) != sdaiNO_ERR)
       return fail(d.offset, "the value does not fit " + describePlace(place));
   }
-  m_deferred = std::vector<Deferred>();
-  m_deferredParams = std::vector<Param>();
+  m_deferred.clear();
+  m_deferredParams.clear();
   return true;
 }
 

@@ -46,16 +46,66 @@ protected:
 
 // On one thread, and on four with the DATA section in pieces of one
 // record and of a few records.
-TEST_P(ReadErrors, RefusedWithMessageAndNothingLeft) {
+void expectRefused(const ErrorCase& error) {
   Session& session = *currentSession();
   for (const ReadOptions options : {ReadOptions{1, 0}, ReadOptions{4, 1}, ReadOptions{4, 40}}) {
-    const ReadOutcome outcome = readExchangeFile(session, GetParam().text, "bad.stp", options);
+    const ReadOutcome outcome = readExchangeFile(session, error.text, "bad.stp", options);
     EXPECT_EQ(outcome.model, 0);
-    EXPECT_EQ(outcome.error, GetParam().message)
+    EXPECT_EQ(outcome.error, error.message)
         << options.threads << " threads, pieces of " << options.batchBytes << " bytes";
     EXPECT_EQ(session.findModel("bad"), 0);
   }
 }
+
+TEST_P(ReadErrors, RefusedWithMessageAndNothingLeft) { expectRefused(GetParam()); }
+
+// Forward references of the automotive design schema's complex instances,
+// whose messages name the partial record of the attribute, and instance
+// numbers of unusual spellings and sizes.
+class DesignReadErrors : public ::testing::TestWithParam<ErrorCase> {
+protected:
+  static void SetUpTestSuite() { startSessionIn("ap214"); }
+};
+
+TEST_P(DesignReadErrors, RefusedWithMessageAndNothingLeft) { expectRefused(GetParam()); }
+
+ErrorCase inDesignData(const char* name, const std::string& records, const char* message) {
+  return ErrorCase{name, wrapRecords(records, "AUTOMOTIVE_DESIGN"), message};
+}
+
+ErrorCase undefinedUnitFactor(const char* name, const char* number, const char* message) {
+  return inDesignData(name,
+                      std::string("#1=(CONVERSION_BASED_UNIT('DEGREE',#") + number +
+                          ")NAMED_UNIT(*)PLANE_ANGLE_UNIT());\n"
+                          "#2=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.01745),#1);\n",
+                      message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, DesignReadErrors,
+    ::testing::Values(
+        inDesignData("ForwardReferenceInFirstPart",
+                     "#1=(CONVERSION_BASED_UNIT('DEGREE',#3)NAMED_UNIT(#2)PLANE_ANGLE_UNIT());\n"
+                     "#2=DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.);\n#3=CARTESIAN_POINT('',(0.));\n",
+                     "bad.stp:8:36: error: attribute 'conversion_factor' of 'CONVERSION_BASED_UNIT' expects a "
+                     "reference to 'MEASURE_WITH_UNIT', found #3 (CARTESIAN_POINT)"),
+        inDesignData("ForwardMemberInSecondPart",
+                     "#1=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((#3,#2))"
+                     "REPRESENTATION_CONTEXT('',''));\n"
+                     "#2=CARTESIAN_POINT('',(0.));\n#3=DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.);\n",
+                     "bad.stp:8:70: error: member 1 of attribute 'units' of 'GLOBAL_UNIT_ASSIGNED_CONTEXT' "
+                     "expects a value of select 'UNIT', found #3 (DIMENSIONAL_EXPONENTS)"),
+        undefinedUnitFactor("UndefinedWithLeadingZeros", "0009",
+                            "bad.stp:8:36: error: instance #0009 is not defined in the file"),
+        undefinedUnitFactor("UndefinedBelow2To31", "2147483647",
+                            "bad.stp:8:36: error: instance #2147483647 is not defined in the file"),
+        undefinedUnitFactor("Undefined2To31", "2147483648",
+                            "bad.stp:8:36: error: instance #2147483648 is not defined in the file"),
+        undefinedUnitFactor("UndefinedPast32Bits", "4294967296",
+                            "bad.stp:8:36: error: instance #4294967296 is not defined in the file"),
+        undefinedUnitFactor("UndefinedPast64Bits", "99999999999999999999",
+                            "bad.stp:8:36: error: instance #99999999999999999999 is not defined in the file")),
+    [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ReadErrors,
