@@ -1,12 +1,39 @@
-// file_source.cpp - reading a file in large blocks through stdio.
+// file_source.cpp - reading a file in large blocks through stdio, or
+// mapping it whole.
 #include "runtime/p21/file_source.h"
+
+#include <cstdint>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 #include "support/files.h"
 
 namespace rt::p21 {
 
 FileSource::~FileSource() {
+  unmap();
   if (m_file) std::fclose(m_file);
+}
+
+std::string_view FileSource::map(std::size_t limit) {
+  unmap();
+  struct stat info {};
+  if (!m_file || ::fstat(fileno(m_file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+      static_cast<std::uint64_t>(info.st_size) > limit)
+    return {};
+  const auto size = static_cast<std::size_t>(info.st_size);
+  void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fileno(m_file), 0);
+  if (mapping == MAP_FAILED) return {};
+  m_mapping = mapping;
+  m_mappedSize = size;
+  return {static_cast<const char*>(mapping), size};
+}
+
+void FileSource::unmap() {
+  if (m_mapping) ::munmap(m_mapping, m_mappedSize);
+  m_mapping = nullptr;
+  m_mappedSize = 0;
 }
 
 bool FileSource::open(const std::string& path) {

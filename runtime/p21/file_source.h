@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "contract/text_file.h"
 
@@ -23,6 +24,16 @@ public:
   // Why open failed: "cannot open the file (REASON)".
   const std::string& error() const { return m_error; }
 
+  // The whole file mapped read-only, when it is a regular file of 1 to
+  // `limit` bytes that can be mapped; empty otherwise, and the file is then
+  // read through Read. The mapping shows the file as it is now and lasts
+  // until unmap, the next map or the end of this object. Its pages are
+  // the file's own: dropping them (MADV_DONTNEED) costs only reading them
+  // again. A file cut shorter by another program while mapped ends the
+  // process (SIGBUS) when the lost part is read.
+  std::string_view map(std::size_t limit);
+  void unmap();
+
   std::size_t Read(void* buffer, std::size_t size) override;
   void SeekToBegin() override;
   const char* GetFilePath() const override { return m_path.c_str(); }
@@ -33,6 +44,8 @@ private:
   std::string m_path;
   std::string m_error;
   std::size_t m_size = 0;
+  void* m_mapping = nullptr;
+  std::size_t m_mappedSize = 0;
 };
 
 }  // namespace rt::p21

@@ -11,6 +11,9 @@
 // small entry per forward-referring attribute.
 #include "runtime/p21/reader.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -251,6 +254,7 @@ private:
   bool failLexer();
   bool readSections();
   bool readDataSection();
+  void releaseTextBefore(std::uint32_t offset);
   bool buildInstance(RecordBatch& batch, const RecordBatch::Entry& entry);
   const EntityDef* resolveEntity(const PartialRecord& part);
   bool fillSimple(SdaiInstance instance, const InstanceType& type, const EntityDef* entity);
@@ -277,6 +281,7 @@ private:
   std::string_view m_text;
   std::string_view m_fileName;
   ReadOptions m_options;
+  std::uint32_t m_textReleased = 0;  // mapped text before this offset given back
   Lexer m_lexer;
   RecordParser m_parser;
   Record m_record;  // header records; the deferred values' parameters
@@ -436,6 +441,20 @@ bool Reader::readSections() {
 }
 
 // data_section body = { entity_instance } "ENDSEC;"
+// Gives back the mapped pages before `offset`, in steps of a few megabytes
+// (each step is one call; the parsing threads may still be reading there
+// and then read the file again).
+void Reader::releaseTextBefore(std::uint32_t offset) {
+  constexpr std::uintptr_t kStep = 4u << 20;
+  static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto base = reinterpret_cast<std::uintptr_t>(m_text.data());
+  const std::uintptr_t from = (base + m_textReleased + page - 1) & ~(page - 1);
+  const std::uintptr_t to = (base + offset) & ~(page - 1);
+  if (to < from + kStep) return;
+  (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  m_textReleased = static_cast<std::uint32_t>(to - base);
+}
+
 bool Reader::readDataSection() {
   // A record takes eight bytes at the least.
   m_ids.reserve(std::min<std::size_t>((m_text.size() - m_lexer.position()) / 8, std::size_t(1) << 26));
@@ -446,6 +465,7 @@ bool Reader::readDataSection() {
     if (batch->failed)
       return fail(static_cast<std::uint32_t>(batch->error.offset), batch->error.message);
     if (!batch->atLimit) m_lexer.seek(batch->resume);
+    if (m_options.textIsMapped) releaseTextBefore(batch->atLimit ? batch->next : batch->resume);
   }
   const Token token = m_lexer.next();
   if (token.kind == TokenKind::Error) return failLexer();
@@ -986,6 +1006,8 @@ ReadOptions g_defaultOptions;
 }
 
 void setDefaultReadOptions(const ReadOptions& options) { g_defaultOptions = options; }
+
+const ReadOptions& defaultReadOptions() { return g_defaultOptions; }
 
 ReadOutcome readExchangeFile(Session& session, std::string_view text, std::string_view fileName,
                              const ReadOptions& options) {

@@ -31,6 +31,11 @@ struct ReadOptions {
   unsigned threads = 0;
   // The DATA-section text parsed as one piece; 0 for the default.
   std::size_t batchBytes = 0;
+  // The text is a private read-only mapping of a file (FileSource::map):
+  // the reader gives back the pages of the records it has stored, so that
+  // the file does not stay in memory beside the model. A message or a
+  // value kept for the end that needs them reads them from the file again.
+  bool textIsMapped = false;
 };
 
 // Reads the whole exchange-file text into a new model of the session's
@@ -47,6 +52,7 @@ struct ReadOptions {
 // file images among them): sdai-tool's --threads sets them. Set them before
 // any read starts; they are not guarded against a read on another thread.
 void setDefaultReadOptions(const ReadOptions& options);
+const ReadOptions& defaultReadOptions();
 
 // The model name readExchangeFile gives a file: its base name without the
 // extension, or "model" when that is empty.

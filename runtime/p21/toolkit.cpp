@@ -44,6 +44,17 @@ void addError(const std::string& file, std::size_t line, std::size_t column, con
                                      support::Severity::Error, message));
 }
 
+// The model of a read, its message made the last error and its warnings
+// the last warnings.
+SdaiModel finishRead(const rt::p21::ReadOutcome& outcome) {
+  if (outcome.model == 0) addError(outcome.error);
+  for (const support::Diagnostic& warning : outcome.warnings) {
+    if (!g_lastWarnings.empty()) g_lastWarnings += '\n';
+    g_lastWarnings += warning.format();
+  }
+  return outcome.model;
+}
+
 // Loads the schemas one configuration file names into the session; every
 // problem becomes a line of the last error.
 void loadConfiguration(rt::Session& session, const std::string& directory, const std::string& name) {
@@ -151,7 +162,19 @@ SdaiModel XFImage::ReadXF() {
     addError(fileName, 1, 1, "no file to read");
     return 0;
   }
-  // The whole file in one buffer: the reader works on offsets into it.
+  // A file of the operating system is mapped and read where it lies.
+  if (auto* source = dynamic_cast<rt::p21::FileSource*>(m_file)) {
+    const std::string_view mapped = source->map(rt::p21::kMaxFileSize);
+    if (!mapped.empty()) {
+      if (!fileName.empty()) addSessionFile(fileName);
+      rt::p21::ReadOptions options = rt::p21::defaultReadOptions();
+      options.textIsMapped = true;
+      const rt::p21::ReadOutcome outcome = rt::p21::readExchangeFile(*session, mapped, fileName, options);
+      source->unmap();
+      return finishRead(outcome);
+    }
+  }
+  // Otherwise the whole file in one buffer: the reader works on offsets into it.
   // From the first byte, so that reading an image again reads the file again.
   m_file->SeekToBegin();
   std::string text;
@@ -163,13 +186,7 @@ SdaiModel XFImage::ReadXF() {
     return 0;
   }
   if (!fileName.empty()) addSessionFile(fileName);
-  const rt::p21::ReadOutcome outcome = rt::p21::readExchangeFile(*session, text, fileName);
-  if (outcome.model == 0) addError(outcome.error);
-  for (const support::Diagnostic& warning : outcome.warnings) {
-    if (!g_lastWarnings.empty()) g_lastWarnings += '\n';
-    g_lastWarnings += warning.format();
-  }
-  return outcome.model;
+  return finishRead(rt::p21::readExchangeFile(*session, text, fileName));
 }
 
 XFImage* CreateXFI(SdaiTextFile* file, XFImage* parent, int flags) {

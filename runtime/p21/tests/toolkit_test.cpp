@@ -15,6 +15,7 @@
 
 #include "runtime/p21/file_source.h"
 #include "runtime/p21/lexer.h"
+#include "runtime/p21/reader.h"
 #include "runtime/p21/tests/p21_test_support.h"
 
 namespace rt::p21 {
@@ -171,6 +172,43 @@ TEST_F(ToolkitTest, FailedReadReportsPositionThroughLastError) {
   const std::string path = put("bad.stp", wrapRecords("#1=POINT('p');\n"));
   EXPECT_EQ(readImage(path), 0);
   EXPECT_EQ(std::string(STEPLastError()), path + ":8:4: error: entity 'POINT' takes 2 attributes, found 1");
+}
+
+// A file is mapped and the pages of the records stored are given back as
+// the read goes on; the messages and warnings found after that (a forward
+// reference converted at the end, the warnings placed at the end) read
+// those pages from the file again, and say what a read of the text in
+// memory says.
+TEST_F(ToolkitTest, MappedFileGivesTheMessagesOfTheTextInMemory) {
+  Session& session = startSessionIn("values");
+  std::string filler;
+  for (int i = 3; i < 300000; ++i) filler += "#" + std::to_string(i) + "=POINT('p',(0.));\n";
+  const std::string good = wrapRecords("#1=POINT('\xE9',(0.));\n#2=LINE('l',#1,#300001);\n" + filler +
+                                       "#300001=POINT('q',(1.));\n#300002=POINT('\xE8',(2.));\n");
+  const std::string bad = wrapRecords("#1=POINT('p',(0.));\n#2=LINE('l',#1,#300001);\n" + filler +
+                                      "#300001=LINE('m',#1,#1);\n");
+  std::string said;
+  for (const std::string* text : {&good, &bad}) {
+    const std::string path = put(text == &good ? "good.stp" : "bad.stp", *text);
+    const SdaiModel mapped = readImage(path);
+    const std::string error = STEPLastError();
+    const std::string warnings = STEPLastWarnings();
+    said += error + warnings + "\n";
+    const ReadOutcome inMemory = readExchangeFile(session, *text, path);
+    std::string expectedWarnings;
+    for (const support::Diagnostic& warning : inMemory.warnings)
+      expectedWarnings += (expectedWarnings.empty() ? "" : "\n") + warning.format();
+    EXPECT_EQ(mapped != 0, inMemory.model != 0);
+    EXPECT_EQ(error, inMemory.error);
+    EXPECT_EQ(warnings, expectedWarnings);
+    if (mapped != 0 && inMemory.model != 0) {
+      EXPECT_EQ(dataRecordsOf(session, mapped), dataRecordsOf(session, inMemory.model));
+    }
+  }
+  // What they said, at the first lines and the last.
+  for (const char* position : {"good.stp:8:11: warning:", "good.stp:300008:16: warning:",
+                               "bad.stp:9:16: error: attribute 'end_point' of 'LINE' expects"})
+    EXPECT_NE(said.find(position), std::string::npos) << position << "\n" << said;
 }
 
 TEST_F(ToolkitTest, LongNamesAreQuotedInPart) {
