@@ -294,6 +294,7 @@ bool Session::Impl::deleteIterator(SdaiIterator h) {
     walkers.erase(w);
     if (AggrRec* a = aggr(r->aggr)) a->walked = false;
   }
+  iters.retire(handleIndex(h, HandleKind::Iterator));
   return true;
 }
 
@@ -383,8 +384,15 @@ SdaiAggr Session::Impl::inverseAggr(SdaiInstance target, const AttrDef* inv) {
                        AggrRole::Inverse);
   if (!h) return 0;
   AggrRec* a = aggr(h);
-  a->inverse = static_cast<std::uint32_t>(inverseRecs.size());
-  inverseRecs.push_back(InverseRec{inv});
+  if (freeInverseRecs.empty()) {
+    a->inverse = static_cast<std::uint32_t>(inverseRecs.size());
+    inverseRecs.push_back(InverseRec{inv});
+    freeInverseRecs.reserve(inverseRecs.size());  // freeing one then never allocates
+  } else {
+    a->inverse = freeInverseRecs.back();
+    freeInverseRecs.pop_back();
+    inverseRecs[a->inverse] = InverseRec{inv};
+  }
   a->owner = target;
   inverses.emplace(key, h);
   return h;

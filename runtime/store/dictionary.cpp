@@ -36,8 +36,7 @@ void Session::Impl::buildDictionary() {
   const Schema* dict = s.findSchema("sdai_dictionary_schema");
   if (!dict) return;
   if (!dictModel) {
-    models.emplace_back();
-    ModelRec& rec = models.back();
+    ModelRec& rec = *models.emplace_back(std::make_unique<ModelRec>());
     rec.hidden = true;
     rec.model.m_handle = makeHandle(HandleKind::Model, models.size() - 1);
     rec.model.m_name = "sdai_dictionary";

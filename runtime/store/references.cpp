@@ -35,6 +35,7 @@ std::uint32_t Session::Impl::newRefList() {
     return list;
   }
   refLists.emplace_back().reserve(4);
+  freeRefLists.reserve(refLists.size());  // freeing a list then never allocates
   return static_cast<std::uint32_t>(refLists.size() - 1);
 }
 
@@ -155,6 +156,8 @@ void Session::Impl::killAggr(SdaiAggr h) {
   if (a->role == AggrRole::Plain || a->role == AggrRole::Npl)
     for (const Value& v : a->members()) release(v, 0, 0, h);
   freeMembers(*a);
+  if (a->role == AggrRole::Inverse) freeInverseRecs.push_back(a->inverse);  // room reserved
+  aggrs.retire(handleIndex(h, HandleKind::Aggregate));
   ++refVersion;
 }
 

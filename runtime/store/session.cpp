@@ -49,8 +49,8 @@ const DefinedType* Session::findType(const Schema* schema, std::string_view name
 SdaiModel Session::createModel(std::string_view name, const Schema* schema) {
   Impl& m = *m_impl;
   if (!schema || name.empty() || m.modelByName.count(name)) return 0;
-  m.models.emplace_back();
-  ModelRec& rec = m.models.back();
+  if (m.models.size() > static_cast<std::size_t>(kIndexMask)) return 0;
+  ModelRec& rec = *m.models.emplace_back(std::make_unique<ModelRec>());
   rec.model.m_handle = makeHandle(HandleKind::Model, m.models.size() - 1);
   rec.model.m_name = std::string(name);
   rec.model.m_schema = schema;
@@ -119,14 +119,29 @@ bool Session::deleteModel(SdaiModel h) {
   rec->model.m_removed = 0;
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) removeInstance(*it);
   for (auto& [entity, extent] : rec->extents) m.killAggr(extent);
-  rec->extents.clear();
-  rec->chunks.clear();
-  rec->alive = false;
   m.modelByName.erase(rec->model.m_name);
   for (auto& si : m.schemaInstances)
     if (si) si->m_models.erase(std::remove(si->m_models.begin(), si->m_models.end(), h),
                                si->m_models.end());
+  m.models[handleIndex(h, HandleKind::Model)].reset();  // its slabs with it
   return true;
+}
+
+Session::Footprint Session::footprint() const {
+  const Impl& m = *m_impl;
+  Footprint f;
+  for (const auto& rec : m.models) {
+    if (!rec) continue;
+    ++f.models;
+    f.slotCells += rec->cellsHeld;
+  }
+  f.instanceRecords = m.instances.held();
+  f.aggregateRecords = m.aggrs.held();
+  f.iteratorRecords = m.iters.held();
+  f.memberCells = m.memberCells.cellsHeld();
+  f.textBytes = m.textHeld;
+  f.typedValues = m.typedValues.size();
+  return f;
 }
 
 // ---- Instances ---------------------------------------------------------------------
@@ -191,6 +206,7 @@ SdaiInstance Session::Impl::place(ModelRec& model, const InstanceType* type) {
       rec->chunks.push_back(std::make_unique<Value[]>(size));
       rec->chunkUsed = 0;
       rec->chunkSize = size;
+      rec->cellsHeld += size;
     }
     cells = rec->chunks.back().get() + rec->chunkUsed;
     rec->chunkUsed += n;
@@ -328,6 +344,7 @@ SdaiErrorCode Session::removeInstance(SdaiInstance h) {
     const Model& model = rec->model;
     if (++model.m_removed * 2 > model.m_instances.size()) m.compactOrder(model);
   }
+  m.instances.retire(handleIndex(h, HandleKind::Instance));
   return sdaiNO_ERR;
 }
 

@@ -166,6 +166,22 @@ public:
   SdaiInstance schemaDefinition(const Schema* schema);
   SdaiInstance entityDefinition(const EntityDef* entity);
 
+  // ---- Footprint ---------------------------------------------------------------
+  // What the store holds, for benchmarks and tests that follow memory over a
+  // long session. Records count what their tables hold (live ones, and dead
+  // ones until every record of their chunk is dead and the chunk is freed).
+  struct Footprint {
+    std::size_t models = 0;  // model records, the hidden dictionary's included
+    std::size_t instanceRecords = 0;
+    std::size_t aggregateRecords = 0;
+    std::size_t iteratorRecords = 0;
+    std::size_t slotCells = 0;    // instances' value cells in the models' slabs
+    std::size_t memberCells = 0;  // aggregate members' cells, used or free
+    std::size_t textBytes = 0;    // the session's texts
+    std::size_t typedValues = 0;  // the session's typed values
+  };
+  Footprint footprint() const;
+
   // The implementation, shared with the contract operations.
   struct Impl;
   Impl& impl() { return *m_impl; }

@@ -54,7 +54,10 @@ inline std::size_t handleIndex(std::int32_t handle, HandleKind kind) {
 // ---- Record tables ------------------------------------------------------------
 
 // A table of records that never move once made (as in a deque), indexed in
-// a shift and a mask: handles are resolved on every store call.
+// a shift and a mask: handles are resolved on every store call. A record
+// that dies is retired; once every record of a full chunk is retired the
+// chunk is freed, so the records of deleted models do not stay. Indices are
+// never reused: a handle into a freed chunk finds nothing.
 template <class T, unsigned kShift = 10>
 class RecordTable {
 public:
@@ -62,23 +65,44 @@ public:
     for (std::size_t i = 0; i < count; ++i) emplace_back();
   }
   std::size_t size() const { return m_size; }
+  // The record at i (i < size()); null once its chunk was freed.
+  T* find(std::size_t i) {
+    const std::unique_ptr<T[]>& chunk = m_chunks[i >> kShift];
+    return chunk ? &chunk[i & kMask] : nullptr;
+  }
   T& operator[](std::size_t i) { return m_chunks[i >> kShift][i & kMask]; }
   const T& operator[](std::size_t i) const { return m_chunks[i >> kShift][i & kMask]; }
   T& back() { return (*this)[m_size - 1]; }
   template <class... Args>
   T& emplace_back(Args&&... args) {
-    if ((m_size >> kShift) == m_chunks.size()) m_chunks.push_back(std::make_unique<T[]>(kChunk));
+    if ((m_size >> kShift) == m_chunks.size()) {
+      m_chunks.push_back(std::make_unique<T[]>(kChunk));
+      m_live.push_back(0);
+    }
     T& slot = (*this)[m_size];
     slot = T{std::forward<Args>(args)...};
+    ++m_live[m_size >> kShift];
     ++m_size;
     return slot;
   }
   void push_back(T value) { emplace_back(std::move(value)); }
+  // The record at i died; it is not looked at again.
+  void retire(std::size_t i) {
+    const std::size_t c = i >> kShift;
+    if (--m_live[c] == 0 && (c + 1) * kChunk <= m_size) m_chunks[c].reset();
+  }
+  // Records held in chunks, live or dead.
+  std::size_t held() const {
+    std::size_t n = 0;
+    for (const auto& chunk : m_chunks) n += chunk ? kChunk : 0;
+    return n;
+  }
 
 private:
   static constexpr std::size_t kChunk = std::size_t(1) << kShift;
   static constexpr std::size_t kMask = kChunk - 1;
   std::vector<std::unique_ptr<T[]>> m_chunks;
+  std::vector<std::uint32_t> m_live;  // per chunk: records made and not retired
   std::size_t m_size = 0;
 };
 
@@ -125,13 +149,13 @@ struct InstRec {
 
 struct ModelRec {
   Model model;
-  bool alive = true;
   bool hidden = false;
   // Counts every creation and removal of its instances and every change of
   // their values, so that a program can tell whether the model changed.
   std::uint64_t changes = 0;
   std::vector<std::unique_ptr<Value[]>> chunks;
   std::size_t chunkUsed = 0, chunkSize = 0;
+  std::size_t cellsHeld = 0;  // in all chunks
   std::unordered_map<const EntityDef*, SdaiAggr> extents;
   // Simple instance types already admitted in this model (visible, not abstract).
   std::unordered_map<const EntityDef*, const InstanceType*> typeOf;
@@ -205,7 +229,8 @@ struct Session::Impl {
   SdaiRepository repositoryHandle = makeHandle(HandleKind::Repository, 1);
   SchemaSet schemas;
 
-  std::deque<ModelRec> models = std::deque<ModelRec>(1);
+  // Index 0 unused; a deleted model's record is freed, its index not reused.
+  std::vector<std::unique_ptr<ModelRec>> models = std::vector<std::unique_ptr<ModelRec>>(1);
   NoCaseMap<SdaiModel> modelByName;
   std::vector<std::unique_ptr<SchemaInstance>> schemaInstances = std::vector<std::unique_ptr<SchemaInstance>>(1);
   NoCaseMap<SdaiSchemaInstance> schemaInstanceByName;
@@ -224,6 +249,7 @@ struct Session::Impl {
   void freeRefList(std::uint32_t list);
   std::map<std::pair<SdaiInstance, const AttrDef*>, SdaiAggr> inverses;
   std::vector<InverseRec> inverseRecs;
+  std::vector<std::uint32_t> freeInverseRecs;  // those of deleted inverses, for reuse
   std::uint64_t refVersion = 0;  // bumped on every change of a reference
 
   std::map<std::vector<const EntityDef*>, std::unique_ptr<InstanceType>> types;
@@ -233,6 +259,7 @@ struct Session::Impl {
   // Text arena.
   std::vector<std::unique_ptr<char[]>> textBlocks;
   std::size_t textUsed = 0, textSize = 0;
+  std::size_t textHeld = 0;  // in all blocks
   std::deque<TypedValue> typedValues;  // stable addresses
 
   // Dictionary.
@@ -245,19 +272,22 @@ struct Session::Impl {
   // ---- Lookups ----
   ModelRec* modelRec(SdaiModel h) {
     std::size_t i = handleIndex(h, HandleKind::Model);
-    return (i && i < models.size() && models[i].alive) ? &models[i] : nullptr;
+    return (i && i < models.size()) ? models[i].get() : nullptr;
   }
   InstRec* inst(SdaiInstance h) {
     std::size_t i = handleIndex(h, HandleKind::Instance);
-    return (i && i < instances.size() && instances[i].type) ? &instances[i] : nullptr;
+    InstRec* r = (i && i < instances.size()) ? instances.find(i) : nullptr;
+    return r && r->type ? r : nullptr;
   }
   AggrRec* aggr(SdaiAggr h) {
     std::size_t i = handleIndex(h, HandleKind::Aggregate);
-    return (i && i < aggrs.size() && aggrs[i].alive) ? &aggrs[i] : nullptr;
+    AggrRec* a = (i && i < aggrs.size()) ? aggrs.find(i) : nullptr;
+    return a && a->alive ? a : nullptr;
   }
   IterRec* iter(SdaiIterator h) {
     std::size_t i = handleIndex(h, HandleKind::Iterator);
-    return (i && i < iters.size() && iters[i].alive) ? &iters[i] : nullptr;
+    IterRec* r = (i && i < iters.size()) ? iters.find(i) : nullptr;
+    return r && r->alive ? r : nullptr;
   }
   SchemaInstance* schemaInstance(SdaiSchemaInstance h) {
     std::size_t i = handleIndex(h, HandleKind::SchemaInstance);

@@ -32,6 +32,7 @@ const char* Session::intern(std::string_view text) {
     m.textBlocks.push_back(std::make_unique<char[]>(size));
     m.textUsed = 0;
     m.textSize = size;
+    m.textHeld += size;
   }
   char* p = m.textBlocks.back().get() + m.textUsed;
   if (!text.empty()) std::memcpy(p, text.data(), text.size());

@@ -1,6 +1,7 @@
 // Zero, stale and wrong-kind handles: every operation refuses them and
 // changes nothing.
 #include <functional>
+#include <vector>
 
 #include "runtime/store/tests/store_fixture.h"
 
@@ -23,6 +24,9 @@ std::vector<Operation> operations(SdaiModel model, SdaiSchemaInstance si, SdaiIn
       {"sdaiCreateSchemaInstanceBN", [](SdaiInteger h) { return sdaiCreateSchemaInstanceBN("Z", "test_schema", h) == 0; }},
       {"sdaiAddModel(si)", [=](SdaiInteger h) { return err(sdaiAddModel(h, model)); }},
       {"sdaiAddModel(model)", [=](SdaiInteger h) { return err(sdaiAddModel(si, h)); }},
+      {"sdaiDeleteModel", [](SdaiInteger h) { return err(sdaiDeleteModel(h)); }},
+      {"sdaipiGetModelChangeCount", [](SdaiInteger h) { return sdaipiGetModelChangeCount(h) == 0; }},
+      {"sdaiGetModelInstanceCount", [](SdaiInteger h) { return sdaiGetModelInstanceCount(h) == 0; }},
       {"sdaiCreateInstanceBN", [](SdaiInteger h) { return sdaiCreateInstanceBN(h, "part") == 0; }},
       {"sdaipiRemoveInstance", [](SdaiInteger h) { return err(sdaipiRemoveInstance(h)); }},
       {"sdaipiAddSubtypeInstanceBN(inst)", [=](SdaiInteger h) { return sdaipiAddSubtypeInstanceBN(h, model, "special_part") == 0; }},
@@ -78,8 +82,25 @@ TEST_F(StoreTest, BadHandlesAreRefusedEverywhere) {
   ASSERT_EQ(sdaiDeleteNPL(deletedList), sdaiNO_ERR);
   SdaiIterator deletedIterator = sdaiCreateIterator(liveAggr);
   ASSERT_EQ(sdaiDeleteIterator(deletedIterator), sdaiNO_ERR);
+  // A deleted model's handles, with more instances than one table chunk
+  // holds so that their records are freed, and a model read after it whose
+  // records would take the same places if places were reused.
+  SdaiModel deletedModel = sdaiCreateModelBN(m_repository, "Doomed", "test_schema");
+  std::vector<SdaiInstance> doomed;
+  for (int i = 0; i < 1500; ++i) doomed.push_back(sdaiCreateInstanceBN(deletedModel, "part"));
+  SdaiAggr doomedTags = sdaiCreateAggrBN(doomed.front(), "tags");
+  ASSERT_EQ(sdaiAppend(doomedTags, sdaiSTRING, "t"), sdaiNO_ERR);
+  SdaiAggr doomedExtent = sdaiGetEntityExtentBN(deletedModel, "part");
+  ASSERT_NE(doomedExtent, 0);
+  ASSERT_EQ(sdaiDeleteModel(deletedModel), sdaiNO_ERR);
+  SdaiModel after = sdaiCreateModelBN(m_repository, "After", "test_schema");
+  for (int i = 0; i < 1500; ++i) {
+    SdaiInstance p = sdaiCreateInstanceBN(after, "part");
+    ASSERT_NE(sdaiCreateAggrBN(p, "tags"), 0);
+  }
   const SdaiInteger bad[] = {0, -1, 1, 123456789, INT32_MAX, INT32_MIN,
-                             removed, deletedList, deletedIterator};
+                             removed, deletedList, deletedIterator,
+                             deletedModel, doomed.front(), doomed[700], doomed.back(), doomedTags, doomedExtent};
   SdaiSchemaInstance si = sdaiCreateSchemaInstanceBN("S", "test_schema", m_repository);
   for (const Operation& op : operations(m_model, si, live, liveAggr))
     for (SdaiInteger h : bad) EXPECT_TRUE(op.refuses(h)) << op.name << " with handle " << h;
