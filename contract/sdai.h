@@ -41,7 +41,9 @@ enum SdaiPrimitiveType : SdaiInteger {
   sdaiBOOLEAN = 3,         // 0 or 1
   sdaiINSTANCE = 5,        // entity instance handle
   sdaiINTEGER = 6,         // 32-bit integer (also a list handle kept in a list)
-  sdaiSTRING = 10,         // text: puts copy it, gets yield a pointer the runtime keeps
+  // Text: puts copy it, gets yield a pointer the runtime keeps while an
+  // attribute or aggregate holds the value (a deleted model's may go).
+  sdaiSTRING = 10,
   sdaiSTRING_POINTER = 512 // text read as a pointer to text the runtime keeps
 };
 

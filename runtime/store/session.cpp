@@ -123,24 +123,30 @@ bool Session::deleteModel(SdaiModel h) {
   for (auto& si : m.schemaInstances)
     if (si) si->m_models.erase(std::remove(si->m_models.begin(), si->m_models.end(), h),
                                si->m_models.end());
-  m.models[handleIndex(h, HandleKind::Model)].reset();  // its slabs with it
+  const std::size_t index = handleIndex(h, HandleKind::Model);
+  m.models[index].reset();  // its slabs with it
+  m.models.retire(index);
+  m.sweepValuesIfGrown();
   return true;
 }
 
 Session::Footprint Session::footprint() const {
   const Impl& m = *m_impl;
   Footprint f;
-  for (const auto& rec : m.models) {
-    if (!rec) continue;
+  m.models.forEach([&](const std::unique_ptr<ModelRec>& rec) {
+    if (!rec) return;
     ++f.models;
     f.slotCells += rec->cellsHeld;
-  }
+  });
   f.instanceRecords = m.instances.held();
   f.aggregateRecords = m.aggrs.held();
   f.iteratorRecords = m.iters.held();
   f.memberCells = m.memberCells.cellsHeld();
   f.textBytes = m.textHeld;
-  f.typedValues = m.typedValues.size();
+  f.typedValues = m.typedBlocks.size() * Impl::kTypedBlock;
+  // Indices are not reused, so that a stale handle never names a new record.
+  const std::size_t made = std::max({m.models.size(), m.instances.size(), m.aggrs.size(), m.iters.size()});
+  f.handlesLeft = static_cast<std::size_t>(kIndexMask) + 1 - made;
   return f;
 }
 

@@ -154,9 +154,10 @@ public:
   Value string(std::string_view text);
   Value binary(std::string_view hexDigits);
   Value enumeration(std::string_view item);
+  // The session keeps the text and the typed value while the value, or a
+  // copy of it, is held in an instance or aggregate of the store; the
+  // deletion of a model may free those nothing holds any more.
   Value typed(const DefinedType* type, Value value);
-  // Keeps a copy of the text for the session's lifetime.
-  const char* intern(std::string_view text);
 
   // ---- Dictionary ---------------------------------------------------------------
   // The "sdai_dictionary_schema" instances describing the known schemas live
@@ -177,8 +178,11 @@ public:
     std::size_t iteratorRecords = 0;
     std::size_t slotCells = 0;    // instances' value cells in the models' slabs
     std::size_t memberCells = 0;  // aggregate members' cells, used or free
-    std::size_t textBytes = 0;    // the session's texts
-    std::size_t typedValues = 0;  // the session's typed values
+    std::size_t textBytes = 0;    // in the blocks of the session's texts
+    std::size_t typedValues = 0;  // room in the blocks of its typed values
+    // Handles of the kind made most that can still be made: no index is
+    // given twice, and at 0 creations fail (a fresh session starts over).
+    std::size_t handlesLeft = 0;
   };
   Footprint footprint() const;
 

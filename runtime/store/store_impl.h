@@ -78,6 +78,7 @@ public:
     if ((m_size >> kShift) == m_chunks.size()) {
       m_chunks.push_back(std::make_unique<T[]>(kChunk));
       m_live.push_back(0);
+      m_held += kChunk;
     }
     T& slot = (*this)[m_size];
     slot = T{std::forward<Args>(args)...};
@@ -89,14 +90,20 @@ public:
   // The record at i died; it is not looked at again.
   void retire(std::size_t i) {
     const std::size_t c = i >> kShift;
-    if (--m_live[c] == 0 && (c + 1) * kChunk <= m_size) m_chunks[c].reset();
+    if (--m_live[c] == 0 && (c + 1) * kChunk <= m_size) {
+      m_chunks[c].reset();
+      m_held -= kChunk;
+    }
+  }
+  // Calls f with every record of the chunks still held, live or dead.
+  template <class F>
+  void forEach(F&& f) const {
+    for (std::size_t c = 0; c < m_chunks.size(); ++c)
+      if (m_chunks[c])
+        for (std::size_t i = 0, n = std::min(kChunk, m_size - (c << kShift)); i < n; ++i) f(m_chunks[c][i]);
   }
   // Records held in chunks, live or dead.
-  std::size_t held() const {
-    std::size_t n = 0;
-    for (const auto& chunk : m_chunks) n += chunk ? kChunk : 0;
-    return n;
-  }
+  std::size_t held() const { return m_held; }
 
 private:
   static constexpr std::size_t kChunk = std::size_t(1) << kShift;
@@ -104,6 +111,7 @@ private:
   std::vector<std::unique_ptr<T[]>> m_chunks;
   std::vector<std::uint32_t> m_live;  // per chunk: records made and not retired
   std::size_t m_size = 0;
+  std::size_t m_held = 0;  // records in the chunks held
 };
 
 // ---- Attribute lookup of an instance type -------------------------------------
@@ -230,7 +238,7 @@ struct Session::Impl {
   SchemaSet schemas;
 
   // Index 0 unused; a deleted model's record is freed, its index not reused.
-  std::vector<std::unique_ptr<ModelRec>> models = std::vector<std::unique_ptr<ModelRec>>(1);
+  RecordTable<std::unique_ptr<ModelRec>, 8> models = RecordTable<std::unique_ptr<ModelRec>, 8>(1);
   NoCaseMap<SdaiModel> modelByName;
   std::vector<std::unique_ptr<SchemaInstance>> schemaInstances = std::vector<std::unique_ptr<SchemaInstance>>(1);
   NoCaseMap<SdaiSchemaInstance> schemaInstanceByName;
@@ -256,11 +264,28 @@ struct Session::Impl {
   mutable std::unordered_map<const Schema*, std::unique_ptr<SchemaView>> views;
   mutable std::size_t viewsForCount = 0;  // schema count the views were made for
 
-  // Text arena.
-  std::vector<std::unique_ptr<char[]>> textBlocks;
-  std::size_t textUsed = 0, textSize = 0;
+  // Texts and typed values of values, in blocks that never move (a value
+  // points into them). The newest block of each is filled; sweepValues frees
+  // the older ones that no value in the store points into.
+  struct TextBlock {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+  };
+  std::vector<TextBlock> textBlocks;
+  std::size_t textUsed = 0;  // of the newest block
   std::size_t textHeld = 0;  // in all blocks
-  std::deque<TypedValue> typedValues;  // stable addresses
+  static constexpr std::size_t kTypedBlock = 256;
+  std::vector<std::unique_ptr<TypedValue[]>> typedBlocks;
+  std::size_t typedUsed = 0;  // of the newest block
+  std::size_t valueBytesKept = 0;  // what the last sweep kept
+  const char* intern(std::string_view text);
+  const TypedValue* keepTyped(const DefinedType* type, const Value& value);
+  std::size_t valueBytesHeld() const { return textHeld + typedBlocks.size() * kTypedBlock * sizeof(TypedValue); }
+  // Frees the older text and typed-value blocks no value of a live instance
+  // or aggregate points into; once they hold twice what the last sweep kept,
+  // so that the walk over the live values costs as much as they grew.
+  void sweepValuesIfGrown();
+  void sweepValues();
 
   // Dictionary.
   SdaiModel dictModel = 0;
@@ -272,7 +297,8 @@ struct Session::Impl {
   // ---- Lookups ----
   ModelRec* modelRec(SdaiModel h) {
     std::size_t i = handleIndex(h, HandleKind::Model);
-    return (i && i < models.size()) ? models[i].get() : nullptr;
+    std::unique_ptr<ModelRec>* r = (i && i < models.size()) ? models.find(i) : nullptr;
+    return r ? r->get() : nullptr;
   }
   InstRec* inst(SdaiInstance h) {
     std::size_t i = handleIndex(h, HandleKind::Instance);

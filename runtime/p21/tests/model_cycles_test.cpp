@@ -1,6 +1,7 @@
 // A long session that reads and deletes models again and again holds no
-// more of the store than one model needs: the records, value cells and
-// aggregate members of a deleted model are freed or reused.
+// more of the store than one model needs: the records, value cells,
+// aggregate members, texts and typed values of a deleted model are freed or
+// reused.
 #include <gtest/gtest.h>
 
 #include "contract/sdai.h"
@@ -45,6 +46,10 @@ TEST(ModelCyclesTest, ReadingAndDeletingAModelManyTimesHoldsNoMoreRecordsOrCells
   EXPECT_EQ(after32.models, after2.models);
   EXPECT_EQ(after32.slotCells, after2.slotCells);
   EXPECT_EQ(after32.memberCells, after2.memberCells);
+  // Texts and typed values are swept once they are twice what the last
+  // sweep kept.
+  EXPECT_LE(after32.textBytes, 2 * after2.textBytes);
+  EXPECT_LE(after32.typedValues, 2 * after2.typedValues);
   // And one model read after all of that needs what it needed first.
   EXPECT_GT(after2.memberCells, 0u);
 }

@@ -1,5 +1,7 @@
 // Repository, models and schema instances through the contract.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "runtime/store/tests/store_fixture.h"
 
@@ -65,6 +67,52 @@ TEST_F(StoreTest, DeletedModelLeavesSchemaInstanceAndFreesItsName) {
   EXPECT_NE(sdaiCreateModelBN(m_repository, "N", "test_schema"), 0);
   EXPECT_EQ(sdaiDeleteModel(doomed), sdaiMO_NEXS);
   EXPECT_EQ(sdaiDeleteModel(0), sdaiMO_NEXS);
+}
+
+// Deleting models frees the texts and typed values only they held; those
+// of live instances and aggregates stay where they are, whichever blocks
+// they share with the deleted ones.
+TEST_F(StoreTest, DeletedModelsTextsAreFreedAndLiveOnesStay) {
+  SdaiInstance keep = make("part");
+  ASSERT_EQ(sdaiPutAttrBN(keep, "name", sdaiSTRING, "kept name"), sdaiNO_ERR);
+  ASSERT_EQ(sdaiPutAttrBN(keep, "hue", sdaiSTRING, "green"), sdaiNO_ERR);
+  ASSERT_EQ(sdaiPutAttrBN(keep, "amount", sdaiSTRING, "kept label"), sdaiNO_ERR);  // a typed label
+  SdaiAggr tags = sdaiCreateAggrBN(keep, "tags");
+  ASSERT_EQ(sdaiAppend(tags, sdaiSTRING, "first tag"), sdaiNO_ERR);
+  const std::string filler(400, 'x');
+  const int kCycles = 40, kParts = 300;
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    SdaiModel tmp = sdaiCreateModelBN(m_repository, "Tmp", "test_schema");
+    ASSERT_NE(tmp, 0);
+    for (int i = 0; i < kParts; ++i) {
+      SdaiInstance p = sdaiCreateInstanceBN(tmp, "part");
+      const std::string text = std::to_string(cycle) + "/" + std::to_string(i) + filler;
+      ASSERT_EQ(sdaiPutAttrBN(p, "name", sdaiSTRING, text.c_str()), sdaiNO_ERR);
+      ASSERT_EQ(sdaiPutAttrBN(p, "amount", sdaiSTRING, text.c_str()), sdaiNO_ERR);
+    }
+    if (cycle == kCycles / 2) {  // live values made between deleted ones
+      ASSERT_EQ(sdaiPutAttrBN(keep, "name", sdaiSTRING, "renamed midway"), sdaiNO_ERR);
+      ASSERT_EQ(sdaiAppend(tags, sdaiSTRING, "midway tag"), sdaiNO_ERR);
+    }
+    ASSERT_EQ(sdaiDeleteModel(tmp), sdaiNO_ERR);
+  }
+  EXPECT_EQ(getText(keep, "name"), "renamed midway");
+  EXPECT_EQ(getText(keep, "amount"), "kept label");
+  SdaiString hue = nullptr;
+  ASSERT_EQ(sdaiGetAttrBN(keep, "hue", sdaiSTRING, &hue), sdaiNO_ERR);
+  EXPECT_STREQ(hue, "green");
+  std::vector<std::string> tagTexts;
+  for (SdaiInteger i = 0; i < sdaiGetMemberCount(tags); ++i) {
+    SdaiString t = nullptr;
+    ASSERT_EQ(sdaiGetAggrByIndex(tags, i, sdaiSTRING, &t), sdaiNO_ERR);
+    tagTexts.push_back(t);
+  }
+  EXPECT_EQ(tagTexts, (std::vector<std::string>{"first tag", "midway tag"}));
+  // What was made for the deleted models (over 4 MB of text, 12,000 typed
+  // values) is not all still held.
+  const rt::Session::Footprint f = m_session->footprint();
+  EXPECT_LT(f.textBytes, std::size_t(1) << 20);
+  EXPECT_LT(f.typedValues, std::size_t(kCycles * kParts / 4));
 }
 
 TEST_F(StoreTest, LibraryModelHoldsEntitiesOfInterfacedSchemas) {
