@@ -13,8 +13,8 @@ using namespace rt;
 
 namespace {
 
-// The current session's tables, the one way in for an operation that needs
-// them (the session itself is their `session`); null before startSession.
+// The current session's tables, every operation's one way in (the session
+// itself is their `session`); null before startSession.
 Session::Impl* impl() {
   Session* s = currentSession();
   return s ? &s->impl() : nullptr;
@@ -436,16 +436,16 @@ SdaiErrorCode putByIterator(SdaiIterator it, SdaiPrimitiveType code, Given given
 // ============================================================================
 
 SdaiRepository sdaiOpenRepositoryBN(SdaiSession session, SdaiString repositoryName) {
-  Session* s = currentSession();
-  if (!s || session != s->handle() || !repositoryName) return 0;
-  return support::equalsIgnoringCase(repositoryName, "sdai00.rp") ? s->repository() : 0;
+  Session::Impl* m = impl();
+  if (!m || session != m->sessionHandle || !repositoryName) return 0;
+  return support::equalsIgnoringCase(repositoryName, "sdai00.rp") ? m->repositoryHandle : 0;
 }
 
 SdaiModel sdaiCreateModelBN(SdaiRepository repository, SdaiString modelName,
                             SdaiString schemaName) {
-  Session* s = currentSession();
-  if (!s || repository != s->repository() || !modelName || !schemaName) return 0;
-  return s->createModel(modelName, s->findSchema(schemaName));
+  Session::Impl* m = impl();
+  if (!m || repository != m->repositoryHandle || !modelName || !schemaName) return 0;
+  return m->session.createModel(modelName, m->session.findSchema(schemaName));
 }
 
 SdaiInteger sdaipiGetModelChangeCount(SdaiModel model) {
@@ -458,21 +458,21 @@ SdaiInteger sdaipiGetModelChangeCount(SdaiModel model) {
 
 SdaiSchemaInstance sdaiCreateSchemaInstanceBN(SdaiString name, SdaiString schemaName,
                                               SdaiRepository repository) {
-  Session* s = currentSession();
-  if (!s || repository != s->repository() || !name || !schemaName) return 0;
-  return s->createSchemaInstance(name, s->findSchema(schemaName));
+  Session::Impl* m = impl();
+  if (!m || repository != m->repositoryHandle || !name || !schemaName) return 0;
+  return m->session.createSchemaInstance(name, m->session.findSchema(schemaName));
 }
 
 SdaiErrorCode sdaiAddModel(SdaiSchemaInstance schemaInstance, SdaiModel model) {
-  Session* s = currentSession();
-  if (!s) return sdaiSS_NOPN;
-  return s->addModel(schemaInstance, model);
+  Session::Impl* m = impl();
+  if (!m) return sdaiSS_NOPN;
+  return m->session.addModel(schemaInstance, model);
 }
 
 SdaiErrorCode sdaiDeleteModel(SdaiModel model) {
-  Session* s = currentSession();
-  if (!s) return sdaiSS_NOPN;
-  return s->deleteModel(model) ? sdaiNO_ERR : sdaiMO_NEXS;
+  Session::Impl* m = impl();
+  if (!m) return sdaiSS_NOPN;
+  return m->session.deleteModel(model) ? sdaiNO_ERR : sdaiMO_NEXS;
 }
 
 SdaiAggr GetSchemaeList() {
@@ -494,17 +494,17 @@ SdaiAggr GetSchemaeList() {
 // ============================================================================
 
 SdaiInstance sdaiCreateInstanceBN(SdaiModel model, SdaiString entityName) {
-  Session* s = currentSession();
-  if (!s || !entityName) return 0;
-  const Model* mo = s->model(model);
-  if (!mo) return 0;
-  return s->createInstance(model, s->findEntity(mo->schema(), entityName));
+  Session::Impl* m = impl();
+  if (!m || !entityName) return 0;
+  const ModelRec* rec = m->modelRec(model);
+  if (!rec) return 0;
+  return m->session.createInstance(model, m->session.findEntity(rec->model.schema(), entityName));
 }
 
 SdaiErrorCode sdaipiRemoveInstance(SdaiInstance instance) {
-  Session* s = currentSession();
-  if (!s) return sdaiSS_NOPN;
-  return s->removeInstance(instance);
+  Session::Impl* m = impl();
+  if (!m) return sdaiSS_NOPN;
+  return m->session.removeInstance(instance);
 }
 
 SdaiInstance sdaipiAddSubtypeInstanceBN(SdaiInstance instance, SdaiModel model,
@@ -583,35 +583,37 @@ SdaiInstance sdaipiAddSubtypeInstanceBN(SdaiInstance instance, SdaiModel model,
 }
 
 SdaiInstance sdaiGetInstanceType(SdaiInstance instance) {
-  Session* s = currentSession();
-  if (!s) return 0;
-  const InstanceType* t = s->instanceType(instance);
-  if (!t || t->leaves().empty()) return 0;
-  return s->entityDefinition(t->leaves().front());
+  Session::Impl* m = impl();
+  if (!m) return 0;
+  const InstRec* r = m->inst(instance);
+  if (!r || r->type->leaves().empty()) return 0;
+  return m->session.entityDefinition(r->type->leaves().front());
 }
 
 SdaiBoolean sdaiIsKindOfBN(SdaiInstance instance, SdaiString entityName) {
-  Session* s = currentSession();
-  if (!s || !entityName) return 0;
-  const InstanceType* t = s->instanceType(instance);
-  if (!t) return 0;
+  Session::Impl* m = impl();
+  if (!m || !entityName) return 0;
+  const InstRec* r = m->inst(instance);
+  if (!r) return 0;
+  const InstanceType* t = r->type;
   for (const EntityDef* e : t->entities())
     if (support::equalsIgnoringCase(e->name, entityName)) return 1;
   // An alias under which the model's schema sees the entity.
-  const Model* mo = s->model(s->instanceModel(instance));
-  const EntityDef* named = mo ? s->findEntity(mo->schema(), entityName) : nullptr;
+  const ModelRec* rec = m->modelRec(r->model);
+  const EntityDef* named = rec ? m->session.findEntity(rec->model.schema(), entityName) : nullptr;
   return named && t->isKindOf(named) ? 1 : 0;
 }
 
 SdaiModel sdaiGetInstanceModel(SdaiInstance instance) {
-  Session* s = currentSession();
-  return s ? s->instanceModel(instance) : 0;
+  Session::Impl* m = impl();
+  const InstRec* r = m ? m->inst(instance) : nullptr;
+  return r ? r->model : 0;
 }
 
 SdaiInteger sdaiGetModelInstanceCount(SdaiModel model) {
-  Session* s = currentSession();
-  const Model* mo = s ? s->model(model) : nullptr;
-  return mo ? static_cast<SdaiInteger>(mo->instances().size()) : 0;
+  Session::Impl* m = impl();
+  const ModelRec* rec = m ? m->modelRec(model) : nullptr;
+  return rec ? static_cast<SdaiInteger>(rec->model.instances().size()) : 0;
 }
 
 // ============================================================================
@@ -868,10 +870,10 @@ SdaiErrorCode sdaiDeleteNPL(SdaiNPL list) {
 // ============================================================================
 
 SdaiBoolean sdaipiSchemaHasEntityBN(SdaiString schemaName, SdaiString entityName) {
-  Session* s = currentSession();
-  if (!s || !schemaName || !entityName) return 0;
-  const Schema* schema = s->findSchema(schemaName);
+  Session::Impl* m = impl();
+  if (!m || !schemaName || !entityName) return 0;
+  const Schema* schema = m->session.findSchema(schemaName);
   if (!schema) return 0;
-  const EntityDef* entity = s->findEntity(schema, entityName);
+  const EntityDef* entity = m->session.findEntity(schema, entityName);
   return entity != nullptr && !entity->isAbstract;
 }

@@ -65,8 +65,10 @@ public:
     for (std::size_t i = 0; i < count; ++i) emplace_back();
   }
   std::size_t size() const { return m_size; }
-  // The record at i (i < size()); null once its chunk was freed.
+  // The record at a handle's index; null for 0 (no handle uses it), past
+  // the end, and once its chunk was freed.
   T* find(std::size_t i) {
+    if (i == 0 || i >= m_size) return nullptr;
     const std::unique_ptr<T[]>& chunk = m_chunks[i >> kShift];
     return chunk ? &chunk[i & kMask] : nullptr;
   }
@@ -296,23 +298,19 @@ struct Session::Impl {
 
   // ---- Lookups ----
   ModelRec* modelRec(SdaiModel h) {
-    std::size_t i = handleIndex(h, HandleKind::Model);
-    std::unique_ptr<ModelRec>* r = (i && i < models.size()) ? models.find(i) : nullptr;
+    std::unique_ptr<ModelRec>* r = models.find(handleIndex(h, HandleKind::Model));
     return r ? r->get() : nullptr;
   }
   InstRec* inst(SdaiInstance h) {
-    std::size_t i = handleIndex(h, HandleKind::Instance);
-    InstRec* r = (i && i < instances.size()) ? instances.find(i) : nullptr;
+    InstRec* r = instances.find(handleIndex(h, HandleKind::Instance));
     return r && r->type ? r : nullptr;
   }
   AggrRec* aggr(SdaiAggr h) {
-    std::size_t i = handleIndex(h, HandleKind::Aggregate);
-    AggrRec* a = (i && i < aggrs.size()) ? aggrs.find(i) : nullptr;
+    AggrRec* a = aggrs.find(handleIndex(h, HandleKind::Aggregate));
     return a && a->alive ? a : nullptr;
   }
   IterRec* iter(SdaiIterator h) {
-    std::size_t i = handleIndex(h, HandleKind::Iterator);
-    IterRec* r = (i && i < iters.size()) ? iters.find(i) : nullptr;
+    IterRec* r = iters.find(handleIndex(h, HandleKind::Iterator));
     return r && r->alive ? r : nullptr;
   }
   SchemaInstance* schemaInstance(SdaiSchemaInstance h) {
