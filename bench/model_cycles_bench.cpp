@@ -12,27 +12,20 @@
 #include <malloc.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "contract/sdai.h"
 #include "contract/step_toolkit.h"
+#include "runtime/p21/lexer.h"
 #include "runtime/p21/reader.h"
 #include "runtime/store/store.h"
+#include "support/files.h"
 
 namespace {
 
 const char* const kFiles[] = {"as1-oc-214.stp", "dm1-id-214.stp", "io1-cm-214.stp", "MAINBODY_BACK.stp",
                               "sg1-c5-214.stp", "s1-c5-214.stp",  "FOOT.stp"};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 std::size_t heapInUse() {
   struct mallinfo2 info = mallinfo2();
@@ -57,8 +50,12 @@ void BM_ReadAndDeleteModels(benchmark::State& state) {
   std::vector<std::string> texts;
   std::size_t bytes = 0;
   for (const char* name : kFiles) {
-    texts.push_back(slurp(dir + name));
-    bytes += texts.back().size();
+    std::string& text = texts.emplace_back();
+    if (const std::string why = support::readWholeFile(dir + name, rt::p21::kMaxFileSize, text); !why.empty()) {
+      state.SkipWithError((dir + name + ": " + why).c_str());
+      return;
+    }
+    bytes += text.size();
   }
   const auto cycles = static_cast<std::size_t>(state.range(0));
   for (auto _ : state) {
