@@ -15,6 +15,7 @@
 #include "editor/dialogs/synonyms_dlg.h"
 #include "editor/library/attribute_reads.h"
 #include "editor/library/class_records.h"
+#include "editor/library/class_tree.h"
 #include "editor/library/library_file.h"
 #include "editor/library/library_state.h"
 #include "framework/file_dialog.h"
@@ -145,19 +146,9 @@ void CZentorView::OnLibraryLoad() {
   m_cycleCut = 0;
   bool anyTopClass = false;
   // The top: component classes without superclass, in the order of contained_classes.
-  for (const SdaiInstance bsu : instancesOf(g_containedClasses)) {
-    if (!sdaiIsKindOfBN(bsu, "class_BSU")) continue;
-    SdaiInteger definition = 0;
-    sdaiGetAttrBN(bsu, "definition", sdaiAGGR, &definition);
-    if (definition == 0) continue;
-    for (const SdaiInstance definedClass : instancesOf(definition)) {
-      if (definedClass == 0 || !sdaiIsKindOfBN(definedClass, "component_class") ||
-          sdaiTestAttrBN(definedClass, "its_superclass")) {
-        continue;
-      }
-      InsertClassItem(root, bsu);
-      anyTopClass = true;
-    }
+  for (const SdaiInstance bsu : topClassBsus(g_containedClasses)) {
+    InsertClassItem(root, bsu);
+    anyTopClass = true;
   }
   // Every parent expanded, and the focus given once: a tree that receives it
   // with nothing selected selects its first item, the root.
@@ -173,48 +164,23 @@ void CZentorView::OnLibraryLoad() {
   }
 }
 
-// Depth first with a stack of its own, so that a deep hierarchy cannot
-// exhaust the call stack; each item's children are inserted before its
-// next sibling, in the order of the subclasses aggregates.
+// Each item is inserted below the item of the class above it on the path
+// (walkClassBranch), and expanded once its subclasses are in.
 int CZentorView::InsertClassItem(fw::TreeItem parentItem, SdaiInstance classBsu) {
-  struct Level {
-    fw::TreeItem item;
-    SdaiInstance bsu;
-    std::vector<SdaiInstance> subclassBsus;
-    std::size_t next = 0;
-  };
-  std::vector<Level> path;
-  auto enter = [&](fw::TreeItem parent, SdaiInstance bsu) {
-    const fw::TreeItem item = m_tree.InsertItem(textAttr(bsu, "code"), zentor::ImageClass,
-                                                zentor::ImageSelectedClass, bsu, parent);
-    Level level{item, bsu, {}, 0};
-    SdaiInteger subclasses = 0;
-    sdaiGetAttrBN(bsu, "subclasses", sdaiAGGR, &subclasses);
-    for (const SdaiInstance subclass : instancesOf(subclasses)) {
-      SdaiInteger subclassBsu = 0;
-      sdaiGetAttrBN(subclass, "identified_by", sdaiINSTANCE, &subclassBsu);
-      level.subclassBsus.push_back(subclassBsu);
-    }
-    path.push_back(std::move(level));
-  };
-  enter(parentItem, classBsu);
-  const int directSubclasses = static_cast<int>(path.front().subclassBsus.size());
-  while (!path.empty()) {
-    Level& level = path.back();
-    if (level.next == level.subclassBsus.size()) {
-      if (!level.subclassBsus.empty()) m_tree.Expand(level.item, fw::tve::Expand);
-      path.pop_back();
-      continue;
-    }
-    const SdaiInstance subclassBsu = level.subclassBsus[level.next++];
-    bool onPath = false;
-    for (const Level& above : path) onPath = onPath || above.bsu == subclassBsu;
-    if (onPath) {
-      if (m_cycleCut == 0) m_cycleCut = subclassBsu;
-      continue;
-    }
-    enter(level.item, subclassBsu);
-  }
+  std::vector<fw::TreeItem> items;  // the items of the path from the top
+  int directSubclasses = 0;
+  walkClassBranch(
+      classBsu,
+      [&](SdaiInstance bsu, int depth) {
+        items.resize(static_cast<std::size_t>(depth));
+        items.push_back(m_tree.InsertItem(textAttr(bsu, "code"), zentor::ImageClass, zentor::ImageSelectedClass,
+                                          bsu, depth == 0 ? parentItem : items.back()));
+      },
+      [&](int depth, std::size_t subclasses) {
+        if (subclasses != 0) m_tree.Expand(items[static_cast<std::size_t>(depth)], fw::tve::Expand);
+        if (depth == 0) directSubclasses = static_cast<int>(subclasses);
+      },
+      m_cycleCut);
   return directSubclasses;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/library/attribute_reads.h"
+#include "editor/library/class_tree.h"
 #include "editor/library/functional_records.h"
 #include "editor/library/property_records.h"
 
@@ -26,15 +27,10 @@ public:
   LibraryOutline write() {
     line(0, "library " + textAttr(instanceAttr(m_library, "names"), "preferred_name"));
     writeSupplier();
-    for (const SdaiInstance bsu : m_classBsus) {
-      if (!sdaiIsKindOfBN(bsu, "class_BSU")) continue;
-      for (const SdaiInstance topClass : instancesOf(aggregateAttr(bsu, "definition"))) {
-        if (topClass == 0 || !sdaiIsKindOfBN(topClass, "component_class") ||
-            sdaiTestAttrBN(topClass, "its_superclass")) {
-          continue;
-        }
-        writeClassBranch(bsu);
-      }
+    for (const SdaiInstance bsu : topClassBsus(aggregateAttr(m_library, "contained_classes"))) {
+      walkClassBranch(
+          bsu, [&](SdaiInstance classBsu, int depth) { writeClass(classBsu, depth + 1); }, [](int, std::size_t) {},
+          m_outline.cycleCut);
     }
     for (const SdaiInstance bsu : m_classBsus) {
       for (const SdaiInstance view : instancesOf(aggregateAttr(bsu, "definition"))) {
@@ -78,40 +74,6 @@ private:
           "postal_code", "country", "facsimile_number", "telephone_number",
           "electronic_mail_address", "telex_number"}) {
       detail(address, attribute);
-    }
-  }
-
-  // One class and everything below it, depth first with a path of its own so
-  // that a deep hierarchy cannot exhaust the call stack.
-  void writeClassBranch(SdaiInstance topBsu) {
-    struct Level {
-      SdaiInstance bsu;
-      std::vector<SdaiInstance> subclassBsus;
-      std::size_t next = 0;
-    };
-    std::vector<Level> path;
-    const auto enter = [&](SdaiInstance bsu) {
-      writeClass(bsu, static_cast<int>(path.size()) + 1);
-      Level level{bsu, {}, 0};
-      for (const SdaiInstance subclass : instancesOf(aggregateAttr(bsu, "subclasses")))
-        level.subclassBsus.push_back(instanceAttr(subclass, "identified_by"));
-      path.push_back(std::move(level));
-    };
-    enter(topBsu);
-    while (!path.empty()) {
-      Level& level = path.back();
-      if (level.next == level.subclassBsus.size()) {
-        path.pop_back();
-        continue;
-      }
-      const SdaiInstance subclassBsu = level.subclassBsus[level.next++];
-      bool onPath = false;
-      for (const Level& above : path) onPath = onPath || above.bsu == subclassBsu;
-      if (onPath) {
-        if (m_outline.cycleCut == 0) m_outline.cycleCut = subclassBsu;
-        continue;
-      }
-      enter(subclassBsu);
     }
   }
 

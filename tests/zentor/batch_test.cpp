@@ -35,6 +35,17 @@ const BatchCase kCases[] = {
      "      synonym screw\n"
      "      synonym Screw\n",
      ""},
+    // Top is also a subclass of its own subclass Middle: below Middle the walk
+    // does not enter Top again, Top's other subclass Beside follows, and the
+    // cut is reported.
+    {{"show", "cycle.stp"},
+     0,
+     "library Loop\n"
+     "  supplier (none)\n"
+     "  class Top (version 1, component_class)\n"
+     "    class Middle (version 1, component_class)\n"
+     "    class Beside (version 1, component_class)\n",
+     "zentor: the superclasses in cycle.stp run in a cycle: the class Top is not shown again below itself.\n"},
     {{"show", "no_library.stp"}, 1, "", "zentor: no_library.stp holds no parts library.\n"},
     {{"show", "broken.stp"}, 2, "", kBrokenError},
     {{"show", "missing.stp"},
@@ -78,7 +89,7 @@ TEST_P(BatchRun, PrintsAndExits) {
   const BatchCase& c = GetParam();
   WorkFolder folder;
   for (const char* name :
-       {"fasteners.stp", "no_library.stp", "broken.stp", "pair_a.stp", "catalogue.stp"}) {
+       {"fasteners.stp", "cycle.stp", "no_library.stp", "broken.stp", "pair_a.stp", "catalogue.stp"}) {
     folder.copyData(name);
   }
   const RunResult result = folder.run(c.arguments);
