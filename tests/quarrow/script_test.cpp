@@ -5,8 +5,6 @@
 // "@DIR@" in a script stands for that folder.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "tests/quarrow/quarrow_run.h"
@@ -157,23 +155,8 @@ TEST(QuarrowExport, TheSourceUnderAnyNameIsRefused) {
 // The writer's refusals (refusedTargets) reach the box with the file and the
 // reason, and the target stays as it was.
 TEST(QuarrowExport, RefusedTargetsAreReportedWithTheReason) {
-  for (const RefusedTarget& form : refusedTargets()) {
-    if (!form.asRoot && ::geteuid() == 0) continue;
-    WorkFolder folder;
-    folder.copyExample("tool_crib.exp");
-    const fs::path target = folder.file(form.name);
-    form.make(target);
-    const fs::file_status before = fs::symlink_status(target);
-    const std::string path = target.string();
-    folder.write("session.txt", refusedExportScript(path, "The dictionary could not be written to " + path +
-                                                               ".\\n\\n" + path + ": error: " + form.reason));
-    const RunResult result = folder.run({"--script", "session.txt"});
-    EXPECT_EQ(result.status, 0) << form.name << "\n" << result.out << result.err;
-    EXPECT_EQ(fs::symlink_status(target).type(), before.type()) << form.name;
-    if (fs::is_regular_file(target)) {
-      EXPECT_EQ(folder.read(form.name), "old\n") << form.name;
-    }
-  }
+  expectEachTargetRefused<WorkFolder>("The dictionary could not be written to", refusedExportScript,
+                                      [](const WorkFolder& f) { f.copyExample("tool_crib.exp"); });
 }
 
 // A script that expects what does not happen fails with its line number:

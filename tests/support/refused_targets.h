@@ -3,8 +3,16 @@
 // programs' export tests so that each program meets the same rules.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
+
+#include "tests/support/program_run.h"
 
 struct RefusedTarget {
   const char* name;                            // in the test's folder
@@ -17,3 +25,31 @@ struct RefusedTarget {
 // follows links), a file with a second hard link and a read-only file; a
 // regular one among them holds "old\n".
 const std::vector<RefusedTarget>& refusedTargets();
+
+// For each refused target (for root, those root may not write): a fresh
+// Folder, `prepare` run in it, the target made there, and the session
+// `session(path, box)` played with --script. The session must hold, where
+// `box` is the failure box it is to expect, in a script's quoted form:
+// "FAILURE PATH.\n\nPATH: error: REASON". The target must stay as it was.
+template <class Folder>
+void expectEachTargetRefused(const std::string& failure,
+                             const std::function<std::string(const std::string& path, const std::string& box)>& session,
+                             const std::function<void(const Folder&)>& prepare = {}) {
+  namespace fs = std::filesystem;
+  for (const RefusedTarget& form : refusedTargets()) {
+    if (!form.asRoot && ::geteuid() == 0) continue;
+    Folder folder;
+    if (prepare) prepare(folder);
+    const fs::path target = folder.file(form.name);
+    form.make(target);
+    const fs::file_status before = fs::symlink_status(target);
+    const std::string path = target.string();
+    folder.write("session.txt", session(path, failure + " " + path + ".\\n\\n" + path + ": error: " + form.reason));
+    const RunResult result = folder.run({"--script", "session.txt"});
+    EXPECT_EQ(result.status, 0) << form.name << "\n" << result.out << result.err;
+    EXPECT_EQ(fs::symlink_status(target).type(), before.type()) << form.name;
+    if (fs::is_regular_file(target)) {
+      EXPECT_EQ(folder.read(form.name), "old\n") << form.name;
+    }
+  }
+}

@@ -4,8 +4,6 @@
 // Exported files are read back by sdai-tool.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "tests/support/refused_targets.h"
@@ -289,24 +287,11 @@ TEST(ZentorRoundTrip, SynonymsAndPropertiesLoadBackAsExported) {
 // as it was (refusedTargets: a folder, a FIFO, a link to a device, a file with
 // a second hard link and, for a user other than root, a read-only file).
 TEST(ZentorExport, RefusedTargetsAreReportedWithTheReason) {
-  for (const RefusedTarget& form : refusedTargets()) {
-    if (!form.asRoot && ::geteuid() == 0) continue;
-    WorkFolder folder;
-    const fs::path target = folder.file(form.name);
-    form.make(target);
-    const fs::file_status before = fs::symlink_status(target);
-    const std::string path = target.string();
-    folder.write("session.txt", "file-cancel\ncommand STEP/Open session\ndialog 130\nok\nend\ncommand Library/New\n"
-                                "file " + path + "\nmessagebox yes\n"
-                                "messagebox ok \"The library could not be written to " + path + ".\\n\\n" + path +
-                                ": error: " + form.reason + "\"\ncommand Library/export\n");
-    const RunResult result = folder.run({"--script", "session.txt"});
-    EXPECT_EQ(result.status, 0) << form.name << "\n" << result.out << result.err;
-    EXPECT_EQ(fs::symlink_status(target).type(), before.type()) << form.name;
-    if (fs::is_regular_file(target)) {
-      EXPECT_EQ(folder.read(form.name), "old\n") << form.name;
-    }
-  }
+  expectEachTargetRefused<WorkFolder>(
+      "The library could not be written to", [](const std::string& path, const std::string& box) {
+        return "file-cancel\ncommand STEP/Open session\ndialog 130\nok\nend\ncommand Library/New\nfile " + path +
+               "\nmessagebox yes\nmessagebox ok \"" + box + "\"\ncommand Library/export\n";
+      });
 }
 
 // A script that expects what does not happen fails with its line number:
