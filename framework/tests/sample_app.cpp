@@ -108,19 +108,6 @@ CSampleApp::CSampleApp()
 
 // ---- frame ----
 
-int CMainFrame::OnCreate() {
-  if (!m_wndToolBar.CreateEx(this, bar::Flat, ws::Child | ws::Visible | bar::AlignTop | bar::Gripper | bar::Tooltips |
-                                                  bar::FlyBy | bar::SizeDynamic) ||
-      !m_wndToolBar.LoadToolBar(128))
-    return -1;
-  static const unsigned indicators[] = {ids::Separator, ids::IndicatorCaps, ids::IndicatorNum, ids::IndicatorScrl};
-  if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 4)) return -1;
-  m_wndToolBar.EnableDocking(bar::DockAny);
-  EnableDocking(bar::DockAny);
-  DockControlBar(&m_wndToolBar);
-  return 0;
-}
-
 void CMainFrame::OnStart() { state().started = true; }
 void CMainFrame::OnUpdateStart(CommandUI* ui) { ui->Enable(!state().started); }
 void CMainFrame::OnNeedsStart() { ++state().needsStartRuns; }

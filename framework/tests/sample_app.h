@@ -60,9 +60,10 @@ public:
   void Serialize(fw::Archive& archive) override;
 };
 
-class CMainFrame : public fw::FrameWindow {
+// The framework's frame with its toolbar and status bar, and the sample's
+// commands.
+class CMainFrame : public fw::StandardFrame {
 public:
-  int OnCreate() override;
   void OnStart();
   void OnUpdateStart(fw::CommandUI* ui);
   void OnNeedsStart();
@@ -71,10 +72,6 @@ public:
   void OnWriteFile();
   void OnAsk();
   const fw::CommandTable& commandTable() const override;
-
-private:
-  fw::ToolBar m_wndToolBar;
-  fw::StatusBar m_wndStatusBar;
 };
 
 class CSampleView : public fw::View {

@@ -221,19 +221,8 @@ private:
   ImageList m_images;
 };
 
-class CMainFrame : public FrameWindow {
+class CMainFrame : public StandardFrame {
 public:
-  int OnCreate() override {
-    if (!m_toolBar.CreateEx(this, bar::Flat, ws::Child | ws::Visible | bar::AlignTop | bar::Gripper | bar::Tooltips | bar::FlyBy) ||
-        !m_toolBar.LoadToolBar(128))
-      return -1;
-    static const unsigned indicators[] = {ids::Separator, ids::IndicatorCaps, ids::IndicatorNum, ids::IndicatorScrl};
-    if (!m_statusBar.Create(this) || !m_statusBar.SetIndicators(indicators, 4)) return -1;
-    m_toolBar.EnableDocking(bar::DockAny);
-    EnableDocking(bar::DockAny);
-    DockControlBar(&m_toolBar);
-    return 0;
-  }
   void OnInformation() {
     CInfoDlg d;
     d.DoModal();
@@ -262,10 +251,6 @@ public:
     });
     return table;
   }
-
-private:
-  ToolBar m_toolBar;
-  StatusBar m_statusBar;
 };
 
 class CSampleApp : public SingleDocApplication {
