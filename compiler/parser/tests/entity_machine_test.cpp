@@ -472,6 +472,30 @@ const EntityCase kEntityCases[] = {
      "3:8 error: 'x' is declared as TYPE and cannot also be an ENTITY; the rest of the source is "
      "ignored.\n",
      true},
+    {"numbers beyond the 32-bit range in explicit, derived and inverse attributes: clamped, "
+     "with a warning at each",
+     "ENTITY p;\n  x : LIST [0:5000000000] OF STRING(99999999999);\n  owner : p;\nDERIVE\n"
+     "  d : SET [-3000000000:1] OF INTEGER := x;\nINVERSE\n  i : SET [0:4294967296] OF p FOR owner;\n"
+     "END_ENTITY;",
+     "#2 entity_definition name='p' supertypes=() attributes=(#3,#6,#7,#10) uniqueness_rules=()" FLAGS
+     "#3 explicit_attribute name='x' domain=#4 optional_flag=F\n"
+     "#4 list_type lower=0 upper=2147483647 element_type=#5 unique_flag=F\n"
+     "#5 string_type width=2147483647 fixed_width=F fixed_length=F\n"
+     "#6 explicit_attribute name='owner' domain=#2 optional_flag=F\n"
+     "#7 derived_attribute name='d' domain=#8\n"
+     "#8 set_type lower=-2147483648 upper=1 element_type=#9\n"
+     "#9 integer_type\n"
+     "#10 inverse_attribute name='i' domain=#2 inverted_attr=#6 min_cardinality=0 "
+     "max_cardinality=2147483647\n",
+     "3:15 warning: The number '5000000000' is outside the 32-bit integer range; 2147483647 is "
+     "stored.\n"
+     "3:37 warning: The number '99999999999' is outside the 32-bit integer range; 2147483647 is "
+     "stored.\n"
+     "6:12 warning: The number '-3000000000' is outside the 32-bit integer range; -2147483648 is "
+     "stored.\n"
+     "8:14 warning: The number '4294967296' is outside the 32-bit integer range; 2147483647 is "
+     "stored.\n",
+     false},
 };
 
 #undef FLAGS
