@@ -95,6 +95,13 @@ RunResult ProgramFolder::run(const std::vector<std::string>& arguments, const st
   return runBinary(m_program, arguments, input);
 }
 
+RunResult ProgramFolder::runUnprivileged(const std::vector<std::string>& arguments, const std::string& input) const {
+  if (::geteuid() != 0) return run(arguments, input);
+  std::vector<std::string> command = {"--reuid=65534", "--regid=65534", "--clear-groups", m_program};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return runBinary("setpriv", command, input);
+}
+
 RunResult ProgramFolder::runBinary(const std::string& binary, const std::vector<std::string>& arguments,
                                    const std::string& input) const {
   write(".stdin", input);

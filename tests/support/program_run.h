@@ -36,6 +36,10 @@ public:
   // Runs the program in this folder with the settings in <folder>/settings;
   // `input` goes to its standard input.
   RunResult run(const std::vector<std::string>& arguments, const std::string& input = "") const;
+  // The same as a user without root's rights: when this process is root, the
+  // program runs as user and group 65534 (setpriv), which may read this
+  // folder but write nothing in it; otherwise as run() does.
+  RunResult runUnprivileged(const std::vector<std::string>& arguments, const std::string& input = "") const;
   // The same for another binary.
   RunResult runBinary(const std::string& binary, const std::vector<std::string>& arguments,
                       const std::string& input = "") const;

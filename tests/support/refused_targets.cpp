@@ -28,11 +28,11 @@ void makeReadOnly(const fs::path& path) {
 
 const std::vector<RefusedTarget>& refusedTargets() {
   static const std::vector<RefusedTarget> targets = {
-      {"folder.stp", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory", true},
-      {"pipe.stp", makeFifo, "is not a regular file", true},
-      {"device.stp", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, "is not a regular file", true},
-      {"linked.stp", makeLinked, "has 2 hard links; replacing it would separate it from the others", true},
-      {"locked.stp", makeReadOnly, "cannot replace the file (Permission denied)", false},
+      {"folder.stp", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory", false},
+      {"pipe.stp", makeFifo, "is not a regular file", false},
+      {"device.stp", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, "is not a regular file", false},
+      {"linked.stp", makeLinked, "has 2 hard links; replacing it would separate it from the others", false},
+      {"locked.stp", makeReadOnly, "cannot replace the file (Permission denied)", true},
   };
   return targets;
 }

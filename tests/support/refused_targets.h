@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,7 +16,7 @@ struct RefusedTarget {
   const char* name;                            // in the test's folder
   void (*make)(const std::filesystem::path&);  // makes it there
   const char* reason;  // the writer's words after "PATH: error: "
-  bool asRoot;         // refused for root too (root may write a read-only file)
+  bool unprivileged;   // refused only to a user without root's rights (a read-only file)
 };
 
 // A folder, a FIFO, a symbolic link to a device (/dev/null: the writer
@@ -26,9 +24,9 @@ struct RefusedTarget {
 // regular one among them holds "old\n".
 const std::vector<RefusedTarget>& refusedTargets();
 
-// For each refused target (for root, those root may not write): a fresh
-// Folder, `prepare` run in it, the target made there, and the session
-// `session(path, box)` played with --script. The session must hold, where
+// For each refused target: a fresh Folder, `prepare` run in it, the target
+// made there, and the session `session(path, box)` played with --script (as a
+// user without root's rights where the target asks for one). It must hold, where
 // `box` is the failure box it is to expect, in a script's quoted form:
 // "FAILURE PATH.\n\nPATH: error: REASON". The target must stay as it was.
 template <class Folder>
@@ -37,7 +35,6 @@ void expectEachTargetRefused(const std::string& failure,
                              const std::function<void(const Folder&)>& prepare = {}) {
   namespace fs = std::filesystem;
   for (const RefusedTarget& form : refusedTargets()) {
-    if (!form.asRoot && ::geteuid() == 0) continue;
     Folder folder;
     if (prepare) prepare(folder);
     const fs::path target = folder.file(form.name);
@@ -45,7 +42,8 @@ void expectEachTargetRefused(const std::string& failure,
     const fs::file_status before = fs::symlink_status(target);
     const std::string path = target.string();
     folder.write("session.txt", session(path, failure + " " + path + ".\\n\\n" + path + ": error: " + form.reason));
-    const RunResult result = folder.run({"--script", "session.txt"});
+    const RunResult result = form.unprivileged ? folder.runUnprivileged({"--script", "session.txt"})
+                                               : folder.run({"--script", "session.txt"});
     EXPECT_EQ(result.status, 0) << form.name << "\n" << result.out << result.err;
     EXPECT_EQ(fs::symlink_status(target).type(), before.type()) << form.name;
     if (fs::is_regular_file(target)) {
