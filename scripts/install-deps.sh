@@ -10,6 +10,7 @@ packages=(
   libx11-dev libpng-dev
   libgraphviz-dev
   xvfb xauth
+  util-linux  # setpriv: the export tests run a program without root's rights
   fonts-liberation
   clang libclang-rt-dev
 )
