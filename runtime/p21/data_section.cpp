@@ -50,6 +50,26 @@ void RecordBatch::clear() {
   outOfMemory = false;
 }
 
+namespace {
+
+// The instance name that begins the next record, read straight from the
+// bytes when only plain white space comes before it: the token the lexer
+// would give. False for anything else (a comment, ENDSEC, an error), which
+// the lexer then reads.
+bool plainInstanceName(std::string_view text, std::uint32_t from, Token& token) {
+  const char* data = text.data();
+  const std::size_t size = text.size();
+  std::size_t i = from;
+  while (i < size && (data[i] == ' ' || data[i] == '\n' || data[i] == '\r' || data[i] == '\t')) ++i;
+  if (i + 1 >= size || data[i] != '#' || data[i + 1] < '0' || data[i + 1] > '9') return false;
+  std::size_t j = i + 2;
+  while (j < size && data[j] >= '0' && data[j] <= '9') ++j;
+  token = Token{TokenKind::InstanceName, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)};
+  return true;
+}
+
+}  // namespace
+
 void parseBatch(std::string_view text, std::uint32_t start, std::uint32_t limit, RecordBatch& out) {
   out.clear();
   out.start = start;
@@ -58,7 +78,9 @@ void parseBatch(std::string_view text, std::uint32_t start, std::uint32_t limit,
   lexer.seek(start);
   for (;;) {
     const std::uint32_t before = lexer.position();
-    const Token token = lexer.next();
+    Token token;
+    if (plainInstanceName(text, before, token)) lexer.seek(token.end);
+    else token = lexer.next();
     out.resume = before;
     if (token.kind != TokenKind::InstanceName) return;
     if (token.begin >= limit) {

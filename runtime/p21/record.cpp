@@ -40,9 +40,17 @@ bool RecordParser::appendInstance(Token name, Record& out) {
   };
   out.begin = name.begin;
   out.complex = false;
-  const auto id = parseInteger(m_lexer.spelling(name).substr(1));
-  if (!id || *id <= 0) return fail(name, "instance number " + describeToken(m_lexer, name) + " is out of range");
-  out.id = static_cast<std::uint64_t>(*id);
+  // Up to 18 digits cannot overflow; longer numbers go through parseInteger.
+  const char* digits = m_lexer.text().data() + name.begin + 1;
+  const std::uint32_t length = name.end - name.begin - 1;
+  std::uint64_t number = 0;
+  if (length <= 18) {
+    for (std::uint32_t i = 0; i < length; ++i) number = number * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+  } else if (const auto id = parseInteger(std::string_view(digits, length)); id && *id > 0) {
+    number = static_cast<std::uint64_t>(*id);
+  }
+  if (number == 0) return fail(name, "instance number " + describeToken(m_lexer, name) + " is out of range");
+  out.id = number;
   if (m_fastPath && !m_lexer.hasPeek()) {
     const std::uint32_t after = m_lexer.position();
     m_data = m_lexer.text().data();
@@ -134,7 +142,7 @@ inline bool fastIsWord(char c) { return fastIsWordStart(c) || fastIsDigit(c); }
 inline bool fastIsHex(char c) { return fastIsDigit(c) || (c >= 'A' && c <= 'F'); }
 }  // namespace
 
-void RecordParser::fastSpace() {
+[[gnu::always_inline]] inline void RecordParser::fastSpace() {
   while (m_pos < m_size) {
     const char c = m_data[m_pos];
     if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
