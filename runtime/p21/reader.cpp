@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <unordered_map>
@@ -301,6 +302,13 @@ private:
   ChunkedList<Param> m_deferredParams;
   EntityNames m_entityNames;  // the file's spellings already resolved
   std::vector<const EntityDef*> m_partEntities;
+  // Domains and instance types known to admit each other, by a hash of the two.
+  struct AdmittedPair {
+    const TypeExpr* type = nullptr;
+    const InstanceType* target = nullptr;
+  };
+  static constexpr std::size_t kAdmittedSlots = 1024;
+  std::unique_ptr<AdmittedPair[]> m_admitted = std::make_unique<AdmittedPair[]>(kAdmittedSlots);
   std::vector<std::vector<Value>> m_members;  // aggregate members per nesting depth
 };
 
@@ -757,7 +765,16 @@ bool admits(const Session& session, const TypeExpr* type, const InstanceType& ta
 
 bool Reader::checkReference(const Param& p, SdaiInstance target, const TypeExpr* type, Place& place) {
   const InstanceType* targetType = m_session.instanceType(target);
-  if (targetType && admits(m_session, type, *targetType, 0)) return true;
+  if (targetType) {
+    // A file has few pairs of domain and instance type, each met many times.
+    const std::size_t slot = (reinterpret_cast<std::uintptr_t>(type) * 31 + reinterpret_cast<std::uintptr_t>(targetType)) / 16 % kAdmittedSlots;
+    AdmittedPair& known = m_admitted[slot];
+    if (known.type == type && known.target == targetType) return true;
+    if (admits(m_session, type, *targetType, 0)) {
+      known = AdmittedPair{type, targetType};
+      return true;
+    }
+  }
   return fail(p.begin, describePlace(place) + " expects " + describeType(type) + ", found " +
                            describeParam(p) + " (" + describeInstance(target) + ")");
 }
