@@ -4,8 +4,9 @@
 //
 // The file is made from the real files of the test data: their DATA sections
 // one after another, instance numbers shifted past those already used, until
-// it holds kLargeInstances instances (about 1.1 million, 50 MB). A second,
-// small run reads one real file of 6,425 instances.
+// it holds kLargeInstances instances (about 1.1 million, 82 MB). A second,
+// small run reads one real file of 6,425 instances; BM_ReadScaledFile reads
+// files made the same way of a tenth and of half as many and of twice as many.
 //
 // Counters: instances, file_MB, MB/s over the file's bytes (the output's for
 // copy), least_cpu_ms (the least user and system time of the child over
@@ -93,10 +94,10 @@ std::uint64_t appendShifted(std::string_view body, std::uint64_t shift, std::str
   return highest;
 }
 
-// Writes the large file to `path` a source at a time: this process stays
-// small, since a child's peak memory counts the parent's at the spawn.
-// Returns the bytes written.
-std::size_t writeLargeFile(const fs::path& path, std::size_t& instances) {
+// Writes a file of at least `wanted` instances to `path` a source at a
+// time: this process stays small, since a child's peak memory counts the
+// parent's at the spawn. Returns the bytes written.
+std::size_t writeLargeFile(const fs::path& path, std::size_t& instances, std::size_t wanted = kLargeInstances) {
   std::vector<std::string> sources;
   for (const char* name : kSourceFiles) sources.push_back(slurp(fs::path(P21_BENCH_DATA) / "ap214" / name));
   std::ofstream file(path, std::ios::binary);
@@ -107,7 +108,7 @@ std::size_t writeLargeFile(const fs::path& path, std::size_t& instances) {
   instances = 0;
   std::uint64_t shift = 0;
   std::size_t bytes = 0;
-  for (std::size_t k = 0; instances < kLargeInstances; k = (k + 1) % sources.size()) {
+  for (std::size_t k = 0; instances < wanted; k = (k + 1) % sources.size()) {
     shift = appendShifted(dataBody(sources[k]), shift, out, instances);
     file << out;
     bytes += out.size();
@@ -228,6 +229,27 @@ void BM_ReadLargeFile(benchmark::State& state) {
   state.counters["least_wall_ms"] = leastWall * 1e3;
 }
 BENCHMARK(BM_ReadLargeFile)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+// The same read on one thread over files of a tenth to twice the large
+// file's instances: cpu_ms_per_MB stays level when the cost is linear in
+// the file's size, and bytes_per_instance when the memory is.
+void BM_ReadScaledFile(benchmark::State& state) {
+  const Files& f = files();
+  const auto wanted = static_cast<std::size_t>(state.range(0)) * 1000;
+  const fs::path path = f.dir / "scaled.stp";
+  std::size_t instances = 0;
+  const std::size_t bytes = writeLargeFile(path, instances, wanted);
+  ChildRun least;
+  for (auto _ : state) {
+    const ChildRun run = runTool({"read", path.string(), "--schema", f.schema.string(), "--threads", "1"});
+    state.SetIterationTime(run.seconds);
+    keepLeast(least, run);
+  }
+  fs::remove(path);
+  report(state, least, instances, bytes);
+  state.counters["cpu_ms_per_MB"] = least.cpuSeconds * 1e3 / (static_cast<double>(bytes) / 1e6);
+}
+BENCHMARK(BM_ReadScaledFile)->ArgName("k_instances")->Arg(111)->Arg(555)->Arg(2220)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 void BM_CopyLargeFile(benchmark::State& state) {
   const Files& f = files();

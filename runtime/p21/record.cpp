@@ -2,6 +2,9 @@
 // bounded by kMaxNesting.
 #include "runtime/p21/record.h"
 
+#include <bit>
+#include <cstring>
+
 #include "runtime/p21/value_text.h"
 
 namespace rt::p21 {
@@ -140,6 +143,37 @@ inline bool fastIsWordStart(char c) {
 }
 inline bool fastIsWord(char c) { return fastIsWordStart(c) || fastIsDigit(c); }
 inline bool fastIsHex(char c) { return fastIsDigit(c) || (c >= 'A' && c <= 'F'); }
+
+// Whether the eight bytes at `p` are all digits, and then their value, in a
+// few word operations.
+inline bool eightDigits(const char* p, std::uint32_t& value) {
+  if constexpr (std::endian::native != std::endian::little) {
+    value = 0;
+    for (int i = 0; i < 8; ++i) {
+      if (!fastIsDigit(p[i])) return false;
+      value = value * 10 + static_cast<std::uint32_t>(p[i] - '0');
+    }
+    return true;
+  } else {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (((word & 0xF0F0F0F0F0F0F0F0ull) | (((word + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) !=
+        0x3333333333333333ull)
+      return false;
+    word -= 0x3030303030303030ull;
+    word = word * 10 + (word >> 8);  // each pair of digits
+    word = (((word & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+            (((word >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+    value = static_cast<std::uint32_t>(word);
+    return true;
+  }
+}
+
+inline std::uint32_t decimalDigitCount(std::uint32_t n) {
+  std::uint32_t digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
 }  // namespace
 
 [[gnu::always_inline]] inline void RecordParser::fastSpace() {
@@ -367,6 +401,12 @@ bool RecordParser::fastNumber(Record& out, std::uint32_t start) {
   }
   ++m_pos;
   int exponent = 0;
+  // Fractions are long: eight digits at a step while eight are there.
+  for (std::uint32_t eight; m_pos + 8 <= m_size && eightDigits(m_data + m_pos, eight); m_pos += 8) {
+    significant += mantissa != 0 ? 8 : eight != 0 ? static_cast<int>(decimalDigitCount(eight)) : 0;
+    mantissa = mantissa * 100000000 + eight;
+    exponent -= 8;
+  }
   for (; m_pos < m_size && fastIsDigit(m_data[m_pos]); ++m_pos) {
     const unsigned digit = static_cast<unsigned>(m_data[m_pos] - '0');
     significant += mantissa != 0 || digit != 0;
