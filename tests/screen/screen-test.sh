@@ -2,8 +2,9 @@
 # One screen test: plays SCRIPT with PROGRAM on a private X server, then
 # checks the windows it showed against EXPECTED and every screenshot for
 # being more than one colour. The screenshots stay in SHOTS for people to
-# look at. The program runs in a fresh folder holding copies of FILES, so
-# that names in the script are relative to it and nothing lands in the tree.
+# look at. The program runs in a fresh folder holding copies of FILES (a
+# folder with what it holds), so that names in the script are relative to it
+# and nothing lands in the tree.
 #
 #   screen-test.sh PROGRAM SCRIPT EXPECTED XSHOT SHOTS [FILES...]
 set -uo pipefail
@@ -16,7 +17,7 @@ shift 5
 here=$(cd "$(dirname "$0")" && pwd)
 run_dir=$(mktemp -d "${TMPDIR:-/tmp}/qz-screen-run.XXXXXX")
 trap 'rm -rf "$run_dir"' EXIT
-[ $# -gt 0 ] && cp "$@" "$run_dir"/
+[ $# -gt 0 ] && cp -R "$@" "$run_dir"/
 name=$(basename "$program")
 mkdir -p "$shots"
 # Two builds of the tree may run the same test at once: one at a time per
