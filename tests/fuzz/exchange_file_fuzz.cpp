@@ -17,15 +17,13 @@
 
 namespace {
 
-// The store keeps the records of deleted models, so the session is started
-// afresh (and the schemas loaded again) every kInputsPerSession inputs.
-constexpr int kInputsPerSession = 5000;
 std::map<const rt::Schema*, SdaiSchemaInstance> g_made;
 
+// The session, started with the schemas loaded once, and again when its
+// handles run low.
 rt::Session& session() {
-  static int inputs = 0;
   static rt::Session* current = nullptr;
-  if (current != nullptr && ++inputs % kInputsPerSession != 0) return *current;
+  if (current != nullptr && current->footprint().handlesLeft >= fuzz::kFewestHandlesLeft) return *current;
   g_made.clear();
   current = &[&]() -> rt::Session& {
     rt::Session& started = rt::startSession();

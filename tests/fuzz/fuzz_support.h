@@ -2,11 +2,17 @@
 // with a message, which libFuzzer records as a finding with its input.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace fuzz {
+
+// A deleted model gives its records back, but no handle number is made
+// twice: a target starts a fresh session when fewer handles than this are
+// left (a compile makes about 40 per input).
+constexpr std::size_t kFewestHandlesLeft = std::size_t(1) << 20;
 
 [[noreturn]] inline void finding(const std::string& what) {
   std::fprintf(stderr, "fuzz finding: %s\n", what.c_str());

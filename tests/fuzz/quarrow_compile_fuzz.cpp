@@ -17,12 +17,10 @@
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The store keeps the records of deleted models: a fresh session every
-  // kInputsPerSession inputs keeps the memory flat.
-  constexpr int kInputsPerSession = 5000;
   static int inputs = 0;
   static SdaiSchemaInstance dictionary = 0;
-  if (inputs++ % kInputsPerSession == 0) {
+  ++inputs;
+  if (g_session == 0 || rt::currentSession()->footprint().handlesLeft < fuzz::kFewestHandlesLeft) {
     g_session = rt::startSession().handle();
     dictionary = 0;
   }
