@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -391,6 +392,49 @@ std::optional<double> parseReal(std::string_view text) {
 
 namespace {
 
+// 10^0 to 10^19.
+constexpr std::uint64_t kPowersOfTen[] = {
+    1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
+    1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
+    100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
+    1000000000000000000ull, 10000000000000000000ull};
+
+// "00" to "99", for writing two digits at a step.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The decimal digits of `n` at `at`, two at a step from the last; returns
+// their end.
+char* writeDigits(char* at, std::uint64_t n) {
+  if (n < 10) {
+    *at = static_cast<char>('0' + n);
+    return at + 1;
+  }
+  // log10 from the bit width (1233 / 4096 is log10(2) to four places), then
+  // one comparison.
+  const int estimate = (std::bit_width(n) * 1233) >> 12;
+  const int length = estimate + 1 - (n < kPowersOfTen[estimate]);
+  char* p = at + length;
+  while (n >= 100) {
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[2 * (n % 100)], 2);
+    n /= 100;
+  }
+  if (n >= 10) {
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[2 * n], 2);
+  } else {
+    *--p = static_cast<char>('0' + n);
+  }
+  return at + length;
+}
+
 constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
                                    1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
 
@@ -405,22 +449,23 @@ char* writeShortDecimal(char* at, double value) {
   for (int k = 0; k < 18; ++k) {
     const double scaled = magnitude * kExactPowers[k];
     if (scaled >= 9007199254740992.0) return nullptr;
-    if (scaled != std::floor(scaled) || scaled / kExactPowers[k] != magnitude) continue;
-    char digits[24];
-    const int n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(scaled)).ptr - digits);
+    // Below 2^53, a double is an integer exactly when it survives the trip
+    // through an integer (cheaper than floor on processors without SSE4.1).
+    if (static_cast<double>(static_cast<std::int64_t>(scaled)) != scaled || scaled / kExactPowers[k] != magnitude)
+      continue;
+    const auto integer = static_cast<std::uint64_t>(scaled);
     if (value < 0) *at++ = '-';
-    if (n <= k) {
+    if (integer < kPowersOfTen[k]) {  // below 1: "0.", the zeros, the digits
       *at++ = '0';
       *at++ = '.';
-      for (int z = n; z < k; ++z) *at++ = '0';
-      std::memcpy(at, digits, static_cast<std::size_t>(n));
-      return at + n;
+      for (int z = 1; z < k && integer < kPowersOfTen[k - z]; ++z) *at++ = '0';
+      return writeDigits(at, integer);
     }
-    std::memcpy(at, digits, static_cast<std::size_t>(n - k));
-    at += n - k;
-    *at++ = '.';
-    std::memcpy(at, digits + (n - k), static_cast<std::size_t>(k));
-    return at + k;
+    // The digits, then the last k of them moved on by one for the point.
+    char* end = writeDigits(at, integer);
+    for (char* p = end; p > end - k; --p) *p = p[-1];
+    end[-k] = '.';
+    return end + 1;
   }
   return nullptr;
 }
@@ -462,8 +507,13 @@ bool appendReal(std::string& out, double value) {
   return true;
 }
 
+
 char* writeInteger(char* at, std::int64_t value) {
-  return std::to_chars(at, at + kMaxIntegerText, value).ptr;
+  if (value < 0) {
+    *at++ = '-';
+    return writeDigits(at, 0 - static_cast<std::uint64_t>(value));
+  }
+  return writeDigits(at, static_cast<std::uint64_t>(value));
 }
 
 void appendInteger(std::string& out, std::int64_t value) {

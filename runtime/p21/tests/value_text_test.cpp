@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 #include <string>
 
 #include "runtime/p21/value_text.h"
@@ -203,6 +204,20 @@ TEST(FormatReal, RefusesInfinityAndNaN) {
   EXPECT_FALSE(appendReal(out, std::numeric_limits<double>::infinity()));
   EXPECT_FALSE(appendReal(out, -std::numeric_limits<double>::infinity()));
   EXPECT_FALSE(appendReal(out, std::numeric_limits<double>::quiet_NaN()));
+}
+
+// Every length of number, at its edges, and both limits.
+TEST(FormatInteger, WritesWhatTheLibraryWrites) {
+  std::vector<std::int64_t> values = {0, std::numeric_limits<std::int64_t>::min(),
+                                      std::numeric_limits<std::int64_t>::max()};
+  for (std::int64_t power = 1; power <= std::numeric_limits<std::int64_t>::max() / 10; power *= 10)
+    for (const std::int64_t near : {power - 1, power, power + 1, 10 * power - 1})
+      values.insert(values.end(), {near, -near});
+  for (const std::int64_t value : values) {
+    std::string written;
+    appendInteger(written, value);
+    EXPECT_EQ(written, std::to_string(value));
+  }
 }
 
 TEST(ParseInteger, Limits) {
