@@ -496,6 +496,17 @@ const EntityCase kEntityCases[] = {
      "8:14 warning: The number '4294967296' is outside the 32-bit integer range; 2147483647 is "
      "stored.\n",
      false},
+    {"a uniqueness rule names the attribute that FOR named ahead of a later supertype",
+     "ENTITY holder;\nINVERSE\n  items : SET [0:?] OF item FOR owner;\nEND_ENTITY;\n"
+     "ENTITY item SUBTYPE OF (thing);\nUNIQUE\n  ur1 : owner;\nEND_ENTITY;\n"
+     "ENTITY thing;\n  owner : holder;\nEND_ENTITY;",
+     "#2 entity_definition name='holder' supertypes=() attributes=(#3) uniqueness_rules=()" FLAGS
+     "#3 inverse_attribute name='items' domain=#4 inverted_attr=#7 min_cardinality=0\n"
+     "#4 entity_definition name='item' supertypes=(#5) attributes=() uniqueness_rules=(#6)" FLAGS
+     "#5 entity_definition name='thing' supertypes=() attributes=(#7) uniqueness_rules=()" FLAGS
+     "#6 uniqueness_rule label='ur1' attributes=(#7)\n"
+     "#7 explicit_attribute name='owner' domain=#2 optional_flag=F\n",
+     "", false},
 };
 
 #undef FLAGS
