@@ -173,25 +173,7 @@ SdaiInstance replacementFor(SdaiInstance value) {
   return it == map.end() ? 0 : it->second;
 }
 
-// The walks behind replaceTypeReferences and finishDeferredRedirects: where
-// `replace(value, &replacement)` is true, the reference becomes `replacement`.
-
-// `attribute` on every instance of `entity`.
-template <typename Replace>
-void replaceInExtentWith(SdaiModel model, const char* entity, const char* attribute,
-                         const Replace& replace) {
-  SdaiIterator it = sdaiCreateIterator(sdaiGetEntityExtentBN(model, entity));
-  sdaiBeginning(it);
-  while (sdaiNext(it)) {
-    SdaiInstance instance = 0;
-    sdaiGetAggrByIterator(it, sdaiINSTANCE, &instance);
-    SdaiInstance value = 0;
-    sdaiGetAttrBN(instance, attribute, sdaiINSTANCE, &value);
-    SdaiInstance replacement = 0;
-    if (replace(value, &replacement)) sdaiPutAttrBN(instance, attribute, sdaiINSTANCE, replacement);
-  }
-  sdaiDeleteIterator(it);
-}
+// The walks behind replaceTypeReferences and finishDeferredRedirects.
 
 // The members of every select_type's "selections".
 template <typename Replace>
@@ -203,15 +185,7 @@ void replaceInSelectionsWith(SdaiModel model, const Replace& replace) {
     sdaiGetAggrByIterator(it, sdaiINSTANCE, &select);
     SdaiAggr selections = 0;
     sdaiGetAttrBN(select, "selections", sdaiAGGR, &selections);
-    SdaiIterator member = sdaiCreateIterator(selections);
-    sdaiBeginning(member);
-    while (sdaiNext(member)) {
-      SdaiInstance value = 0;
-      sdaiGetAggrByIterator(member, sdaiINSTANCE, &value);
-      SdaiInstance replacement = 0;
-      if (replace(value, &replacement)) sdaiPutAggrByIterator(member, sdaiINSTANCE, replacement);
-    }
-    sdaiDeleteIterator(member);
+    replaceMembersWith(selections, replace);
   }
   sdaiDeleteIterator(it);
 }

@@ -58,6 +58,40 @@ std::vector<SdaiInstance> aggregateMembers(SdaiInstance instance, const char* at
 // A text attribute, "" when unset.
 std::string textAttribute(SdaiInstance instance, const char* attribute);
 
+// ---- Changing references ------------------------------------------------------
+// Where `replace(value, &replacement)` is true, the reference `value` becomes
+// `replacement`: in `attribute` of every instance of `entity` in the model, or
+// among the members of an aggregate of instances.
+
+template <typename Replace>
+void replaceInExtentWith(SdaiModel model, const char* entity, const char* attribute,
+                         const Replace& replace) {
+  SdaiIterator it = sdaiCreateIterator(sdaiGetEntityExtentBN(model, entity));
+  sdaiBeginning(it);
+  while (sdaiNext(it)) {
+    SdaiInstance instance = 0;
+    sdaiGetAggrByIterator(it, sdaiINSTANCE, &instance);
+    SdaiInstance value = 0;
+    sdaiGetAttrBN(instance, attribute, sdaiINSTANCE, &value);
+    SdaiInstance replacement = 0;
+    if (replace(value, &replacement)) sdaiPutAttrBN(instance, attribute, sdaiINSTANCE, replacement);
+  }
+  sdaiDeleteIterator(it);
+}
+
+template <typename Replace>
+void replaceMembersWith(SdaiAggr aggregate, const Replace& replace) {
+  SdaiIterator it = sdaiCreateIterator(aggregate);
+  sdaiBeginning(it);
+  while (sdaiNext(it)) {
+    SdaiInstance value = 0;
+    sdaiGetAggrByIterator(it, sdaiINSTANCE, &value);
+    SdaiInstance replacement = 0;
+    if (replace(value, &replacement)) sdaiPutAggrByIterator(it, sdaiINSTANCE, replacement);
+  }
+  sdaiDeleteIterator(it);
+}
+
 // ---- Name index and undeclared names ----------------------------------------
 // findNamedType answers from an index of the named types by name, kept by the
 // operations above and rebuilt from the extent when g_dictionaryModel changes.

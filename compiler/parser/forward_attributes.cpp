@@ -114,13 +114,18 @@ SdaiInstance resolveRuleName(SdaiInstance entity, const std::string& name) {
   return qualifier == 0 ? 0 : sdaiGetAttrDefinition(qualifier, name.substr(dot + 1).c_str());
 }
 
+// The replacement of the reference `from` by `to`, for replaceInExtentWith
+// and replaceMembersWith.
+auto replacing(SdaiInstance from, SdaiInstance to) {
+  return [from, to](SdaiInstance value, SdaiInstance* replacement) {
+    *replacement = to;
+    return value != 0 && value == from;
+  };
+}
+
 void replaceInExtent(const char* entity, const char* attribute, SdaiInstance from,
                      SdaiInstance to) {
-  for (SdaiInstance instance : aggregateInstances(sdaiGetEntityExtentBN(g_dictionaryModel, entity))) {
-    SdaiInstance value = 0;
-    sdaiGetAttrBN(instance, attribute, sdaiINSTANCE, &value);
-    if (value != 0 && value == from) sdaiPutAttrBN(instance, attribute, sdaiINSTANCE, to);
-  }
+  replaceInExtentWith(g_dictionaryModel, entity, attribute, replacing(from, to));
 }
 
 // Every reference to the attribute created ahead of time now goes to
@@ -134,14 +139,7 @@ void replaceAttribute(const AheadAttribute& ahead, SdaiInstance inherited) {
   for (SdaiInstance rule : aggregateInstances(sdaiGetEntityExtentBN(g_dictionaryModel, "uniqueness_rule"))) {
     SdaiAggr attributes = 0;
     sdaiGetAttrBN(rule, "attributes", sdaiAGGR, &attributes);
-    SdaiIterator it = sdaiCreateIterator(attributes);
-    sdaiBeginning(it);
-    while (sdaiNext(it)) {
-      SdaiInstance member = 0;
-      sdaiGetAggrByIterator(it, sdaiINSTANCE, &member);
-      if (member == ahead.attribute) sdaiPutAggrByIterator(it, sdaiINSTANCE, inherited);
-    }
-    sdaiDeleteIterator(it);
+    replaceMembersWith(attributes, replacing(ahead.attribute, inherited));
   }
   SdaiAggr attributes = 0;
   sdaiGetAttrBN(ahead.entity, "attributes", sdaiAGGR, &attributes);
