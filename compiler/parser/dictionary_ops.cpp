@@ -110,7 +110,7 @@ void warnSpelling(const std::string& spelling, const std::string& declared,
                   SourcePosition position) {
   if (!nameIndex().spellingWarnings.insert({position.line, position.column}).second) return;
   reportProblemAt(position.line, position.column, Severity::Warning,
-                  "" + quoted(spelling) + " is declared as " + quoted(declared) +
+                  quoted(spelling) + " is declared as " + quoted(declared) +
                       "; the declared name is used.");
 }
 
@@ -263,7 +263,7 @@ SdaiInstance declareNamed(const char* kind, bool isEntity, bool declaration) {
       return declared(found);
     } else {
       reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Error,
-                      "" + quoted(g_token) + " is declared as " + keywordOfKind(foundKind) +
+                      quoted(g_token) + " is declared as " + keywordOfKind(foundKind) +
                           " and cannot also be " + (isEntity ? "an ENTITY" : "a TYPE") +
                           "; the rest of the source is ignored.");
       g_topState = kTopDead;

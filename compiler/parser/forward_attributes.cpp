@@ -66,7 +66,7 @@ void warnSpellingAt(const std::string& written, const std::string& declared, int
                     int column) {
   if (written == declared) return;
   reportProblemAt(line, column, Severity::Warning,
-                  "" + quoted(written) + " is declared as " + quoted(declared) + "; the declared name is used.");
+                  quoted(written) + " is declared as " + quoted(declared) + "; the declared name is used.");
 }
 
 void warnSpelling(const AheadAttribute& ahead, const std::string& declared) {

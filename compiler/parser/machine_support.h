@@ -55,7 +55,7 @@ inline void goDead(const std::string& what) {
   const bool atToken = !g_token.empty();
   reportProblemAt(atToken ? g_tokenLine : g_line, atToken ? g_tokenColumn : g_column,
                   Severity::Error,
-                  what + ", not " + quoted(met) + "" + keywordHint(met) +
+                  what + ", not " + quoted(met) + keywordHint(met) +
                       "; the rest of the source is ignored.");
   g_topState = kTopDead;
 }

@@ -27,7 +27,7 @@ void droppedWord() {
   const std::string capitals = support::upperCase(g_token);
   if ((capitals == "TYPE" || capitals == "ENTITY") && !tokenIs(capitals.c_str())) {
     reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
-                    "" + quoted(g_token) + " does not start a declaration" + keywordHint(g_token) +
+                    quoted(g_token) + " does not start a declaration" + keywordHint(g_token) +
                         "; the words up to the next declaration are skipped.");
   } else if (capitals == "SCHEMA") {
     reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
@@ -52,7 +52,7 @@ void topLevelMachine() {
         g_topState = kTopBeforeSchemaName;
       } else {
         reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Error,
-                        "The source must begin with SCHEMA, not " + quoted(g_token) + "" +
+                        "The source must begin with SCHEMA, not " + quoted(g_token) +
                             keywordHint(g_token) + "; nothing is compiled.");
         g_topState = kTopDead;
       }
