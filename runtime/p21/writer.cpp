@@ -107,6 +107,15 @@ public:
 
 private:
   bool writeValue(const Value& value, int depth);
+  // An entity's name in capitals, made once per entity of the write.
+  std::string_view upperName(const EntityDef* entity) {
+    if (entity == m_lastEntity) return m_lastName;
+    auto [it, made] = m_upperNames.try_emplace(entity);
+    if (made) it->second = support::upperCase(entity->name);
+    m_lastEntity = entity;
+    m_lastName = it->second;
+    return m_lastName;
+  }
   bool failAttribute(const std::string& what);
   bool flushIfFull();
 
@@ -115,6 +124,9 @@ private:
   AtomicFile* m_file;
   std::string m_encoded;  // a string value's token
   NumberMap m_numbers;
+  std::unordered_map<const EntityDef*, std::string> m_upperNames;
+  const EntityDef* m_lastEntity = nullptr;
+  std::string_view m_lastName;
   std::string m_error;
   std::uint32_t m_current = 0;          // number of the instance being written
   const AttrDef* m_currentAttr = nullptr;
@@ -170,13 +182,13 @@ bool Writer::writeRecords(const SchemaInstance& si) {
       return true;
     };
     if (!type->isComplex()) {
-      m_out.putUpper(type->leaves()[0]->name);
+      m_out.put(upperName(type->leaves()[0]));
       if (!writeSlots([](std::size_t k) { return static_cast<std::uint32_t>(k); }, values.size()))
         return false;
     } else {
       m_out.put('(');
       for (const InstanceType::Part& part : type->parts()) {
-        m_out.putUpper(part.entity->name);
+        m_out.put(upperName(part.entity));
         if (!writeSlots([&](std::size_t k) { return part.slots[k]; }, part.slots.size())) return false;
       }
       m_out.put(')');
@@ -197,11 +209,32 @@ bool Writer::writeValue(const Value& value, int depth) {
       m_out.wrote(end);
       return true;
     }
-    case ValueKind::String:
+    case ValueKind::String: {
+      // Most strings are printable ASCII without quote or backslash: copied
+      // as they are between quotes.
+      const std::string_view text = value.textView();
+      bool plain = true;
+      for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b > 0x7E || b == '\'' || b == '\\') {
+          plain = false;
+          break;
+        }
+      }
+      if (plain) {
+        char* at = m_out.room(text.size() + 2);
+        *at++ = '\'';
+        std::memcpy(at, text.data(), text.size());
+        at += text.size();
+        *at++ = '\'';
+        m_out.wrote(at);
+        return true;
+      }
       m_encoded.clear();
-      appendEncodedString(m_encoded, value.textView());
+      appendEncodedString(m_encoded, text);
       m_out.put(m_encoded);
       return true;
+    }
     case ValueKind::Binary:
       m_out.put('"');
       m_out.put(value.textView());
