@@ -507,6 +507,16 @@ const EntityCase kEntityCases[] = {
      "#6 uniqueness_rule label='ur1' attributes=(#7)\n"
      "#7 explicit_attribute name='owner' domain=#2 optional_flag=F\n",
      "", false},
+    {"SELF\\a.x in b is the attribute that FOR b.x created before b was declared",
+     "ENTITY h;\nINVERSE\n  i : SET OF b FOR b.x;\nEND_ENTITY;\nENTITY a;\n  x : h;\nEND_ENTITY;\n"
+     "ENTITY b SUBTYPE OF (a);\n  SELF\\a.x : h;\nEND_ENTITY;",
+     "#2 entity_definition name='h' supertypes=() attributes=(#3) uniqueness_rules=()" FLAGS
+     "#3 inverse_attribute name='i' domain=#4 inverted_attr=#5 min_cardinality=0\n"
+     "#4 entity_definition name='b' supertypes=(#6) attributes=(#5) uniqueness_rules=()" FLAGS
+     "#5 explicit_attribute name='x' domain=#2 optional_flag=F redeclaring=#7\n"
+     "#6 entity_definition name='a' supertypes=() attributes=(#7) uniqueness_rules=()" FLAGS
+     "#7 explicit_attribute name='x' domain=#2 optional_flag=F\n",
+     "", false},
 };
 
 #undef FLAGS
