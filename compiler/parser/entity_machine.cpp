@@ -297,18 +297,11 @@ void redeclaredAttributeNamed(const std::string& redeclared, const std::string& 
   }
   // The entity's own attribute of that name (ASCII case ignored; the last wins).
   g_explicitAttribute = 0;
-  SdaiAggr attributes = 0;
-  sdaiGetAttrBN(g_entity, "attributes", sdaiAGGR, &attributes);
-  SdaiIterator it = sdaiCreateIterator(attributes);
-  sdaiBeginning(it);
-  while (sdaiNext(it)) {
-    SdaiInstance member = 0;
-    sdaiGetAggrByIterator(it, sdaiINSTANCE, &member);
+  for (SdaiInstance member : aggregateMembers(g_entity, "attributes")) {
     SdaiString name = nullptr;
     sdaiGetAttrBN(member, "name", sdaiSTRING_POINTER, &name);
     if (name != nullptr && support::equalsIgnoringCase(name, own)) g_explicitAttribute = member;
   }
-  sdaiDeleteIterator(it);
   if (g_explicitAttribute == 0) {
     g_explicitAttribute = sdaiCreateInstanceBN(g_dictionaryModel, "explicit_attribute");
     sdaiPutAttrBN(g_explicitAttribute, "name", sdaiSTRING, own.c_str());
