@@ -336,14 +336,15 @@ int main(int argc, char** argv) {
   // goes (and the forward references kept in 16 bytes, numbers decoded as
   // they are scanned, the writer's integers and short reals written in
   // place), on the 15-core development machine, shared: processor times of
-  // one build vary by a fifth from run to run, so these are the least of two
-  // runs (of one for the scaled files). Instruction counts (perf stat) of one-thread read: 6.09 G then,
-  // 5.22 G since; of the writer: 2.10 G then, 1.79 G since.
-  std::cout << "previous (least over two runs of this benchmark): read large file threads:1 least_cpu_ms=898 "
+  // one build vary by a fifth from run to run, so these are the least of three
+  // runs (of one for the scaled files). Instruction counts (perf stat) of the
+  // one-thread read: 6.09 G then, 5.22 G since; of the writer (copy less
+  // read): 2.10 G then, 1.56 G since.
+  std::cout << "previous (least over three runs of this benchmark): read large file threads:1 least_cpu_ms=898 "
                "bytes_per_instance=274; threads:0 least_cpu_ms=1050 least_wall_ms=758 bytes_per_instance=286; "
                "read scaled file k_instances:111/555/2220 cpu_ms_per_MB=16.6/14.7/14.9 "
                "bytes_per_instance=323/279/272; copy large file least_cpu_ms=1274 bytes_per_instance=286; "
-               "read small file least_cpu_ms=15.0; write large model least_cpu_ms=292 bytes_per_second=190M/s "
+               "read small file least_cpu_ms=13.8; write large model least_cpu_ms=292 bytes_per_second=199M/s "
                "format_MB_per_s=222\n";
   std::error_code ignored;
   fs::remove_all(fs::temp_directory_path() / ("p21_large_bench_" + std::to_string(::getpid())), ignored);
