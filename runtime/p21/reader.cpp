@@ -6,9 +6,10 @@
 // Numbers and instance numbers come decoded from the parser. An
 // attribute whose value refers to an instance not yet seen is left for the
 // end: its parameters are kept (a lone reference, the usual case, only as
-// its offset) and converted once every instance exists, without reading its
-// text a second time. So memory is the file's bytes plus the model plus one
-// small entry per forward-referring attribute.
+// its offset and instance number) and converted once every instance exists,
+// without reading its text a second time. So memory is the model plus one
+// small entry per forward-referring attribute, plus the file's bytes; of a
+// mapped file only the pages of the records not yet stored.
 #include "runtime/p21/reader.h"
 
 #include <sys/mman.h>
