@@ -29,10 +29,13 @@ public:
   // read through Read. The mapping shows the file as it is now and lasts
   // until unmap, the next map or the end of this object. Its pages are
   // the file's own: dropping them (MADV_DONTNEED) costs only reading them
-  // again. A file cut shorter by another program while mapped ends the
-  // process (SIGBUS) when the lost part is read.
+  // again. If another program cuts the file shorter while it is mapped, the
+  // lost part reads as zeros (not as the end of the process) and wasCut()
+  // says so: a read of such a text must be refused.
   std::string_view map(std::size_t limit);
   void unmap();
+  // True when the mapped file was cut shorter since map.
+  bool wasCut() const;
 
   std::size_t Read(void* buffer, std::size_t size) override;
   void SeekToBegin() override;
@@ -46,6 +49,7 @@ private:
   std::size_t m_size = 0;
   void* m_mapping = nullptr;
   std::size_t m_mappedSize = 0;
+  int m_guard = -1;  // the guard of the mapping against SIGBUS
 };
 
 }  // namespace rt::p21

@@ -170,7 +170,13 @@ SdaiModel XFImage::ReadXF() {
       rt::p21::ReadOptions options = rt::p21::defaultReadOptions();
       options.textIsMapped = true;
       const rt::p21::ReadOutcome outcome = rt::p21::readExchangeFile(*session, mapped, fileName, options);
+      const bool cut = source->wasCut();
       source->unmap();
+      if (cut) {  // what was read is not the file: nothing of it stays
+        if (outcome.model != 0) session->deleteModel(outcome.model);
+        addError(fileName, 1, 1, "the file was cut shorter while it was read");
+        return 0;
+      }
       return finishRead(outcome);
     }
   }
