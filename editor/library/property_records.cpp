@@ -7,18 +7,11 @@
 
 namespace {
 
-// The instance members of an aggregate, in its iteration order.
+// The instance members of an aggregate, in its iteration order, without
+// the members that read as no instance.
 std::vector<SdaiInstance> membersOf(SdaiAggr aggregate) {
-  std::vector<SdaiInstance> members;
-  if (aggregate == 0) return members;
-  const SdaiIterator it = sdaiCreateIterator(aggregate);
-  sdaiBeginning(it);
-  while (sdaiNext(it)) {
-    SdaiInteger member = 0;
-    sdaiGetAggrByIterator(it, sdaiINSTANCE, &member);
-    if (member != 0) members.push_back(member);
-  }
-  sdaiDeleteIterator(it);
+  std::vector<SdaiInstance> members = instancesOf(aggregate);
+  std::erase(members, SdaiInstance{0});
   return members;
 }
 
