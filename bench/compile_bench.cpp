@@ -25,15 +25,16 @@ std::string generatedSchema(int count, bool declarations, bool forward = true) {
     const int range = forward ? count : std::max(declared, 1);
     return prefix + std::to_string(random() % range);
   };
-  const char* type = declarations ? "TYPE" : "type";
-  const char* entity = declarations ? "ENTITY" : "entity";
+  // Without declarations, words in their place that are no keywords.
+  const char* type = declarations ? "TYPE" : "no_type";
+  const char* entity = declarations ? "ENTITY" : "no_entity";
   std::string source = "SCHEMA generated;\n(* generated for the compile benchmark *)\n";
   for (int i = 0; i < count; ++i) {
     source += std::string(type) + " t" + std::to_string(i) + " = SELECT (" + pick("e") + ", " +
               pick("e") + ", " + pick("t") + ");\nEND_TYPE;\n";
     source += std::string(entity) + " e" + std::to_string(i) + ";\n  a : " + pick("t") +
               ";  -- a named type\n  b : OPTIONAL " + pick("e") + ";\n  c : LIST [0:?] OF " +
-              pick("t") + ";\n  d : INTEGER;\nEND_" + (declarations ? "ENTITY" : "entity") +
+              pick("t") + ";\n  d : INTEGER;\nEND_" + entity +
               ";\n";
     declared = i + 1;
   }
@@ -61,7 +62,7 @@ void compileGenerated(benchmark::State& state, bool declarations, bool forward =
   state.counters["source_bytes"] = static_cast<double>(source.size());
 }
 
-// TYPE and ENTITY written in lower case: the top level drops every word.
+// Words that are no keywords in place of TYPE and ENTITY: the top level drops every word.
 void BM_ReaderAndTopLevel(benchmark::State& state) { compileGenerated(state, false); }
 void BM_FullCompile(benchmark::State& state) { compileGenerated(state, true); }
 // Only backward references: no placeholder is made, replaced or removed.

@@ -105,7 +105,7 @@ SdaiInstance entityNamed(const std::string& name) {
 // A rule's attribute: "a" in the rule's entity, "SELF\e.a" in entity e.
 SdaiInstance resolveRuleName(SdaiInstance entity, const std::string& name) {
   static const std::string kSelf = "SELF\\";
-  if (name.compare(0, kSelf.size(), kSelf) != 0) {
+  if (!support::equalsIgnoringCase(std::string_view(name).substr(0, kSelf.size()), kSelf)) {
     return sdaiGetAttrDefinition(entity, name.c_str());
   }
   const std::size_t dot = name.find('.', kSelf.size());
@@ -188,7 +188,8 @@ bool settleRule(const State& s, PendingRule& pending, bool final) {
     if (attributes[i] != 0) {
       const std::string& name = pending.names[i];
       const std::size_t dot = name.rfind('.');
-      if (name.compare(0, 5, "SELF\\") == 0 && dot != std::string::npos) {
+      if (support::equalsIgnoringCase(std::string_view(name).substr(0, 5), "SELF\\") &&
+          dot != std::string::npos) {
         const std::string qualifier = name.substr(5, dot - 5);
         warnSpellingAt(qualifier, textAttribute(entityNamed(qualifier), "name"), pending.line, pending.column);
       }

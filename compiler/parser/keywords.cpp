@@ -38,5 +38,5 @@ bool isReservedWord(const std::string& word) {
 std::string keywordHint(const std::string& word) {
   const std::string capitals = support::upperCase(word);
   if (capitals == word || !isReservedWord(capitals)) return "";
-  return " (keywords are written in capitals: " + capitals + ")";
+  return " (" + capitals + " is a reserved word of EXPRESS)";
 }

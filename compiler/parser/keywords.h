@@ -1,6 +1,7 @@
-// keywords.h - the reserved words of EXPRESS. The parser recognises them
-// only in capitals; a word that is one of them in other letter case gets a
-// hint in the diagnostic it causes.
+// keywords.h - the reserved words of EXPRESS. The parser reads its keywords
+// in any letter case (tokenIs); a reserved word met where the parser cannot
+// read it as one, written otherwise than in capitals, is named as a reserved
+// word in the diagnostic it causes (it is no name either).
 #pragma once
 
 #include <string>
@@ -8,6 +9,6 @@
 // True when `word` is a reserved word written in capitals.
 bool isReservedWord(const std::string& word);
 
-// " (keywords are written in capitals: REAL)" when `word` is a reserved word
-// written otherwise ("real", "Real"); "" for any other word.
+// " (REAL is a reserved word of EXPRESS)" when `word` is a reserved word
+// written otherwise than in capitals ("real", "Real"); "" for any other word.
 std::string keywordHint(const std::string& word);

@@ -151,4 +151,6 @@ inline void emptyToken() {
   }
   g_token.clear();
 }
-inline bool tokenIs(const char* keyword) { return g_token == keyword; }
+// The keyword test: EXPRESS keywords are read in any letter case (`keyword`
+// is written in capitals).
+inline bool tokenIs(const char* keyword) { return support::equalsIgnoringCase(g_token, keyword); }

@@ -13,26 +13,22 @@ namespace {
 using machine::beginWord;
 
 // END_SCHEMA, with its ";" or without (a top-level word ends at a blank only).
-bool endsSchema(const std::string& word) { return word == "END_SCHEMA" || word == "END_SCHEMA;"; }
+bool endsSchema(const std::string& word) {
+  return support::equalsIgnoringCase(word, "END_SCHEMA") ||
+         support::equalsIgnoringCase(word, "END_SCHEMA;");
+}
 
 // A top-level word that starts nothing is dropped. Said when that loses
-// something: a declaration keyword in small letters (its declaration is
-// skipped word by word) or a second SCHEMA (its declarations join the first).
+// something: a second SCHEMA (its declarations join the first).
 void droppedWord() {
   if (endsSchema(g_token)) {
     g_machineNotes.schemaEnded = true;
     return;
   }
-  if (tokenIs("SCHEMA")) g_machineNotes.schemaEnded = false;
-  const std::string capitals = support::upperCase(g_token);
-  if ((capitals == "TYPE" || capitals == "ENTITY") && !tokenIs(capitals.c_str())) {
+  if (tokenIs("SCHEMA")) {
+    g_machineNotes.schemaEnded = false;
     reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
-                    quoted(g_token) + " does not start a declaration" + keywordHint(g_token) +
-                        "; the words up to the next declaration are skipped.");
-  } else if (capitals == "SCHEMA") {
-    reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
-                    "A second schema begins here" + keywordHint(g_token) +
-                        "; its declarations are added to the schema " + quoted(g_machineNotes.schemaName) + ".");
+                    "A second schema begins here; its declarations are added to the schema " + quoted(g_machineNotes.schemaName) + ".");
   }
 }
 

@@ -11,6 +11,7 @@
 #include "compiler/parser/machine_support.h"
 #include "compiler/parser/machines.h"
 #include "compiler/parser/parse_state.h"
+#include "support/text.h"
 
 namespace {
 
@@ -66,8 +67,12 @@ void wordBeforeList() {
 bool wordsBeforeListRead(const char* expected, const char* what) {
   std::vector<std::string> words;
   words.swap(g_machineNotes.wordsBeforeList);
-  if (expected == nullptr ? words.empty() : words.size() == 1 && words[0] == expected) return true;
-  if (words.size() == 3 && words[0] == "BASED_ON" && words[2] == "WITH") {
+  if (expected == nullptr ? words.empty()
+                          : words.size() == 1 && support::equalsIgnoringCase(words[0], expected)) {
+    return true;
+  }
+  if (words.size() == 3 && support::equalsIgnoringCase(words[0], "BASED_ON") &&
+      support::equalsIgnoringCase(words[2], "WITH")) {
     reportProblem(Severity::Warning, std::string(what) + " BASED_ON " + quoted(words[1]) +
                                          ": the dictionary holds only the items listed after WITH.");
     return true;
@@ -118,7 +123,7 @@ bool noListRead(const char* what) {
   std::vector<std::string> words;
   words.swap(g_machineNotes.wordsBeforeList);
   if (words.empty()) return true;
-  if (words.size() == 2 && words[0] == "BASED_ON") {
+  if (words.size() == 2 && support::equalsIgnoringCase(words[0], "BASED_ON")) {
     reportProblem(Severity::Warning, std::string(what) + " BASED_ON " + quoted(words[1]) +
                                          " adds no items: the dictionary holds none.");
     return true;
@@ -183,7 +188,8 @@ void underlyingWord(unsigned char c) {
     if (readElementFlag()) return;
     if (tokenIs("EXTENSIBLE") || tokenIs("GENERIC_ENTITY")) {
       reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
-                      g_token + " is not recorded in the dictionary; the type is read without it.");
+                      support::upperCase(g_token) +
+                          " is not recorded in the dictionary; the type is read without it.");
       emptyToken();
       g_declState = kBeforeUnderlying;
       return;

@@ -105,14 +105,6 @@ std::string expectedDomainKind(const rt::TypeExpr* type) {
   }
 }
 
-// True when `name` is the keyword of the simple type `kind` ("string" for
-// "string_type") in other letters than capitals.
-bool keywordWrittenSmall(const std::string& name, const std::string& kind) {
-  const std::string capitals = support::upperCase(name);
-  const std::string keyword = support::upperCase(kind.substr(0, kind.find('_')));
-  return capitals != name && capitals == keyword && kind.size() == keyword.size() + 5;
-}
-
 const char* attributeEntity(rt::AttrKind kind) {
   switch (kind) {
     case rt::AttrKind::Explicit: return "explicit_attribute";
@@ -140,9 +132,8 @@ TEST_P(CorpusCompileTest, DictionaryHoldsWhatTheSourceDeclares) {
   ASSERT_NE(model, 0);
 
   std::string errors;
-  std::string warnings;
   for (const SourceProblem& d : g_diagnostics) {
-    (d.severity == Severity::Error ? errors : warnings) += describeDiagnostics({d});
+    if (d.severity == Severity::Error) errors += describeDiagnostics({d});
   }
   EXPECT_EQ(errors, "") << file;
 
@@ -235,13 +226,6 @@ TEST_P(CorpusCompileTest, DictionaryHoldsWhatTheSourceDeclares) {
       } else {
         expected = expectedDomainKind(a->domain);
         if (expected == "other") continue;
-      }
-      // A simple type keyword written in small letters is a name to the
-      // compiler (keywords are case-sensitive), reported as never declared.
-      if (typeOf(domain) == "named_type" && keywordWrittenSmall(textAttribute(domain, "name"), expected)) {
-        EXPECT_NE(warnings.find("(keywords are written in capitals: "), std::string::npos)
-            << file << where;
-        continue;
       }
       if (typeOf(domain) != expected) {
         missing += " " + e->name + "." + a->name + " domain " + typeOf(domain) + " instead of " +

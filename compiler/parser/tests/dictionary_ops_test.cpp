@@ -271,14 +271,14 @@ const TypeKeywordCase kTypeKeywordCases[] = {
     {"LOGICAL", createSimpleType, "#1 logical_type"},
     {"BOOLEAN", createSimpleType, "#1 boolean_type"},
     {"NUMBER", createSimpleType, "#1 number_type"},
-    {"integer", createSimpleType, ""},
+    {"integer", createSimpleType, "#1 integer_type"},
     {"LIST", createSimpleType, ""},
     {"ARRAY", createAggregationType, "#1 array_type unique_flag=F sparse=F"},
     {"LIST", createAggregationType, "#1 list_type unique_flag=F"},
     {"SET", createAggregationType, "#1 set_type"},
     {"BAG", createAggregationType, "#1 bag_type"},
     {"INTEGER", createAggregationType, ""},
-    {"Set", createAggregationType, ""},
+    {"Set", createAggregationType, "#1 set_type"},
 };
 
 class TypeKeywordTest : public ::testing::TestWithParam<TypeKeywordCase> {};
@@ -444,7 +444,7 @@ TEST(DictionaryOpsTest, NamesMeetWithoutRegardToCaseAndUndeclaredOnesAreReported
   token("never");
   referenceNamedType();
   at(6, 4);
-  token("real");  // not the keyword
+  token("real");  // a reference, where a simple type is not looked for
   referenceNamedType();
 
   reportUndeclaredTypes();
@@ -455,8 +455,8 @@ TEST(DictionaryOpsTest, NamesMeetWithoutRegardToCaseAndUndeclaredOnesAreReported
             "5:20 warning: 'shape' is declared as 'Shape'; the declared name is used.\n"
             "3:4 warning: The type 'never' is referenced but never declared.\n"
             "4:20 warning: The entity 'Part' is referenced but never declared.\n"
-            "6:4 warning: The type 'real' is referenced but never declared (keywords are "
-            "written in capitals: REAL).\n");
+            "6:4 warning: The type 'real' is referenced but never declared (REAL is a reserved "
+            "word of EXPRESS).\n");
 }
 
 // The first named type of that name (letter case ignored) in the model, by a

@@ -203,13 +203,13 @@ const EntityCase kEntityCases[] = {
      "8:3 warning: Expected ';' after the attribute type; the text up to the next ';' is "
      "skipped.\n",
      false},
-    {"a keyword in small letters is named in the error it causes",
-     "ENTITY p;\n  x : LIST [1:?] of INTEGER;\nEND_ENTITY;",
+    {"a reserved word in small letters where the parser cannot read it is named as one",
+     "ENTITY p;\n  x : LIST [1:?] for INTEGER;\nEND_ENTITY;",
      "#2 entity_definition name='p' supertypes=() attributes=(#3) uniqueness_rules=()" FLAGS
      "#3 explicit_attribute name='x' domain=#4 optional_flag=F\n"
      "#4 list_type lower=1 unique_flag=F\n",
-     "3:18 error: Expected OF after an aggregation type, not 'of' (keywords are written in "
-     "capitals: OF); the rest of the source is ignored.\n",
+     "3:18 error: Expected OF after an aggregation type, not 'for' (FOR is a reserved word of "
+     "EXPRESS); the rest of the source is ignored.\n",
      true},
     {"ABSTRACT alone",
      "ENTITY a ABSTRACT;\n  x : a;\nEND_ENTITY;",

@@ -83,15 +83,15 @@ const NameCase kNameCases[] = {
      {"#5 explicit_attribute name='keeper' domain=#2 optional_flag=F"},
      "4:25 warning: 'Keeper' is declared as 'keeper'; the declared name is used.\n"},
     {"names that are never declared, entities too",
-     "ENTITY a SUBTYPE OF (b);\n  c : Missing;\n  d : real;\nINVERSE\n  e : SET OF holder FOR f;\n"
+     "ENTITY a SUBTYPE OF (b);\n  c : Missing;\n  d : generic;\nINVERSE\n  e : SET OF holder FOR f;\n"
      "END_ENTITY;",
-     {"entity_definition a", "entity_definition b", "named_type Missing", "named_type real",
+     {"entity_definition a", "entity_definition b", "named_type Missing", "named_type generic",
       "entity_definition holder"},
      {},
      "2:22 warning: The entity 'b' is referenced but never declared.\n"
      "3:7 warning: The type 'Missing' is referenced but never declared.\n"
-     "4:7 warning: The type 'real' is referenced but never declared (keywords are written in "
-     "capitals: REAL).\n"
+     "4:7 warning: The type 'generic' is referenced but never declared (GENERIC is a reserved "
+     "word of EXPRESS).\n"
      "6:14 warning: The entity 'holder' is referenced but never declared.\n"},
 };
 
