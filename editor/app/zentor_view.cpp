@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "contract/step_toolkit.h"
@@ -14,6 +15,7 @@
 #include "editor/dialogs/property_dlg.h"
 #include "editor/dialogs/synonyms_dlg.h"
 #include "editor/library/attribute_reads.h"
+#include "editor/library/class_deletion.h"
 #include "editor/library/class_records.h"
 #include "editor/library/class_tree.h"
 #include "editor/library/library_file.h"
@@ -289,14 +291,37 @@ void CZentorView::OnFunctionalViews() {
   dialog.DoModal();
 }
 
+// A class item goes with its whole branch, from the tree and the model,
+// once the user agrees; the root item is refused.
 void CZentorView::OnDeleteElement() {
   const fw::TreeItem selected = m_tree.GetSelectedItem();
   if (selected == 0) return;
-  if (m_tree.GetParentItem(selected) != 0) {
-    m_tree.DeleteItem(selected);  // the tree only: the model keeps the class
-  } else {
+  const fw::TreeItem parent = m_tree.GetParentItem(selected);
+  if (parent == 0) {
     warn(this, "Piss off");
+    return;
   }
+  const auto bsu = static_cast<SdaiInstance>(m_tree.GetItemData(selected));
+  const auto parentData = static_cast<SdaiInstance>(m_tree.GetItemData(parent));
+  const ClassBranch branch = classBranch(bsu, m_tree.GetParentItem(parent) == 0 ? 0 : parentData);
+  const std::string question = "Delete the class " + textAttr(bsu, "code") + " and its " +
+                               std::to_string(branch.subclassCount()) + " subclasses?";
+  if (fw::ShowMessageBox(this, question, std::nullopt, fw::mb::YesNo | fw::mb::IconQuestion) != fw::IdYes) return;
+  const std::set<SdaiInstance> removed = deleteClassBranch(branch);
+  m_tree.DeleteItem(selected);
+  // The same class_BSU may stand elsewhere in the tree (a class of two superclasses).
+  std::vector<fw::TreeItem> stale;
+  std::vector<fw::TreeItem> pending{m_tree.GetRootItem()};
+  while (!pending.empty()) {
+    const fw::TreeItem item = pending.back();
+    pending.pop_back();
+    for (fw::TreeItem child = m_tree.GetChildItem(item); child != 0; child = m_tree.GetNextSiblingItem(child)) {
+      if (removed.count(static_cast<SdaiInstance>(m_tree.GetItemData(child))) != 0) stale.push_back(child);
+      else pending.push_back(child);
+    }
+  }
+  for (const fw::TreeItem item : stale) m_tree.DeleteItem(item);
+  m_tree.SetFocus();
 }
 
 // The view gives no answer to the end of the edit, so the old label stays.

@@ -1,6 +1,7 @@
 // class_records.cpp - class records through the SDAI runtime.
 #include "editor/library/class_records.h"
 
+#include "editor/library/attribute_reads.h"
 #include "editor/library/library_state.h"
 
 SdaiSchemaInstance GetSchemaInstance(const std::string& schemaName) {
@@ -48,4 +49,11 @@ SdaiInstance GetClassOfBsu(SdaiInstance bsu) {
   sdaiGetAggrByIterator(it, sdaiINSTANCE, &found);
   sdaiDeleteIterator(it);
   return found;
+}
+
+bool namesUsedElsewhere(SdaiModel model, SdaiInstance except, SdaiInstance names) {
+  for (const char* entity : {"class_and_property_elements", "library_in_standard_format"})
+    for (SdaiInstance user : instancesOf(sdaiGetEntityExtentBN(model, entity)))
+      if (user != 0 && user != except && instanceAttr(user, "names") == names) return true;
+  return false;
 }

@@ -30,3 +30,7 @@ SdaiInstance CreateComponentClass(SdaiInstance superclassBsu, const std::string&
 
 // The class a class_BSU identifies (the first member of its definition), or 0.
 SdaiInstance GetClassOfBsu(SdaiInstance bsu);
+
+// Whether an element or library of model other than `except` uses the
+// item_names instance names.
+bool namesUsedElsewhere(SdaiModel model, SdaiInstance except, SdaiInstance names);

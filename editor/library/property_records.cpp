@@ -32,14 +32,6 @@ bool listedByAnotherClass(SdaiModel model, SdaiInstance except, SdaiInstance pro
   return false;
 }
 
-// Whether an element or library of the model other than `except` uses names.
-bool namesUsedElsewhere(SdaiModel model, SdaiInstance except, SdaiInstance names) {
-  for (const char* entity : {"class_and_property_elements", "library_in_standard_format"})
-    for (SdaiInstance user : membersOf(sdaiGetEntityExtentBN(model, entity)))
-      if (user != except && instanceAttr(user, "names") == names) return true;
-  return false;
-}
-
 std::string runtimeRefusal(const char* what, SdaiErrorCode code) {
   return std::string("The property could not be ") + what + ": the SDAI runtime refused it (error " +
          std::to_string(code) + ").";
@@ -101,14 +93,19 @@ std::string removeClassProperty(SdaiInstance classBsu, SdaiInstance propertyBsu)
   const SdaiErrorCode removed = RemoveItemFromAggregate(0, list, sdaiINSTANCE, propertyBsu);
   if (removed != sdaiNO_ERR) return runtimeRefusal("removed", removed);
 
+  removePropertyIfUnused(propertyBsu, cls);
+  return "";
+}
+
+bool removePropertyIfUnused(SdaiInstance propertyBsu, SdaiInstance exceptClass) {
   const SdaiModel model = sdaiGetInstanceModel(propertyBsu);
-  if (listedByAnotherClass(model, cls, propertyBsu)) return "";
-  if (!membersOf(aggregateAttr(propertyBsu, "referenced_by")).empty()) return "";
+  if (listedByAnotherClass(model, exceptClass, propertyBsu)) return false;
+  if (!membersOf(aggregateAttr(propertyBsu, "referenced_by")).empty()) return false;
   for (SdaiInstance element : membersOf(aggregateAttr(propertyBsu, "definition"))) {
     const SdaiInstance names = instanceAttr(element, "names");
     if (names != 0 && !namesUsedElsewhere(model, element, names)) sdaipiRemoveInstance(names);
     sdaipiRemoveInstance(element);
   }
   sdaipiRemoveInstance(propertyBsu);
-  return "";
+  return true;
 }

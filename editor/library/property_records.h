@@ -37,3 +37,8 @@ std::string addClassProperty(SdaiInstance classBsu, const std::string& name, con
 // and the element's item_names (unless something else uses it) are deleted.
 // Returns "" when it was removed, else what the user is told.
 std::string removeClassProperty(SdaiInstance classBsu, SdaiInstance propertyBsu);
+
+// Deletes the property_BSU with its element and the element's item_names
+// (unless something else uses them) when no class but exceptClass lists it
+// and no content item refers to it; true when it was deleted.
+bool removePropertyIfUnused(SdaiInstance propertyBsu, SdaiInstance exceptClass = 0);

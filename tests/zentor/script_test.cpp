@@ -186,12 +186,13 @@ const ScriptCase kScripts[] = {
                                       "        \"By Shift F10\" image=1/2",
                                   }))
            << r.out;
-       // the 25 instances read, and three classes added; the deleted branch
-       // is still written, the labels typed never are
-       expectReadBack(f, "edited.stp", 25 + 3 * 3);
+       // the 25 instances read and three classes added, less the deleted
+       // branch: Solid and Small cube with three records each, Cube, Sphere
+       // and Solid view with two
+       expectReadBack(f, "edited.stp", 25 + 3 * 3 - (2 * 3 + 3 * 2));
        const std::string written = f.read("edited.stp");
-       EXPECT_TRUE(holds(written, "=CLASS_BSU('Solid','1',")) << written;
-       EXPECT_TRUE(holds(written, "=CLASS_BSU('Small cube','',")) << written;
+       for (const char* gone : {"'Solid'", "'Small cube'", "'Cube'", "'Sphere'", "'Solid view'"})
+         EXPECT_FALSE(holds(written, gone)) << gone << "\n" << written;
        EXPECT_TRUE(holds(written, "=CLASS_BSU('By Shift F10','3',")) << written;
        EXPECT_FALSE(holds(written, "Renamed") || holds(written, "Globe") || holds(written, "Never"))
            << written;
@@ -203,7 +204,10 @@ const ScriptCase kScripts[] = {
      }},
     {"load_cycle.txt", copyLibraries, {}},
     {"exit_after_export.txt", {},
-     [](const WorkFolder& f, const RunResult&) { expectReadBack(f, "parts.stp", 6 + 3); }},
+     [](const WorkFolder& f, const RunResult&) {
+       expectReadBack(f, "parts.stp", 6 + 3);
+       expectReadBack(f, "emptied.stp", 6);
+     }},
     {"synonyms.txt", {},
      [](const WorkFolder& f, const RunResult&) {
        expectReadBack(f, "lib.stp", 6 + 2 * 3);
