@@ -80,7 +80,8 @@ enum class NotifyCode {
   RightClick,        // before the context menu; set handled to suppress it
   BeginLabelEdit,    // set handled to refuse the edit
   EndLabelEdit,      // text is the typed label (textValid false on cancel);
-                     // set result to 1 to accept the text, else it is discarded
+                     // set result to 1 to accept the text, else it is discarded;
+                     // set handled with result 0 to keep the edit open
   ItemExpanded,
 };
 

@@ -13,7 +13,9 @@
 // - EditLabel opens an in-place EditControl holding the label. Enter (or
 //   losing the focus) ends the edit and Escape cancels it; either way the
 //   parent gets EndLabelEdit with the typed text (textValid false on cancel),
-//   and the label changes only when the parent sets result to 1.
+//   and the label changes only when the parent sets result to 1; a parent
+//   that sets handled and leaves result 0 refuses the text and the edit
+//   stays open with it.
 // - A right click sends RightClick to the parent and, unless that is
 //   handled, OnContextMenu(tree, screen point) to the parent chain; the
 //   selection does not change.

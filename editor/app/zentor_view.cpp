@@ -324,10 +324,47 @@ void CZentorView::OnDeleteElement() {
   m_tree.SetFocus();
 }
 
-// The view gives no answer to the end of the edit, so the old label stays.
 void CZentorView::OnEditName() {
   const fw::TreeItem selected = m_tree.GetSelectedItem();
   if (selected != 0) m_tree.EditLabel(selected);
+}
+
+// The typed label, once the edit ends with Enter: the class's code on a class
+// item, the library's preferred name on the root item. A code that is empty
+// or that another class of the library has with the same version is refused,
+// and the edit stays open with it.
+void CZentorView::OnEndLabelEdit(fw::Notification& n) {
+  if (!n.textValid) return;  // Escape
+  const auto item = static_cast<fw::TreeItem>(n.item);
+  const auto data = static_cast<SdaiInstance>(m_tree.GetItemData(item));
+  if (m_tree.GetParentItem(item) == 0) {
+    SdaiInstance names = instanceAttr(g_library, "names");
+    if (names == 0) {
+      names = sdaiCreateInstanceBN(g_libraryModel, "item_names");
+      sdaiPutAttrBN(g_library, "names", sdaiINSTANCE, names);
+    }
+    if (textAttr(names, "preferred_name") != n.text)
+      sdaiPutAttrBN(names, "preferred_name", sdaiSTRING, n.text.c_str());
+    n.result = 1;
+    return;
+  }
+  const std::string refusal = classCodeRefusal(data, n.text);
+  if (!refusal.empty()) {
+    warn(this, refusal);
+    n.handled = true;  // result 0: the edit stays open
+    return;
+  }
+  if (textAttr(data, "code") != n.text) sdaiPutAttrBN(data, "code", sdaiSTRING, n.text.c_str());
+  n.result = 1;
+  // Other items of the same class_BSU (a class of two superclasses) show the new code too.
+  std::vector<fw::TreeItem> pending{m_tree.GetRootItem()};
+  while (!pending.empty()) {
+    const fw::TreeItem at = pending.back();
+    pending.pop_back();
+    if (at != item && static_cast<SdaiInstance>(m_tree.GetItemData(at)) == data) m_tree.SetItemText(at, n.text);
+    for (fw::TreeItem child = m_tree.GetChildItem(at); child != 0; child = m_tree.GetNextSiblingItem(child))
+      pending.push_back(child);
+  }
 }
 
 // Only a class item has synonyms; on the root item nothing opens.
@@ -400,6 +437,7 @@ const fw::CommandTable& CZentorView::commandTable() const {
           fw::onCommand(IdLibraryCompile, &CZentorView::OnLibraryCompile),
           fw::onUpdate(IdLibraryCompile, &CZentorView::OnUpdateLibraryCompile),
           fw::onCommand(IdCompiling, &CZentorView::OnCompiling),
+          fw::onNotify(zentor::IdcClassTree, fw::NotifyCode::EndLabelEdit, &CZentorView::OnEndLabelEdit),
           fw::onCommand(fw::cmd::FilePrint, &fw::View::OnFilePrint),
           fw::onCommand(fw::cmd::FilePrintDirect, &fw::View::OnFilePrintDirect),
           fw::onCommand(fw::cmd::FilePrintPreview, &fw::View::OnFilePrintPreview),

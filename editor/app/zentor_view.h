@@ -65,6 +65,7 @@ private:
   void OnAddElement();
   void OnDeleteElement();
   void OnEditName();
+  void OnEndLabelEdit(fw::Notification& n);
   void OnSynonyms();
   void OnFunctionalViews();
   void OnElementProperties();

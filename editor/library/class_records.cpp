@@ -57,3 +57,14 @@ bool namesUsedElsewhere(SdaiModel model, SdaiInstance except, SdaiInstance names
       if (user != 0 && user != except && instanceAttr(user, "names") == names) return true;
   return false;
 }
+
+std::string classCodeRefusal(SdaiInstance classBsu, const std::string& code) {
+  if (code.empty()) return "Enter the class's name: a class cannot have an empty one.";
+  const std::string version = textAttr(classBsu, "version");
+  for (SdaiInstance other : instancesOf(sdaiGetEntityExtentBN(sdaiGetInstanceModel(classBsu), "class_BSU"))) {
+    if (other != 0 && other != classBsu && textAttr(other, "code") == code && textAttr(other, "version") == version)
+      return "The library already has a class " + code + " of version " + (version.empty() ? "\"\"" : version) +
+             ": enter another name.";
+  }
+  return "";
+}

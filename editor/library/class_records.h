@@ -34,3 +34,7 @@ SdaiInstance GetClassOfBsu(SdaiInstance bsu);
 // Whether an element or library of model other than `except` uses the
 // item_names instance names.
 bool namesUsedElsewhere(SdaiModel model, SdaiInstance except, SdaiInstance names);
+
+// Why classBsu cannot take code as its new code, or "" when it can: an empty
+// code, or one that another class_BSU of its model has with the same version.
+std::string classCodeRefusal(SdaiInstance classBsu, const std::string& code);

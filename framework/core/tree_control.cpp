@@ -327,6 +327,13 @@ void TreeControl::finishLabelEdit(bool cancel) {
   end.textValid = !cancel;
   if (!cancel) end.text = m_edit->GetWindowText();
   notifyParent(end);
+  // A text the parent refuses (handled, result 0) keeps the edit open with
+  // what was typed, for another try.
+  if (!cancel && end.handled && end.result == 0 && node(item) && m_edit && m_edit->HasWindow()) {
+    m_editItem = item;
+    m_edit->SetFocus();
+    return;
+  }
   if (!cancel && end.result != 0 && node(item)) SetItemText(item, end.text);
   // The editor may be running its own key handling: keep the object alive
   // until the next edit or the tree's end.

@@ -27,6 +27,7 @@ public:
     if (n.code == NotifyCode::EndLabelEdit) {
       labels.push_back(n.textValid ? n.text : "<cancelled>");
       if (acceptLabels) n.result = 1;
+      if (refuseLabels) n.handled = true;
     }
     return true;
   }
@@ -38,6 +39,7 @@ public:
   std::vector<std::string> labels;
   bool swallowKeys = false;
   bool acceptLabels = false;
+  bool refuseLabels = false;  // handled with result 0: the edit stays open
   bool menuAsked = false;
   Point menuPoint;
 };
@@ -392,6 +394,30 @@ TEST_F(TreeFixture, TypedLabelIsDiscardedUnlessTheOwnerAcceptsIt) {
     EXPECT_EQ(parent.labels, std::vector<std::string>{c.reported});
     tree.SetItemText(a, "A");
   }
+}
+
+// A refused text keeps the edit open with it, whether Enter or the loss of
+// the focus ended it; the next text taken ends the edit.
+TEST_F(TreeFixture, RefusedLabelKeepsTheEditOpenWithTheTypedText) {
+  parent.refuseLabels = true;
+  EditControl* edit = tree.EditLabel(a);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(edit->userSetText("clash"));
+  dispatchInput(keyDown(edit, key::Return));
+  EXPECT_EQ(tree.GetEditControl(), edit);
+  EXPECT_EQ(edit->GetWindowText(), "clash");
+  EXPECT_TRUE(tree.EndEditLabelNow(false));  // as when the edit loses the focus
+  EXPECT_EQ(tree.GetEditControl(), edit);
+  EXPECT_EQ(tree.GetItemText(a), "A");
+  parent.refuseLabels = false;
+  parent.acceptLabels = true;
+  EXPECT_TRUE(edit->userSetText("taken"));
+  dispatchInput(keyDown(edit, key::Return));
+  EXPECT_EQ(tree.GetEditControl(), nullptr);
+  EXPECT_EQ(tree.GetItemText(a), "taken");
+  EXPECT_EQ(parent.labels, (std::vector<std::string>{"clash", "clash", "taken"}));
+  parent.acceptLabels = false;
+  tree.SetItemText(a, "A");
 }
 
 TEST_F(TreeFixture, RightClickAsksTheParentForAContextMenuWithoutSelecting) {

@@ -253,9 +253,21 @@ public:
         if (!e.IsEditCancelled()) edit->SetWindowText(e.GetLabel().utf8_string());
         // The widget is finishing its own editor: nothing may touch its
         // items or its editor until it is done.
-        SyncScope widgetBusy(m_widgetEnding);
-        tree().EndEditLabelNow(e.IsEditCancelled());
+        {
+          SyncScope widgetBusy(m_widgetEnding);
+          tree().EndEditLabelNow(e.IsEditCancelled());
+        }
+        // A refused text keeps the neutral edit open: the widget's editor
+        // stays too (a veto), or opens again once it has gone (a focus
+        // change ends it whatever the veto).
+        if (tree().GetEditControl() != nullptr) {
+          e.Veto();
+          m_reopenEdit.StartOnce(20);
+        }
       }
+    });
+    m_reopenEdit.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (tree().GetEditControl() != nullptr && ctrl()->GetEditControl() == nullptr) beginEdit();
     });
   }
   static long styleOf(const Window& w) {
@@ -445,6 +457,14 @@ private:
       SyncScope scope(m_syncing);
       ctrl()->EditLabel(it->second);
     }
+    // The editor opens on the neutral edit's text (the label, or a refused
+    // text typed before).
+    if (wxTextCtrl* text = ctrl()->GetEditControl()) {
+      if (EditControl* edit = tree().GetEditControl()) {
+        text->ChangeValue(u8(edit->GetWindowText()));
+        text->SelectAll();
+      }
+    }
     bindEditor();
   }
 
@@ -479,6 +499,7 @@ private:
   bool m_widgetEnding = false;
   TreeItem m_userEditItem = 0;
   wxTimer m_startEdit;
+  wxTimer m_reopenEdit;
   wxTimer m_resync;
   int m_resyncTries = 0;
 };

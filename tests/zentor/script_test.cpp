@@ -180,10 +180,10 @@ const ScriptCase kScripts[] = {
     {"tree_editing.txt", copyLibraries,
      [](const WorkFolder& f, const RunResult& r) {
        EXPECT_EQ(lastTree(r.out), (std::vector<std::string>{
-                                      "  \"Shapes\" image=0/0 expanded",
+                                      "  \"Shape library\" image=0/0 expanded",
                                       "    \"Lonely\" image=1/2 expanded",
-                                      "      \"By menu key\" image=1/2 expanded selected",
-                                      "        \"By Shift F10\" image=1/2",
+                                      "      \"By menu key\" image=1/2 expanded",
+                                      "        \"Shift F10 class\" image=1/2 selected",
                                   }))
            << r.out;
        // the 25 instances read and three classes added, less the deleted
@@ -193,9 +193,11 @@ const ScriptCase kScripts[] = {
        const std::string written = f.read("edited.stp");
        for (const char* gone : {"'Solid'", "'Small cube'", "'Cube'", "'Sphere'", "'Solid view'"})
          EXPECT_FALSE(holds(written, gone)) << gone << "\n" << written;
-       EXPECT_TRUE(holds(written, "=CLASS_BSU('By Shift F10','3',")) << written;
-       EXPECT_FALSE(holds(written, "Renamed") || holds(written, "Globe") || holds(written, "Never"))
-           << written;
+       // the labels typed and taken; none refused or cancelled
+       EXPECT_TRUE(holds(written, "=CLASS_BSU('Shift F10 class','3',")) << written;
+       EXPECT_TRUE(holds(written, "=ITEM_NAMES('Shape library',$,$);")) << written;
+       for (const char* never : {"CLASS_BSU('By Shift F10'", "Alone", "Never", "'Shapes'"})
+         EXPECT_FALSE(holds(written, never)) << never << "\n" << written;
      }},
     {"load_failures.txt", copyLibraries,
      [](const WorkFolder& f, const RunResult& r) {
