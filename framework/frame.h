@@ -125,7 +125,7 @@ public:
 
   // Standard handlers. The help commands (F1, Help Topics, context help)
   // show the program's help window: a message box naming the program's own
-  // menu commands and where the README is.
+  // menu commands, then the program's guide (Resources::helpText).
   void OnViewToolbar();
   void OnViewStatusBar();
   void OnUpdateControlBarMenu(CommandUI* ui);

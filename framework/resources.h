@@ -107,6 +107,9 @@ struct Resources {
   std::map<unsigned, BitmapResource> icons;
   std::map<unsigned, DialogTemplate> dialogs;
   StringTable strings;
+  // The program's guide, shown in its help window below the list of its
+  // commands; compiled into the program (help/).
+  std::string helpText;
 
   const MenuResource* findMenu(unsigned id) const;
   const AcceleratorTable* findAccelerators(unsigned id) const;

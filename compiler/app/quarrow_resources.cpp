@@ -8,6 +8,8 @@
 
 #include "compiler/res/quarrow_icon.xpm"
 
+extern const char kQuarrowHelpText[];  // help/quarrow.txt
+
 namespace {
 
 using namespace fw;
@@ -61,6 +63,7 @@ Resources buildResources() {
   resources.icons[quarrow::IdrMainFrame] = BitmapResource{32, 32, 16, quarrow_icon_xpm};
   resources.dialogs[quarrow::IddAboutBox] = aboutBoxTemplate("Quarrow", "1.0");
   resources.strings = mainStrings();
+  resources.helpText = kQuarrowHelpText;
   return resources;
 }
 

@@ -18,6 +18,8 @@
 #include "editor/res/class_tree.xpm"
 #include "editor/res/zentor_icon.xpm"
 
+extern const char kZentorHelpText[];  // help/zentor.txt
+
 namespace {
 
 using namespace fw;
@@ -53,6 +55,14 @@ MenuResource classMenu() {
   }};
 }
 
+// The standard table and F1 for help; Insert, Delete and F2 act on the class
+// tree (the view's keys).
+AcceleratorTable mainAccelerators() {
+  AcceleratorTable table = standardAccelerators();
+  table.push_back({0, key::F1, cmd::Help});
+  return table;
+}
+
 StringTable mainStrings() {
   StringTable strings{
       {IdrMainFrame, documentTemplateString("Zentor")},
@@ -67,7 +77,7 @@ Resources buildResources() {
   Resources resources;
   resources.menus[IdrMainFrame] = mainMenu();
   resources.menus[IdrClassMenu] = classMenu();
-  resources.accelerators[IdrMainFrame] = standardAccelerators();  // the editor's commands have none
+  resources.accelerators[IdrMainFrame] = mainAccelerators();
   resources.toolbars[IdrMainFrame] = standardToolbar();
   resources.icons[IdrMainFrame] = BitmapResource{32, 32, 16, zentor_icon_xpm};
   resources.bitmaps[IdbClassTree] = BitmapResource{92, 21, 16, class_tree_xpm};
@@ -86,6 +96,7 @@ Resources buildResources() {
   resources.dialogs[IddNoExternalModelWarning] = noExternalModelWarningTemplate();
   resources.dialogs[IddExternalItems] = externalItemsDialogTemplate();
   resources.strings = mainStrings();
+  resources.helpText = kZentorHelpText;
   return resources;
 }
 

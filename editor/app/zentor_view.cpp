@@ -393,6 +393,22 @@ bool CZentorView::PreTranslateMessage(fw::Message& message) {
       edit->SendMessage(message);
       return true;
     }
+    // While a label is edited F1 is the edit's (which ignores it), not help;
+    // Insert, Delete and F2 reach the edit as every other key does.
+    if (edit != nullptr && message.key == fw::key::F1 && message.modifiers == 0) return true;
+    // On the tree: Insert adds a class below the selected item, Delete
+    // deletes it (F2, the label edit, is the tree's own).
+    if (edit == nullptr && message.target == &m_tree && message.modifiers == 0 &&
+        m_tree.GetSelectedItem() != 0) {
+      if (message.key == fw::key::Insert) {
+        OnAddElement();
+        return true;
+      }
+      if (message.key == fw::key::Delete) {
+        OnDeleteElement();
+        return true;
+      }
+    }
     // Shift+F10 asks for the context menu, as the Menu key does.
     if (edit == nullptr && message.target == &m_tree && message.key == fw::key::F10 &&
         message.modifiers == fw::accel::Shift) {

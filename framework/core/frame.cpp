@@ -16,14 +16,6 @@ namespace fw {
 namespace {
 constexpr int ToolBarHeight = 28;
 
-// Where the sources' README is, as the build saw it.
-const char* readmePath() {
-#ifdef FW_README_PATH
-  return FW_README_PATH;
-#else
-  return "";
-#endif
-}
 constexpr int StatusBarHeight = 20;
 
 std::string firstLine(const std::string& text) {
@@ -295,8 +287,7 @@ std::string FrameWindow::helpText() const {
     }
   };
   list(m_menu.popups, "");
-  text += "\nThe README.md of its sources tells how to use it, on screen, with scripts and from the command line";
-  text += std::string(readmePath()).empty() ? ".\n" : ":\n" + std::string(readmePath()) + "\n";
+  if (app && !app->resources().helpText.empty()) text += "\n" + app->resources().helpText;
   return text;
 }
 

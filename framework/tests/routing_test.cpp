@@ -198,14 +198,15 @@ TEST(Layout, ViewFillsTheSpaceBetweenTheBars) {
 namespace {
 
 // The help commands show a help window naming the program's own commands
-// and the README, not nothing.
-TEST(Help, HelpCommandsNameTheProgramsCommandsAndTheReadme) {
+// and the guide the program carries, not nothing and no file of the build.
+TEST(Help, HelpCommandsNameTheProgramsCommandsAndItsGuide) {
   auto run = runScript("messagebox ok\ncommand " + std::to_string(fw::cmd::HelpFinder) + "\n");
   ASSERT_EQ(run.status, 0) << run.transcript;
   for (const char* text : {"Sample is used through its menus. Its own commands:", "  Sample > Start",
-                           "  Sample > Build tree", "README.md", "caption \"Sample Help\""})
+                           "  Sample > Build tree", "\\nSample builds a tree of items.\\n", "caption \"Sample Help\""})
     EXPECT_NE(run.transcript.find(text), std::string::npos) << text << "\n" << run.transcript;
   EXPECT_EQ(run.transcript.find("File > New"), std::string::npos) << "standard commands are not listed";
+  EXPECT_EQ(run.transcript.find("README"), std::string::npos) << run.transcript;
 }
 
 TEST(PrintSetup, PrintSetupAsksForThePageSetupNotThePrintDialog) {

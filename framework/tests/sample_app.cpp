@@ -44,6 +44,7 @@ const Resources& resources() {
         {IdStart, "Start the sample\nStart"},
     };
     addStandardStrings(r.strings);
+    r.helpText = "Sample builds a tree of items.\n";
 
     DialogTemplate about;
     about.caption = "About Sample";

@@ -199,6 +199,13 @@ const ScriptCase kScripts[] = {
        for (const char* never : {"CLASS_BSU('By Shift F10'", "Alone", "Never", "'Shapes'"})
          EXPECT_FALSE(holds(written, never)) << never << "\n" << written;
      }},
+    {"tree_keys.txt", copyLibraries,
+     [](const WorkFolder&, const RunResult& r) {
+       // the help window carries the program's guide, and no file of the build
+       EXPECT_TRUE(holds(r.out, "Zentor edits a parts library")) << r.out;
+       EXPECT_TRUE(holds(r.out, "caption \"Zentor Help\"")) << r.out;
+       EXPECT_FALSE(holds(r.out, "README")) << r.out;
+     }},
     {"load_failures.txt", copyLibraries,
      [](const WorkFolder& f, const RunResult& r) {
        // the failed reads left no model in the schema instance
