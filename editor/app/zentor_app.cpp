@@ -29,7 +29,7 @@ void CZentorApp::OnAppExit() {
     if (answer == fw::IdCancel) return;
     if (answer == fw::IdYes) {
       auto* view = dynamic_cast<CZentorView*>(GetMainWnd()->GetActiveView());
-      if (view == nullptr || !view->exportLibrary()) return;
+      if (view == nullptr || !view->saveLibrary()) return;
     }
   }
   fw::Application::OnAppExit();

@@ -1,6 +1,7 @@
 // zentor_view.cpp - the editor's commands, the class tree and its context menu.
 #include "editor/app/zentor_view.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -20,12 +21,15 @@
 #include "editor/library/class_tree.h"
 #include "editor/library/library_file.h"
 #include "editor/library/library_state.h"
+#include "framework/application.h"
+#include "framework/document.h"
 #include "framework/file_dialog.h"
 #include "framework/ids.h"
 #include "framework/menu.h"
 #include "framework/message_box.h"
 #include "framework/stdio_file.h"
 #include "framework/styles.h"
+#include "support/files.h"
 
 namespace {
 
@@ -44,6 +48,19 @@ std::string schemaProblem(SdaiInteger schema, std::string& schemaName) {
     return "The schema " + schemaName + " has no library_in_standard_format: choose another.";
   }
   return "";
+}
+
+// Whether New's Information dialog holds more than it offered: a name of the
+// user's or supplier data.
+bool typedIntoInformation(const CLibraryInfoDlg& d) {
+  if (d.m_strLibraryName != "New Library") return true;
+  for (const std::string* field :
+       {&d.m_strSupplierId, &d.m_strSupplierName, &d.m_strDescription, &d.m_strInternalLocation, &d.m_strStreetNumber,
+        &d.m_strStreet, &d.m_strPostalBox, &d.m_strTown, &d.m_strRegion, &d.m_strPostalCode, &d.m_strCountry,
+        &d.m_strFacsimile, &d.m_strTelephone, &d.m_strEmail, &d.m_strTelex}) {
+    if (!field->empty()) return true;
+  }
+  return false;
 }
 
 void warn(fw::Window* owner, const std::string& text) {
@@ -103,7 +120,10 @@ void CZentorView::OnLibraryNew() {
   sdaiPutAttrBN(names, "preferred_name", sdaiSTRING, dialog.m_strLibraryName.c_str());
 
   m_tree.InsertItem(dialog.m_strLibraryName, zentor::ImageLibrary, zentor::ImageLibrary, g_library);
-  markLibraryWritten();  // what New made is no unsaved work yet
+  // A library made of what the dialog offered is no unsaved work yet; one
+  // with a name or supplier data typed is.
+  if (!typedIntoInformation(dialog)) markLibraryWritten();
+  refreshTitle();
 }
 
 // ---- Load ---------------------------------------------------------------------------
@@ -112,9 +132,32 @@ void CZentorView::OnLibraryLoad() {
   fw::FileDialog dialog(true, "", "", fw::ofn::HideReadOnly | fw::ofn::OverwritePrompt, kLoadFilter,
                         this);
   if (dialog.DoModal() != fw::IdOk) return;
-  const std::string path = dialog.GetPathName();
+  loadLibrary(dialog.GetPathName());
+}
+
+// A file of the recent-file list is loaded as Load would load it; one that
+// can no longer be opened or read leaves the list.
+void CZentorView::OnOpenRecentFile(unsigned id) {
+  fw::RecentFileList& recent = fw::theApp()->recentFiles();
+  const unsigned index = id - fw::cmd::FileMruFirst;
+  if (index >= recent.entries().size()) return;
+  if (!loadLibrary(recent.entries()[index])) {
+    for (unsigned i = 0; i < recent.entries().size(); ++i)
+      if (recent.entries()[i] == recent.entries()[index]) {
+        recent.remove(i);
+        break;
+      }
+  }
+}
+
+void CZentorView::OnUpdateRecentFile(fw::CommandUI* ui) {
+  const unsigned index = ui->id() - fw::cmd::FileMruFirst;
+  ui->Enable(index < fw::theApp()->recentFiles().entries().size() && g_session != 0 && g_libraryModel == 0);
+}
+
+bool CZentorView::loadLibrary(const std::string& path) {
   std::unique_ptr<CStdioFile> file = openExchangeFile(path);
-  if (!file) return;
+  if (!file) return false;
 
   // A file that cannot be read or holds no library leaves nothing behind:
   // no model, no schema instance, no tree; New and Load stay enabled.
@@ -123,9 +166,11 @@ void CZentorView::OnLibraryLoad() {
       [](const char* schemaName) { return GetSchemaInstance(schemaName); });
   if (!read.ok()) {
     warn(this, read.error);
-    return;
+    return false;
   }
   g_libraryModel = read.model;
+  m_libraryFile = path;
+  fw::theApp()->recentFiles().add(path);
 
   const fw::Rect client = GetClientRect();
   createClassTree(fw::Rect{0, 0, client.Width(), client.Height()});
@@ -159,11 +204,13 @@ void CZentorView::OnLibraryLoad() {
     m_tree.SetFocus();
   }
   markLibraryWritten();  // what Load read is no unsaved work
+  refreshTitle();
   if (m_cycleCut != 0) {
     warn(this, "The superclasses in " + path + " run in a cycle: the class " +
                    textAttr(m_cycleCut, "code") +
                    " is not shown again below itself. The rest of the tree is shown.");
   }
+  return true;
 }
 
 // Each item is inserted below the item of the class above it on the path
@@ -188,14 +235,33 @@ int CZentorView::InsertClassItem(fw::TreeItem parentItem, SdaiInstance classBsu)
 
 // ---- export -------------------------------------------------------------------------
 
-void CZentorView::OnLibraryExport() { exportLibrary(); }
+void CZentorView::OnLibraryExport() { exportLibrary(ExportKind::Export); }
 
-bool CZentorView::exportLibrary() {
+// Save writes to the library's own file and asks for one only the first
+// time; Save As always asks. Both may replace that file.
+void CZentorView::OnFileSave() {
+  if (m_libraryFile.empty()) exportLibrary(ExportKind::SaveAs);
+  else writeLibrary(m_libraryFile, true);
+}
+
+void CZentorView::OnFileSaveAs() { exportLibrary(ExportKind::SaveAs); }
+
+void CZentorView::OnUpdateFileSave(fw::CommandUI* ui) { ui->Enable(g_libraryModel != 0 && g_schemaInstance != 0); }
+
+bool CZentorView::saveLibrary() {
+  if (m_libraryFile.empty()) return exportLibrary(ExportKind::SaveAs);
+  return writeLibrary(m_libraryFile, true);
+}
+
+bool CZentorView::exportLibrary(ExportKind kind) {
   fw::FileDialog dialog(false, "stp", "", fw::ofn::HideReadOnly | fw::ofn::OverwritePrompt,
                         kExportFilter, this);
   if (dialog.DoModal() != fw::IdOk) return false;
+  return writeLibrary(dialog.GetPathName(), kind == ExportKind::SaveAs);
+}
+
+bool CZentorView::writeLibrary(const std::string& path, bool mayReplaceLibraryFile) {
   if (g_schemaInstance == 0) return false;
-  const std::string path = dialog.GetPathName();
   const auto refuse = [&](const std::string& reason) {
     fw::ShowMessageBox(this, "The library could not be written to " + path + "." +
                                  (reason.empty() ? "" : "\n\n" + reason),
@@ -203,13 +269,30 @@ bool CZentorView::exportLibrary() {
     return false;
   };
   // Writing over a file the session read would lose it (the library loaded,
-  // a supplier file, a configuration's schema).
-  if (const std::string input = sessionFileAt(path); !input.empty())
-    return refuse("It is the same file as " + input + ", which this session read; nothing was written.");
+  // a supplier file, a configuration's schema); Save and Save As may replace
+  // the library's own file, which is what they are for.
+  if (const std::string input = sessionFileAt(path); !input.empty()) {
+    std::error_code ec;
+    const bool ownFile = mayReplaceLibraryFile && !m_libraryFile.empty() &&
+                         std::filesystem::equivalent(input, m_libraryFile, ec);
+    if (!ownFile)
+      return refuse("It is the same file as " + input + ", which this session read; nothing was written.");
+  }
   // The toolkit replaces an existing file only once the new one is complete.
   if (!STEPGenXF(path.c_str(), g_schemaInstance)) return refuse(STEPLastError());
   markLibraryWritten();
+  m_libraryFile = path;
+  fw::theApp()->recentFiles().add(path);
+  refreshTitle();
   return true;
+}
+
+void CZentorView::refreshTitle() {
+  fw::Document* document = GetDocument();
+  if (document == nullptr) return;
+  const std::string name = m_libraryFile.empty() ? "Untitled" : std::string(support::baseName(m_libraryFile));
+  const std::string title = name + (libraryHasUnexportedChanges() ? "*" : "");
+  if (document->GetTitle() != title) document->SetTitle(title);
 }
 
 void CZentorView::OnUpdateLibraryExport(fw::CommandUI* ui) { ui->Enable(g_schemaInstance != 0); }
@@ -266,7 +349,9 @@ bool CZentorView::OnCommand(std::uintptr_t wParam, std::intptr_t lParam) {
     case zentor::IdElementProperties: OnElementProperties(); break;
     default: break;
   }
-  return fw::View::OnCommand(wParam, lParam);
+  const bool routed = fw::View::OnCommand(wParam, lParam);
+  refreshTitle();  // a command may have changed the library
+  return routed;
 }
 
 void CZentorView::OnAddElement() {
@@ -346,6 +431,7 @@ void CZentorView::OnEndLabelEdit(fw::Notification& n) {
     if (textAttr(names, "preferred_name") != n.text)
       sdaiPutAttrBN(names, "preferred_name", sdaiSTRING, n.text.c_str());
     n.result = 1;
+    refreshTitle();
     return;
   }
   const std::string refusal = classCodeRefusal(data, n.text);
@@ -365,6 +451,7 @@ void CZentorView::OnEndLabelEdit(fw::Notification& n) {
     for (fw::TreeItem child = m_tree.GetChildItem(at); child != 0; child = m_tree.GetNextSiblingItem(child))
       pending.push_back(child);
   }
+  refreshTitle();
 }
 
 // Only a class item has synonyms; on the root item nothing opens.
@@ -402,10 +489,12 @@ bool CZentorView::PreTranslateMessage(fw::Message& message) {
         m_tree.GetSelectedItem() != 0) {
       if (message.key == fw::key::Insert) {
         OnAddElement();
+        refreshTitle();
         return true;
       }
       if (message.key == fw::key::Delete) {
         OnDeleteElement();
+        refreshTitle();
         return true;
       }
     }
@@ -454,6 +543,15 @@ const fw::CommandTable& CZentorView::commandTable() const {
           fw::onUpdate(IdLibraryCompile, &CZentorView::OnUpdateLibraryCompile),
           fw::onCommand(IdCompiling, &CZentorView::OnCompiling),
           fw::onNotify(zentor::IdcClassTree, fw::NotifyCode::EndLabelEdit, &CZentorView::OnEndLabelEdit),
+          // File: Open and the recent files load, Save and Save As export.
+          fw::onCommand(fw::cmd::FileOpen, &CZentorView::OnLibraryLoad),
+          fw::onUpdate(fw::cmd::FileOpen, &CZentorView::OnUpdateNewOrLoad),
+          fw::onCommandRange(fw::cmd::FileMruFirst, fw::cmd::FileMruLast, &CZentorView::OnOpenRecentFile),
+          fw::onUpdateRange(fw::cmd::FileMruFirst, fw::cmd::FileMruLast, &CZentorView::OnUpdateRecentFile),
+          fw::onCommand(fw::cmd::FileSave, &CZentorView::OnFileSave),
+          fw::onUpdate(fw::cmd::FileSave, &CZentorView::OnUpdateFileSave),
+          fw::onCommand(fw::cmd::FileSaveAs, &CZentorView::OnFileSaveAs),
+          fw::onUpdate(fw::cmd::FileSaveAs, &CZentorView::OnUpdateFileSave),
           fw::onCommand(fw::cmd::FilePrint, &fw::View::OnFilePrint),
           fw::onCommand(fw::cmd::FilePrintDirect, &fw::View::OnFilePrintDirect),
           fw::onCommand(fw::cmd::FilePrintPreview, &fw::View::OnFilePrintPreview),

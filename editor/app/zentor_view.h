@@ -34,8 +34,31 @@ public:
   // be opened or read is reported and sets *failed, when given.
   SdaiModel ReadSupplierFile(bool* failed = nullptr);
 
-  // The export dialog and the write; true when a file was written.
-  bool exportLibrary();
+  // ---- writing the library ----
+  // "export" keeps away from every file the session read; Save and Save As
+  // may replace the library's own file (loaded from or last written to).
+  enum class ExportKind { Export, SaveAs };
+  void OnFileSave();
+  void OnFileSaveAs();
+  void OnUpdateFileSave(fw::CommandUI* ui);
+  // The save dialog, then writeLibrary; true when a file was written.
+  bool exportLibrary(ExportKind kind);
+  // What Save does: the library's own file, else the dialog; true when written.
+  bool saveLibrary();
+  // Writes the schema instance to path, or says why not; true when written.
+  // The file becomes the library's own and joins the recent-file list.
+  bool writeLibrary(const std::string& path, bool mayReplaceLibraryFile);
+
+  // ---- loading ----
+  // Load's read of one file, the tree filled; false (and said why) when the
+  // file cannot be opened or holds no library.
+  bool loadLibrary(const std::string& path);
+  void OnOpenRecentFile(unsigned id);
+  void OnUpdateRecentFile(fw::CommandUI* ui);
+
+  // The window title: the library file's name, "*" while the library has
+  // changes no write has taken.
+  void refreshTitle();
 
   // ---- the class tree ----
   // Inserts the item of classBsu as the last child of parentItem and, below
@@ -71,4 +94,6 @@ private:
   void OnElementProperties();
   // The first class where InsertClassItem cut a cycle, 0 when none.
   SdaiInstance m_cycleCut = 0;
+  // The library's own file: loaded from or last written to; "" before either.
+  std::string m_libraryFile;
 };

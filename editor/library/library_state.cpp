@@ -10,13 +10,20 @@ SdaiInstance g_library = 0;
 SdaiAggr g_containedClasses = 0;
 
 namespace {
-SdaiInteger g_writtenChangeCount = 0;  // the library model's change count when last written
+// When the library was last written: its model's change count and the
+// supplier model written with it.
+SdaiInteger g_writtenChangeCount = 0;
+SdaiModel g_writtenSupplierModel = 0;
 }  // namespace
 
-void markLibraryWritten() { g_writtenChangeCount = sdaipiGetModelChangeCount(g_libraryModel); }
+void markLibraryWritten() {
+  g_writtenChangeCount = sdaipiGetModelChangeCount(g_libraryModel);
+  g_writtenSupplierModel = g_supplierModel;
+}
 
 bool libraryHasUnexportedChanges() {
-  return g_libraryModel != 0 && sdaipiGetModelChangeCount(g_libraryModel) != g_writtenChangeCount;
+  return g_libraryModel != 0 && (sdaipiGetModelChangeCount(g_libraryModel) != g_writtenChangeCount ||
+                                 g_supplierModel != g_writtenSupplierModel);
 }
 
 std::string workPathOf(const std::string& configurationFile) {

@@ -31,7 +31,8 @@ extern SdaiAggr g_containedClasses;
 std::string workPathOf(const std::string& configurationFile);
 
 // Takes the library model as it is now as written (after New, Load and each
-// export), and whether it has changed since.
+// export), and whether it has changed since or another supplier model has
+// joined what export writes.
 void markLibraryWritten();
 bool libraryHasUnexportedChanges();
 

@@ -206,6 +206,16 @@ const ScriptCase kScripts[] = {
        EXPECT_TRUE(holds(r.out, "caption \"Zentor Help\"")) << r.out;
        EXPECT_FALSE(holds(r.out, "README")) << r.out;
      }},
+    {"save_new_library.txt", {},
+     [](const WorkFolder& f, const RunResult&) {
+       EXPECT_TRUE(holds(f.read("parts.stp"), "=CLASS_BSU('Bearing','',")) << f.read("parts.stp");
+     }},
+    {"exit_after_supplier.txt",
+     [](const WorkFolder& f) {
+       f.copyData("shapes.stp");
+       f.copyData("catalogue.stp");
+     },
+     [](const WorkFolder& f, const RunResult&) { expectReadBack(f, "both.stp", 25 + 8); }},
     {"load_failures.txt", copyLibraries,
      [](const WorkFolder& f, const RunResult& r) {
        // the failed reads left no model in the schema instance
@@ -266,6 +276,45 @@ TEST(ZentorRoundTrip, ExportedLibraryLoadsWithItsHierarchy) {
   };
   EXPECT_EQ(lastTree(made.out), hierarchy) << made.out;
   EXPECT_EQ(lastTree(loaded.out), hierarchy) << loaded.out;
+}
+
+// Save writes to the loaded file, Save As to another that Save then keeps
+// writing, and Exit's Yes to that one too; in a new process the recent-file
+// list offers the files written and loads the last.
+TEST(ZentorSave, SaveKeepsWritingTheLibrarysFileAndTheRecentListLoadsIt) {
+  WorkFolder folder;
+  folder.copyData("shapes.stp");
+  const RunResult saved = runScript(folder, "save_and_title.txt");
+  ASSERT_EQ(saved.status, 0) << saved.out << saved.err;
+  const std::string loaded = folder.read("shapes.stp");
+  EXPECT_TRUE(holds(loaded, "=CLASS_BSU('Alone','1',$);")) << loaded;
+  EXPECT_FALSE(holds(loaded, "Added")) << loaded;
+  // written by Save after Insert, then by Exit's Yes after Delete
+  const std::string copy = folder.read("copy.stp");
+  EXPECT_TRUE(holds(copy, "=CLASS_BSU('Alone','1',$);")) << copy;
+  EXPECT_FALSE(holds(copy, "Added")) << copy;
+  const std::string settings = folder.read("settings/settings.ini");
+  EXPECT_TRUE(holds(settings, "File1=" + folder.file("copy.stp").string() + "\n")) << settings;
+  EXPECT_TRUE(holds(settings, "File2=" + folder.file("shapes.stp").string() + "\n")) << settings;
+  EXPECT_FALSE(holds(settings, "File3=/")) << settings;
+
+  const RunResult reopened = runScript(folder, "save_recent_files.txt");
+  EXPECT_EQ(reopened.status, 0) << reopened.out << reopened.err;
+}
+
+// A file that cannot be read as a library never joins the recent-file list.
+TEST(ZentorSave, FailedLoadsStayOutOfTheRecentList) {
+  WorkFolder folder;
+  for (const char* name : {"unreadable.stp", "no_library.stp"}) folder.copyData(name);
+  folder.write("session.txt",
+               "file-cancel\ncommand STEP/Open session\n"
+               "file unreadable.stp\nmessagebox ok\ncommand Library/Load\n"
+               "file no_library.stp\nmessagebox ok\ncommand File/Open...\n"
+               "file missing.stp\nmessagebox ok\ncommand Library/Load\n"
+               "expect-disabled 57616\ncommand File/Exit\n");
+  const RunResult run = folder.run({"--script", "session.txt"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_FALSE(holds(folder.read("settings/settings.ini"), "File1=/")) << folder.read("settings/settings.ini");
 }
 
 // Synonyms and properties made in one process load back in another, in the
