@@ -1,7 +1,10 @@
 // sdai.h - the SDAI runtime operations that both programs call.
 //
 // Handles are 32-bit signed integers; 0 means "none" and is what a failed
-// creation returns. Every operation accepts 0 or stale handles: it then
+// creation returns. Reading an attribute or inverse gives the same aggregate
+// handle every time while the instance lives. A deleted object's handle
+// stays refused: its number serves again only once the fresh ones run out,
+// or for an iterator, with a new generation in the handle. Every operation accepts 0 or stale handles: it then
 // changes nothing and returns an error code (or 0 for a handle result).
 // Entity and attribute names match without regard to case.
 //
@@ -51,6 +54,7 @@ enum SdaiPrimitiveType : SdaiInteger {
 enum SdaiErrorCode : SdaiInteger {
   sdaiNO_ERR = 0,
   sdaiSS_NOPN = 10,   // no open session
+  sdaiSS_FULL = 11,   // the session holds as many objects of that kind as it can at once
   sdaiRP_NEXS = 20,   // repository does not exist
   sdaiMO_NEXS = 40,   // model does not exist
   sdaiMO_DUP = 41,    // a model of that name exists
@@ -214,6 +218,14 @@ SdaiErrorCode sdaiPutAggrByIterator(SdaiIterator iterator, SdaiPrimitiveType typ
 // Removes the current member; the next sdaiNext reaches the member after it.
 SdaiErrorCode sdaiRemove(SdaiIterator iterator);
 SdaiErrorCode sdaiDeleteIterator(SdaiIterator iterator);
+
+// sdaiSS_FULL when the latest operation that creates something (a model,
+// schema instance, instance, aggregate, iterator or list, or an inverse or
+// extent on its first read) returned 0 because the session had no room for
+// it: about 2^27 objects of each kind, 2^20 iterators, alive at once. Else
+// sdaiNO_ERR (a creation refused for another reason says so by its 0).
+// sdaiSS_NOPN before a session.
+SdaiErrorCode sdaipiCreationError();
 
 // ---- Non-persistent lists --------------------------------------------------
 

@@ -252,6 +252,8 @@ public:
 
 private:
   bool fail(std::uint32_t offset, std::string message);
+  // The session had no room for another object of the kind (`what`, plural).
+  bool failFull(std::uint32_t offset, const char* what);
   bool failParser();
   bool failLexer();
   bool readSections();
@@ -313,6 +315,11 @@ private:
   std::vector<std::vector<Value>> m_members;  // aggregate members per nesting depth
 };
 
+[[gnu::noinline, gnu::cold]] bool Reader::failFull(std::uint32_t offset, const char* what) {
+  return fail(offset, std::string("the file is too large for one session: it holds as many ") + what +
+                          " as it can at once");
+}
+
 [[gnu::noinline, gnu::cold]] bool Reader::fail(std::uint32_t offset, std::string message) {
   if (m_error.empty()) m_error = locate(m_fileName, m_text, OffsetDiagnostic{offset, std::move(message)}).format();
   return false;
@@ -365,7 +372,8 @@ ReadOutcome Reader::run() {
     std::string name = base;
     for (int n = 2; m_session.findModel(name) != 0; ++n) name = base + "_" + std::to_string(n);
     m_model = m_session.createModel(name, m_schema);
-    if (m_model == 0) ok = fail(0, "cannot create the model " + support::quoted(name) + "");
+    if (m_model == 0) ok = m_session.creationError() == sdaiSS_FULL ? failFull(0, "models")
+                                 : fail(0, "cannot create the model " + support::quoted(name) + "");
   }
   if (ok) {
     try {
@@ -528,6 +536,7 @@ bool Reader::buildInstance(RecordBatch& batch, const RecordBatch::Entry& entry) 
     if (m_partEntities.size() == 1 && m_partEntities[0]->isAbstract)
       return fail(part.nameBegin, "entity " + support::quoted(support::upperCase(m_partEntities[0]->name)) +
                                       " is abstract and cannot be instantiated on its own");
+    if (m_session.creationError() == sdaiSS_FULL) return failFull(part.nameBegin, "instances");
     return fail(part.nameBegin, "the instance cannot be created in schema " + support::quoted(m_schema->name) + "");
   }
   m_ids.insert(entry.id, instance);
@@ -929,6 +938,7 @@ bool Reader::convertAggregate(std::uint32_t param, const TypeExpr* type, Place& 
     m_members[depth].push_back(value);
   }
   const SdaiAggr aggregate = m_session.createAggregate(type->aggr, type);
+  if (aggregate == 0) return failFull((*m_params)[param].begin, "aggregates");
   std::size_t refused = 0;
   const SdaiErrorCode code = m_session.appendMembers(aggregate, m_members[depth], false, &refused);
   if (code != sdaiNO_ERR) {
@@ -983,6 +993,7 @@ bool Reader::convertGeneric(std::uint32_t param, Place& place, Value& out) {
     }
     case ParamKind::List: {
       const SdaiAggr aggregate = m_session.createAggregate(AggrKind::List, nullptr);
+      if (aggregate == 0) return failFull(p.begin, "aggregates");
       std::uint32_t position = 1;
       place.enter();
       for (ListMembers m(*m_params, param); !m.done(); m.advance(), ++position) {

@@ -12,13 +12,14 @@ namespace rt {
 static_assert(sizeof(AggrRec) == 40, "an aggregate record is 40 bytes");
 
 SdaiAggr Session::Impl::newAggr(AggrKind kind, const TypeExpr* type, AggrRole role) {
-  if (aggrs.size() > static_cast<std::size_t>(kIndexMask)) return 0;
-  aggrs.emplace_back();
-  AggrRec& a = aggrs.back();
+  AggrRec a;
+  a.alive = true;
   a.kind = kind;
   a.type = type;
   a.role = role;
-  return makeHandle(HandleKind::Aggregate, aggrs.size() - 1);
+  const std::size_t index = aggrs.add(a);
+  if (index == 0) return full(HandleKind::Aggregate);
+  return makeHandle(HandleKind::Aggregate, index);
 }
 
 SdaiAggr Session::createAggregate(AggrKind kind, const TypeExpr* type) {
@@ -271,15 +272,18 @@ void Session::Impl::memberInserted(SdaiAggr h, std::size_t index) {
 
 SdaiIterator Session::Impl::newIterator(SdaiAggr h) {
   AggrRec* a = aggr(h);
-  if (!a || iters.size() > static_cast<std::size_t>(kIndexMask)) return 0;
+  if (!a) return 0;
   IterRec rec;
+  rec.alive = true;
   rec.aggr = h;
   rec.live = static_cast<std::uint32_t>(liveIters.size());
-  iters.push_back(rec);
-  liveIters.push_back(static_cast<std::uint32_t>(iters.size() - 1));
+  const std::size_t number = iters.add(rec);
+  if (number == 0) return full(HandleKind::Iterator);
+  if (number == iterGenerations.size()) iterGenerations.push_back(0);
+  liveIters.push_back(static_cast<std::uint32_t>(number));
   ++walkers[h];
   a->walked = true;
-  return makeHandle(HandleKind::Iterator, iters.size() - 1);
+  return makeHandle(HandleKind::Iterator, (std::size_t(iterGenerations[number]) << kIterNumberBits) | number);
 }
 
 bool Session::Impl::deleteIterator(SdaiIterator h) {
@@ -294,7 +298,10 @@ bool Session::Impl::deleteIterator(SdaiIterator h) {
     walkers.erase(w);
     if (AggrRec* a = aggr(r->aggr)) a->walked = false;
   }
-  iters.retire(handleIndex(h, HandleKind::Iterator));
+  // The number's next use carries the next generation: this handle stays refused.
+  const std::size_t number = iterNumber(h);
+  iterGenerations[number] = static_cast<std::uint8_t>((iterGenerations[number] + 1) % kIterGenerations);
+  iters.retire(number);
   return true;
 }
 

@@ -20,6 +20,14 @@ Session::Impl* impl() {
   return s ? &s->impl() : nullptr;
 }
 
+// The tables for an operation that creates something: the room error it
+// may leave for sdaipiCreationError starts clear.
+Session::Impl* creating() {
+  Session::Impl* m = impl();
+  if (m) m->creationError = sdaiNO_ERR;
+  return m;
+}
+
 const AttrRef* findAttr(const InstRec& r, SdaiString name) {
   if (!name) return nullptr;
   const auto& byName = r.type->lookup().byName;
@@ -296,8 +304,9 @@ SdaiErrorCode getAttr(SdaiInstance instance, SdaiString attribute, SdaiPrimitive
   if (a->kind == AttrRef::Kind::Explicit) {
     v = r->cells[a->slot];
   } else if (a->kind == AttrRef::Kind::Inverse) {
+    m->creationError = sdaiNO_ERR;
     SdaiAggr agg = m->inverseAggr(instance, a->attr);
-    if (!agg) return sdaiAI_NEXS;
+    if (!agg) return m->creationError == sdaiSS_FULL ? sdaiSS_FULL : sdaiAI_NEXS;
     if (a->attr->isAggregate) {
       v = Value::aggregate(agg);
     } else {
@@ -443,7 +452,7 @@ SdaiRepository sdaiOpenRepositoryBN(SdaiSession session, SdaiString repositoryNa
 
 SdaiModel sdaiCreateModelBN(SdaiRepository repository, SdaiString modelName,
                             SdaiString schemaName) {
-  Session::Impl* m = impl();
+  Session::Impl* m = creating();
   if (!m || repository != m->repositoryHandle || !modelName || !schemaName) return 0;
   return m->session.createModel(modelName, m->session.findSchema(schemaName));
 }
@@ -458,7 +467,7 @@ SdaiInteger sdaipiGetModelChangeCount(SdaiModel model) {
 
 SdaiSchemaInstance sdaiCreateSchemaInstanceBN(SdaiString name, SdaiString schemaName,
                                               SdaiRepository repository) {
-  Session::Impl* m = impl();
+  Session::Impl* m = creating();
   if (!m || repository != m->repositoryHandle || !name || !schemaName) return 0;
   return m->session.createSchemaInstance(name, m->session.findSchema(schemaName));
 }
@@ -476,7 +485,7 @@ SdaiErrorCode sdaiDeleteModel(SdaiModel model) {
 }
 
 SdaiAggr GetSchemaeList() {
-  Session::Impl* m = impl();
+  Session::Impl* m = creating();
   if (!m) return 0;
   Session& s = m->session;
   m->buildDictionary();
@@ -494,7 +503,7 @@ SdaiAggr GetSchemaeList() {
 // ============================================================================
 
 SdaiInstance sdaiCreateInstanceBN(SdaiModel model, SdaiString entityName) {
-  Session::Impl* m = impl();
+  Session::Impl* m = creating();
   if (!m || !entityName) return 0;
   const ModelRec* rec = m->modelRec(model);
   if (!rec) return 0;
@@ -509,7 +518,7 @@ SdaiErrorCode sdaipiRemoveInstance(SdaiInstance instance) {
 
 SdaiInstance sdaipiAddSubtypeInstanceBN(SdaiInstance instance, SdaiModel model,
                                         SdaiString subtypeName) {
-  Session::Impl* m = impl();
+  Session::Impl* m = creating();
   if (!m || !subtypeName) return 0;
   Session& s = m->session;
   InstRec* from = m->inst(instance);
@@ -653,7 +662,7 @@ SdaiBoolean sdaiTestAttrBN(SdaiInstance instance, SdaiString attribute) {
 }
 
 SdaiAggr sdaiCreateAggrBN(SdaiInstance instance, SdaiString attribute) {
-  Session::Impl* m = impl();
+  Session::Impl* m = creating();
   if (!m) return 0;
   Session& s = m->session;
   InstRec* r = m->inst(instance);
@@ -675,7 +684,7 @@ SdaiAggr sdaiCreateAggrBN(SdaiInstance instance, SdaiString attribute) {
 }
 
 SdaiAggr sdaiGetEntityExtentBN(SdaiModel model, SdaiString entityName) {
-  Session::Impl* m = impl();
+  Session::Impl* m = creating();
   if (!m || !entityName) return 0;
   Session& s = m->session;
   ModelRec* rec = m->modelRec(model);
@@ -790,7 +799,7 @@ SdaiErrorCode RemoveItemFromAggregate(SdaiInteger, SdaiAggr aggregate, SdaiPrimi
 // ============================================================================
 
 SdaiIterator sdaiCreateIterator(SdaiAggr aggregate) {
-  Session::Impl* m = impl();
+  Session::Impl* m = creating();
   return m ? m->newIterator(aggregate) : 0;
 }
 
@@ -847,12 +856,17 @@ SdaiErrorCode sdaiDeleteIterator(SdaiIterator iterator) {
   return m->deleteIterator(iterator) ? sdaiNO_ERR : sdaiIR_NEXS;
 }
 
+SdaiErrorCode sdaipiCreationError() {
+  Session::Impl* m = impl();
+  return m ? m->creationError : sdaiSS_NOPN;
+}
+
 // ============================================================================
 // Non-persistent lists
 // ============================================================================
 
 SdaiNPL sdaiCreateNPL() {
-  Session::Impl* m = impl();
+  Session::Impl* m = creating();
   return m ? m->newAggr(AggrKind::List, nullptr, AggrRole::Npl) : 0;
 }
 

@@ -36,9 +36,11 @@ void Session::Impl::buildDictionary() {
   const Schema* dict = s.findSchema("sdai_dictionary_schema");
   if (!dict) return;
   if (!dictModel) {
-    ModelRec& rec = *models.emplace_back(std::make_unique<ModelRec>());
+    const std::size_t index = models.add(std::make_unique<ModelRec>());
+    if (index == 0) return;
+    ModelRec& rec = *models[index];
     rec.hidden = true;
-    rec.model.m_handle = makeHandle(HandleKind::Model, models.size() - 1);
+    rec.model.m_handle = makeHandle(HandleKind::Model, index);
     rec.model.m_name = "sdai_dictionary";
     rec.model.m_schema = dict;
     rec.model.m_session = &s;

@@ -49,9 +49,10 @@ const DefinedType* Session::findType(const Schema* schema, std::string_view name
 SdaiModel Session::createModel(std::string_view name, const Schema* schema) {
   Impl& m = *m_impl;
   if (!schema || name.empty() || m.modelByName.count(name)) return 0;
-  if (m.models.size() > static_cast<std::size_t>(kIndexMask)) return 0;
-  ModelRec& rec = *m.models.emplace_back(std::make_unique<ModelRec>());
-  rec.model.m_handle = makeHandle(HandleKind::Model, m.models.size() - 1);
+  const std::size_t index = m.models.add(std::make_unique<ModelRec>());
+  if (index == 0) return m.full(HandleKind::Model);
+  ModelRec& rec = *m.models[index];
+  rec.model.m_handle = makeHandle(HandleKind::Model, index);
   rec.model.m_name = std::string(name);
   rec.model.m_schema = schema;
   rec.model.m_session = this;
@@ -84,6 +85,7 @@ SdaiModel Session::findModel(std::string_view name) const {
 SdaiSchemaInstance Session::createSchemaInstance(std::string_view name, const Schema* schema) {
   Impl& m = *m_impl;
   if (!schema || name.empty() || m.schemaInstanceByName.count(name)) return 0;
+  if (m.schemaInstances.size() >= m.numberLimit) return m.full(HandleKind::SchemaInstance);
   auto si = std::make_unique<SchemaInstance>();
   si->m_handle = makeHandle(HandleKind::SchemaInstance, m.schemaInstances.size());
   si->m_name = std::string(name);
@@ -144,10 +146,20 @@ Session::Footprint Session::footprint() const {
   f.memberCells = m.memberCells.cellsHeld();
   f.textBytes = m.textHeld;
   f.typedValues = m.typedBlocks.size() * Impl::kTypedBlock;
-  // Indices are not reused, so that a stale handle never names a new record.
-  const std::size_t made = std::max({m.models.size(), m.instances.size(), m.aggrs.size(), m.iters.size()});
-  f.handlesLeft = static_cast<std::size_t>(kIndexMask) + 1 - made;
+  f.handlesLeft = std::min({m.models.room(), m.instances.room(), m.aggrs.room(), m.iters.room(),
+                            m.numberLimit - std::min(m.numberLimit, m.schemaInstances.size())});
   return f;
+}
+
+SdaiErrorCode Session::creationError() const { return m_impl->creationError; }
+
+void Session::limitNumbers(std::size_t numbers) {
+  Impl& m = *m_impl;
+  m.numberLimit = std::min(numbers, Impl::kNumbers);
+  m.models.setLimit(m.numberLimit);
+  m.instances.setLimit(m.numberLimit);
+  m.aggrs.setLimit(m.numberLimit);
+  m.iters.setLimit(std::min<std::size_t>(m.numberLimit, std::size_t(kIterNumberMask) + 1));
 }
 
 // ---- Instances ---------------------------------------------------------------------
@@ -202,6 +214,7 @@ SdaiInstance Session::createComplexInstance(SdaiModel model,
 SdaiInstance Session::Impl::place(ModelRec& model, const InstanceType* type) {
   Impl& m = *this;
   ModelRec* rec = &model;
+  if (m.instances.room() == 0) return m.full(HandleKind::Instance);
 
   // Cells from the model's slab; chunks never move.
   std::size_t n = type->slots().size();
@@ -217,9 +230,8 @@ SdaiInstance Session::Impl::place(ModelRec& model, const InstanceType* type) {
     cells = rec->chunks.back().get() + rec->chunkUsed;
     rec->chunkUsed += n;
   }
-  if (m.instances.size() > static_cast<std::size_t>(kIndexMask)) return 0;
-  m.instances.push_back(InstRec{type, cells, rec->model.m_handle, false, {}});
-  SdaiInstance h = makeHandle(HandleKind::Instance, m.instances.size() - 1);
+  const std::size_t index = m.instances.add(InstRec{type, cells, rec->model.m_handle, false, {}});
+  SdaiInstance h = makeHandle(HandleKind::Instance, index);
   rec->model.m_instances.push_back(h);
   ++rec->changes;
   if (rec->extents.empty()) return h;

@@ -7,8 +7,12 @@
 //
 // Handles are the contract's 32-bit handles. Each kind has its own range
 // (the kind sits in the top bits), so a handle of one kind is never mistaken
-// for another; 0 and stale handles are rejected by every call. Removed
-// instances' handles are never reused within a session.
+// for another; 0 and stale handles are rejected by every call. The numbers
+// of deleted instances, aggregates and models are given again only once
+// fresh ones run out (2^27 per kind), the oldest first; an iterator's number
+// comes back sooner, with a generation count in its handle that keeps the
+// deleted iterator's handle refused. A session runs out of a kind only when
+// that many objects of it are alive at once.
 //
 // Instances are laid out by their InstanceType: one slot per attribute of
 // the exchange-file parameter list. Values are 16-byte cells kept in a slab
@@ -180,11 +184,19 @@ public:
     std::size_t memberCells = 0;  // aggregate members' cells, used or free
     std::size_t textBytes = 0;    // in the blocks of the session's texts
     std::size_t typedValues = 0;  // room in the blocks of its typed values
-    // Handles of the kind made most that can still be made: no index is
-    // given twice, and at 0 creations fail (a fresh session starts over).
+    // Objects that can still be made of the kind nearest its limit (what
+    // is alive counts, not what was made): at 0 a creation fails.
     std::size_t handlesLeft = 0;
   };
   Footprint footprint() const;
+
+  // sdaiSS_FULL when the latest creation failed for want of room (see
+  // limitNumbers); sdaiNO_ERR otherwise.
+  SdaiErrorCode creationError() const;
+  // At most `numbers - 1` objects of each kind alive at once (iterators
+  // also at most 2^20 - 1), from now on; for tests of a full session. The
+  // default is 2^27.
+  void limitNumbers(std::size_t numbers);
 
   // The implementation, shared with the contract operations.
   struct Impl;

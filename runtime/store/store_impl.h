@@ -34,13 +34,19 @@ template <class T>
 using NoCaseMap = std::unordered_map<std::string, T, NoCaseHash, NoCaseEqual>;
 
 // ---- Handles ------------------------------------------------------------------
-// A handle is (kind << 27) | index; index 0 is never used.
+// A handle is (kind << 27) | index; index 0 is never used. An iterator's
+// handle splits the index into a number (its low kIterNumberBits) and the
+// generation of that number (the bits above), so that a deleted iterator's
+// handle is refused once its number serves another.
 
 enum class HandleKind : std::int32_t {
   Session = 1, Repository = 2, Model = 3, SchemaInstance = 4, Instance = 5, Aggregate = 6, Iterator = 7
 };
 constexpr int kKindShift = 27;
 constexpr std::int32_t kIndexMask = (1 << kKindShift) - 1;
+constexpr int kIterNumberBits = 20;
+constexpr std::int32_t kIterNumberMask = (1 << kIterNumberBits) - 1;
+constexpr std::uint32_t kIterGenerations = 1u << (kKindShift - kIterNumberBits);
 
 inline std::int32_t makeHandle(HandleKind kind, std::size_t index) {
   return (static_cast<std::int32_t>(kind) << kKindShift) | static_cast<std::int32_t>(index);
@@ -55,16 +61,25 @@ inline std::size_t handleIndex(std::int32_t handle, HandleKind kind) {
 
 // A table of records that never move once made (as in a deque), indexed in
 // a shift and a mask: handles are resolved on every store call. A record
-// that dies is retired; once every record of a full chunk is retired the
-// chunk is freed, so the records of deleted models do not stay. Indices are
-// never reused: a handle into a freed chunk finds nothing.
+// that dies is retired; a chunk whose numbers have all been given is freed
+// once its records are dead, so the records of deleted models do not stay.
+//
+// Numbers: fresh ones (growing) up to the table's limit; a retired number is
+// given again only when no fresh one is left, or once `reuseAt` numbers wait
+// (the iterators' pool), the oldest retired first. So a stale handle names
+// nothing for as long as the numbers allow, and the table runs out only when
+// `limit - 1` records are alive at once. Dead records read as T{}: a chunk
+// made again for a reused number holds default records besides it.
 template <class T, unsigned kShift = 10>
 class RecordTable {
 public:
-  explicit RecordTable(std::size_t count = 0) {
-    for (std::size_t i = 0; i < count; ++i) emplace_back();
-  }
-  std::size_t size() const { return m_size; }
+  explicit RecordTable(std::size_t limit) : m_limit(limit) { m_size = 1; grow(); }
+  // Index 0 is never given; indices are below `limit`.
+  void setLimit(std::size_t limit) { m_limit = std::max<std::size_t>(limit, 2); }
+  std::size_t limit() const { return m_limit; }
+  // Retired numbers are given again once this many wait (0: only when no
+  // fresh number is left); a table with such a pool keeps its chunks.
+  void reuseAt(std::size_t waiting) { m_reuseAt = waiting; }
   // The record at a handle's index; null for 0 (no handle uses it), past
   // the end, and once its chunk was freed.
   T* find(std::size_t i) {
@@ -74,28 +89,47 @@ public:
   }
   T& operator[](std::size_t i) { return m_chunks[i >> kShift][i & kMask]; }
   const T& operator[](std::size_t i) const { return m_chunks[i >> kShift][i & kMask]; }
-  T& back() { return (*this)[m_size - 1]; }
-  template <class... Args>
-  T& emplace_back(Args&&... args) {
-    if ((m_size >> kShift) == m_chunks.size()) {
-      m_chunks.push_back(std::make_unique<T[]>(kChunk));
-      m_live.push_back(0);
+  // Stores a record under a number (see above); 0 when the table is full.
+  std::size_t add(T value) {
+    std::size_t i = 0;
+    if (!m_waiting.empty() && (m_size >= m_limit || (m_reuseAt && m_waitingCount >= m_reuseAt))) {
+      Range& oldest = m_waiting.front();
+      i = oldest.begin++;
+      if (oldest.begin == oldest.end) m_waiting.pop_front();
+      --m_waitingCount;
+    } else if (m_size < m_limit) {
+      i = m_size++;
+    } else {
+      return 0;
+    }
+    const std::size_t c = i >> kShift;
+    if (c == m_chunks.size()) grow();
+    if (!m_chunks[c]) {
+      m_chunks[c] = std::make_unique<T[]>(kChunk);
       m_held += kChunk;
     }
-    T& slot = (*this)[m_size];
-    slot = T{std::forward<Args>(args)...};
-    ++m_live[m_size >> kShift];
-    ++m_size;
-    return slot;
+    m_chunks[c][i & kMask] = std::move(value);
+    ++m_live[c];
+    ++m_alive;
+    return i;
   }
-  void push_back(T value) { emplace_back(std::move(value)); }
-  // The record at i died; it is not looked at again.
+  // The record at i died; it is not looked at again, and its number waits.
   void retire(std::size_t i) {
     const std::size_t c = i >> kShift;
-    if (--m_live[c] == 0 && (c + 1) * kChunk <= m_size) {
+    m_chunks[c][i & kMask] = T{};
+    --m_alive;
+    // A chunk whose numbers have all been given goes once its records are
+    // dead; a pool's chunks stay, as their numbers come back soon.
+    if (--m_live[c] == 0 && m_reuseAt == 0 && (c + 1) * kChunk <= m_size) {
       m_chunks[c].reset();
       m_held -= kChunk;
     }
+    // Runs of numbers: a model's records die together, newest first.
+    const auto n = static_cast<std::uint32_t>(i);
+    if (!m_waiting.empty() && m_waiting.back().end == n) ++m_waiting.back().end;
+    else if (!m_waiting.empty() && m_waiting.back().begin == n + 1) --m_waiting.back().begin;
+    else m_waiting.push_back(Range{n, n + 1});
+    ++m_waitingCount;
   }
   // Calls f with every record of the chunks still held, live or dead.
   template <class F>
@@ -106,14 +140,29 @@ public:
   }
   // Records held in chunks, live or dead.
   std::size_t held() const { return m_held; }
+  // Records alive; records that can still be added.
+  std::size_t alive() const { return m_alive; }
+  std::size_t room() const { return m_limit - 1 - std::min(m_alive, m_limit - 1); }
 
 private:
   static constexpr std::size_t kChunk = std::size_t(1) << kShift;
   static constexpr std::size_t kMask = kChunk - 1;
+  struct Range {
+    std::uint32_t begin, end;
+  };
+  void grow() {
+    m_chunks.push_back(nullptr);
+    m_live.push_back(0);
+  }
   std::vector<std::unique_ptr<T[]>> m_chunks;
-  std::vector<std::uint32_t> m_live;  // per chunk: records made and not retired
-  std::size_t m_size = 0;
+  std::vector<std::uint32_t> m_live;  // per chunk: records added and not retired
+  std::size_t m_size = 0;             // numbers given so far, 0 included
+  std::size_t m_limit;
   std::size_t m_held = 0;  // records in the chunks held
+  std::size_t m_alive = 0;
+  std::deque<Range> m_waiting;  // retired numbers, oldest first
+  std::size_t m_waitingCount = 0;
+  std::size_t m_reuseAt = 0;
 };
 
 // ---- Attribute lookup of an instance type -------------------------------------
@@ -195,7 +244,7 @@ struct AggrRec {
   SdaiAggr parent = 0;
   AggrRole role = AggrRole::Plain;
   AggrKind kind = AggrKind::List;
-  bool alive : 1 = true;
+  bool alive : 1 = false;  // set by newAggr
   bool attached : 1 = false;
   bool walked : 1 = false;  // iterators over it exist (Impl::walkers counts them)
 
@@ -210,7 +259,7 @@ struct InverseRec {
 };
 
 struct IterRec {
-  bool alive = true;
+  bool alive = false;  // set by newIterator
   SdaiAggr aggr = 0;
   std::int64_t pos = -1;  // index of the current member; -1 before the first
   bool onMember = false;
@@ -234,22 +283,40 @@ struct SchemaView {
 
 struct Session::Impl {
   explicit Impl(Session& owner) : session(owner) {}
+  static constexpr std::size_t kNumbers = std::size_t(kIndexMask) + 1;  // per kind, 0 included
+  std::size_t numberLimit = kNumbers;  // lowered by limitNumbers
+  // sdaiSS_FULL once a creation found no room; set back by each contract
+  // operation that creates something.
+  SdaiErrorCode creationError = sdaiNO_ERR;
+  // A creation that found no room: notes it and gives the 0 it returns.
+  std::int32_t full(HandleKind) {
+    creationError = sdaiSS_FULL;
+    return 0;
+  }
   Session& session;  // the session these tables belong to
   SdaiSession sessionHandle = makeHandle(HandleKind::Session, 1);
   SdaiRepository repositoryHandle = makeHandle(HandleKind::Repository, 1);
   SchemaSet schemas;
 
-  // Index 0 unused; a deleted model's record is freed, its index not reused.
-  RecordTable<std::unique_ptr<ModelRec>, 8> models = RecordTable<std::unique_ptr<ModelRec>, 8>(1);
+  // Index 0 unused; a deleted model's record is freed.
+  RecordTable<std::unique_ptr<ModelRec>, 8> models{kNumbers};
   NoCaseMap<SdaiModel> modelByName;
   std::vector<std::unique_ptr<SchemaInstance>> schemaInstances = std::vector<std::unique_ptr<SchemaInstance>>(1);
   NoCaseMap<SdaiSchemaInstance> schemaInstanceByName;
 
-  RecordTable<InstRec> instances = RecordTable<InstRec>(1);
-  RecordTable<AggrRec> aggrs = RecordTable<AggrRec>(1);
+  RecordTable<InstRec> instances{kNumbers};
+  RecordTable<AggrRec> aggrs{kNumbers};
   CellArena memberCells;  // the members of every aggregate
   std::unordered_map<SdaiAggr, std::uint32_t> walkers;  // live iterators per aggregate
-  RecordTable<IterRec> iters = RecordTable<IterRec>(1);
+  // Iterators are many and short-lived: their numbers come back once
+  // kIterPool wait, each with its next generation (iterGenerations).
+  static constexpr std::size_t kIterPool = 4096;
+  RecordTable<IterRec> iters = [] {
+    RecordTable<IterRec> table(std::size_t(kIterNumberMask) + 1);
+    table.reuseAt(kIterPool);
+    return table;
+  }();
+  std::vector<std::uint8_t> iterGenerations = std::vector<std::uint8_t>(1);  // per number
   std::vector<std::uint32_t> liveIters;  // indices into iters of those not deleted
   // Reference lists of instances referred to more than once; freed lists
   // are reused.
@@ -310,8 +377,14 @@ struct Session::Impl {
     return a && a->alive ? a : nullptr;
   }
   IterRec* iter(SdaiIterator h) {
-    IterRec* r = iters.find(handleIndex(h, HandleKind::Iterator));
-    return r && r->alive ? r : nullptr;
+    const std::size_t index = handleIndex(h, HandleKind::Iterator);
+    const std::size_t number = index & kIterNumberMask;
+    IterRec* r = iters.find(number);
+    if (!r || !r->alive || iterGenerations[number] != (index >> kIterNumberBits)) return nullptr;
+    return r;
+  }
+  static std::size_t iterNumber(SdaiIterator h) {
+    return handleIndex(h, HandleKind::Iterator) & kIterNumberMask;
   }
   SchemaInstance* schemaInstance(SdaiSchemaInstance h) {
     std::size_t i = handleIndex(h, HandleKind::SchemaInstance);

@@ -9,10 +9,11 @@
 
 namespace fuzz {
 
-// A deleted model gives its records back, but no handle number is made
-// twice: a target starts a fresh session when fewer handles than this are
-// left (a compile makes about 40 per input).
-constexpr std::size_t kFewestHandlesLeft = std::size_t(1) << 20;
+// A session runs out only of objects alive at once (a deleted one's number
+// serves again): a target that keeps what it made starts a fresh session
+// when room for fewer than this is left, for any kind (a compile makes about
+// 40 objects per input).
+constexpr std::size_t kFewestHandlesLeft = std::size_t(1) << 16;
 
 [[noreturn]] inline void finding(const std::string& what) {
   std::fprintf(stderr, "fuzz finding: %s\n", what.c_str());
