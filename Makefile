@@ -5,7 +5,7 @@ BUILD_SAN ?= build-sanitize
 BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 3600
 
-.PHONY: all build test test-plain test-sanitize test-fuzz fuzz fuzz-build run bench clean
+.PHONY: all build test test-plain test-sanitize test-fuzz fuzz fuzz-build run bench package clean
 
 all: build
 
@@ -32,6 +32,10 @@ test-fuzz: fuzz-build
 
 
 test: test-plain test-sanitize test-fuzz
+
+# The Debian package of the installed tree, in $(BUILD)/package/.
+package: build
+	cmake --build $(BUILD) --target package
 
 run: build
 	bash scripts/main-job.sh $(BUILD)

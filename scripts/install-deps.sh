@@ -12,6 +12,8 @@ packages=(
   xvfb xauth
   util-linux  # setpriv: the export tests run a program without root's rights
   fonts-liberation
+  help2man librsvg2-bin  # manual pages from --help, PNG icons from the SVG drawings
+  dpkg-dev desktop-file-utils shared-mime-info  # the Debian package's dependencies, entries and file types checked
   clang libclang-rt-dev
 )
 

@@ -15,15 +15,16 @@ namespace {
 const tool::Subcommand kSubcommands[] = {
     {"schema", "schema FILE.exp...", "read EXPRESS files and print each schema's entity and type counts",
      tool::runSchema},
-    {"read", "read FILE.stp [--schema FILE.exp]...",
+    {"read", "read FILE.stp [--schema FILE.exp]... [--threads N]",
      "read an exchange file and print its instance count and schema", tool::runRead},
-    {"copy", "copy IN.stp OUT.stp [--schema FILE.exp]...",
+    {"copy", "copy IN.stp OUT.stp [--schema FILE.exp]... [--threads N]",
      "read an exchange file and write it again through the toolkit", tool::runCopy},
 };
 
 void printHelp(std::ostream& out) {
   out << "usage: sdai-tool SUBCOMMAND [ARGS...]\n\nsubcommands:\n";
   for (const auto& sub : kSubcommands) out << "  " << sub.usage << "\n      " << sub.summary << "\n";
+  out << "\n  --help | -h\n      this text\n";
 }
 
 }  // namespace
