@@ -188,7 +188,7 @@ TEST(QuarrowBatch, HelpListsBothModes) {
   WorkFolder folder;
   const RunResult result = folder.run({"--help"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.out.find("quarrow compile SOURCE.exp [-o OUT.stp]"), std::string::npos);
+  EXPECT_NE(result.out.find("quarrow compile SOURCE.exp [-o|--output OUT.stp]"), std::string::npos);
   EXPECT_NE(result.out.find("quarrow --script FILE"), std::string::npos);
   EXPECT_NE(result.out.find("--backend NAME"), std::string::npos);
   EXPECT_NE(result.out.find("quarrow --version"), std::string::npos);

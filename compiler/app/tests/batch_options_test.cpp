@@ -97,7 +97,7 @@ TEST(QuarrowArguments, DiagramOptions) {
 
 TEST(QuarrowHelp, NamesEveryMode) {
   const std::string help = quarrowHelpText();
-  for (const char* part : {"quarrow compile SOURCE.exp [-o OUT.stp]", "quarrow --script FILE",
+  for (const char* part : {"quarrow compile SOURCE.exp [-o|--output OUT.stp]", "quarrow --script FILE",
                            "quarrow --help", "summary: entities=N"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
