@@ -23,8 +23,8 @@ expect_file() {
   [[ -f $prefix/$1 ]] || { echo "FAIL: not installed: $1"; fail=1; }
 }
 for f in bin/quarrow bin/zentor bin/sdai-tool \
-         share/quarrow-zentor/schemas/sdai_dictionary_schema.exp \
-         share/quarrow-zentor/schemas/iso13584_library_schema.exp \
+         share/quarrow-zentor/schemas/built-in/sdai_dictionary_schema.exp \
+         share/quarrow-zentor/schemas/built-in/iso13584_library_schema.exp \
          share/quarrow-zentor/examples/tool_crib.exp \
          share/quarrow-zentor/examples/supplier_catalogue.stp \
          share/doc/quarrow-zentor/README.md \
@@ -66,7 +66,7 @@ check "quarrow compile the installed example" 0 '^summary: entities=[1-9]' \
   "$bin/quarrow" compile "$share/examples/tool_crib.exp" -o tool_crib.stp
 check "quarrow compile AP203" 0 '^summary: entities=[1-9][0-9]+' "$bin/quarrow" compile ap203.exp -o ap203.stp
 check "sdai-tool reads the dictionary written" 0 'instances' "$bin/sdai-tool" read ap203.stp
-check "sdai-tool reads the installed schemas" 0 'iso13584_library_schema' "$bin/sdai-tool" schema "$share"/schemas/*.exp
+check "sdai-tool reads the installed schemas" 0 'iso13584_library_schema' "$bin/sdai-tool" schema "$share"/schemas/built-in/*.exp
 check "sdai-tool reads an AP214 file" 0 'instances' "$bin/sdai-tool" read FOOT.stp --schema AP214E3_2010.exp
 check "sdai-tool copies it" 0 '' "$bin/sdai-tool" copy FOOT.stp FOOT-copy.stp --schema AP214E3_2010.exp
 check "zentor show a library" 0 '^library ' "$bin/zentor" show fasteners.stp

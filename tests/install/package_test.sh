@@ -23,7 +23,7 @@ failure() { echo "FAIL: $*"; fail=1; }
 # Every file of the installed tree, under /usr.
 dpkg-deb --contents "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' > "$work/files"
 for f in /usr/bin/quarrow /usr/bin/zentor /usr/bin/sdai-tool \
-         /usr/share/quarrow-zentor/schemas/sdai_dictionary_schema.exp \
+         /usr/share/quarrow-zentor/schemas/built-in/sdai_dictionary_schema.exp \
          /usr/share/quarrow-zentor/examples/tool_crib.exp \
          /usr/share/doc/quarrow-zentor/README.md \
          /usr/share/applications/quarrow.desktop /usr/share/applications/zentor.desktop \
