@@ -4,6 +4,7 @@
 // read into the session and shown or compared.
 #include "editor/app/batch_commands.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "editor/app/open_exchange_file.h"
 #include "editor/app/resource_ids.h"
 #include "editor/app/zentor_app.h"
+#include "editor/library/attribute_reads.h"
 #include "editor/library/class_comparison.h"
 #include "editor/library/class_records.h"
 #include "editor/library/library_file.h"
@@ -54,7 +56,8 @@ void printMessage(std::ostream& err, std::string text) {
 // A failed read: the toolkit's FILE:LINE:COLUMN lines as they stand, the
 // other reasons after the program's name.
 void printReadError(std::ostream& err, const LibraryFileRead& read) {
-  if (read.failure == LibraryFileFailure::Unreadable) err << read.error << "\n";
+  if (read.failure == LibraryFileFailure::Unreadable || read.failure == LibraryFileFailure::TooLarge)
+    err << read.error << "\n";
   else printMessage(err, read.error);
 }
 
@@ -92,6 +95,22 @@ LibraryFileRead readFile(const std::string& path, bool libraryRequired,
   return read;
 }
 
+int exitStatusOf(const LibraryFileRead& read) {
+  switch (read.failure) {
+    case LibraryFileFailure::NoLibrary: return kExitNoLibrary;
+    case LibraryFileFailure::TooLarge: return kExitTooLarge;
+    default: return kExitUsage;
+  }
+}
+
+// A library's contained_classes, 0 when unset or when even that read finds
+// no room.
+SdaiAggr aggregateAttrOrZero(SdaiInstance library) {
+  SdaiInteger classes = 0;
+  sdaiGetAttrBN(library, "contained_classes", sdaiAGGR, &classes);
+  return classes;
+}
+
 std::string codeOf(SdaiInstance bsu) {
   SdaiString code = nullptr;
   sdaiGetAttrBN(bsu, "code", sdaiSTRING_POINTER, &code);
@@ -117,9 +136,10 @@ public:
 
 private:
   std::ostream& m_out;
-  int m_pairs = 0;
-  int m_equal = 0;
-  int m_synonymsEqual = 0;
+  // N x M pairs pass 2^31 within the classes one session holds.
+  std::uint64_t m_pairs = 0;
+  std::uint64_t m_equal = 0;
+  std::uint64_t m_synonymsEqual = 0;
 };
 
 }  // namespace
@@ -131,12 +151,16 @@ int runBatchShow(CZentorApp& app, const ZentorOptions& options, std::ostream& ou
     // As Load reads it: the library model joins the schema instance "S1".
     const LibraryFileRead read = readFile(
         path, true, [](const char* schemaName) { return GetSchemaInstance(schemaName); }, err);
-    if (!read.ok()) {
-      return read.failure == LibraryFileFailure::NoLibrary ? kExitNoLibrary : kExitUsage;
-    }
+    if (!read.ok()) return exitStatusOf(read);
     g_libraryModel = read.model;
     g_library = read.library;
-    const LibraryOutline outline = outlineLibrary(read.library);
+    LibraryOutline outline;
+    try {
+      outline = outlineLibrary(read.library);
+    } catch (const SessionFull&) {
+      printMessage(err, path + ": " + libraryTooLargeText(aggregateAttrOrZero(read.library)));
+      return kExitTooLarge;
+    }
     out << outline.text;
     if (outline.cycleCut != 0) {
       printMessage(err, "the superclasses in " + path + " run in a cycle: the class " +
@@ -154,11 +178,17 @@ int runBatchCompare(CZentorApp& app, const ZentorOptions& options, std::ostream&
     for (int i = 0; i < 2; ++i) {
       const LibraryFileRead read =
           readFile(options.files[i], false, [](const char*) { return g_schemaInstance; }, err);
-      if (!read.ok()) return kExitUsage;
+      if (!read.ok()) return read.failure == LibraryFileFailure::TooLarge ? kExitTooLarge : kExitUsage;
       g_supplierModel = models[i] = read.model;
     }
     LineReport report(out);
-    compareClasses(models[0], models[1], report);
+    try {
+      compareClasses(models[0], models[1], report);
+    } catch (const SessionFull&) {
+      printMessage(err, options.files[0] + " and " + options.files[1] +
+                            ": the libraries are too large for one session to compare.");
+      return kExitTooLarge;
+    }
     report.summary();
     return kExitClean;
   });

@@ -33,4 +33,6 @@ const char* zentorHelpText();
 // Exit statuses of the batch and scripted runs.
 inline constexpr int kExitClean = 0;      // done / the script held
 inline constexpr int kExitNoLibrary = 1;  // show: the file holds no library / the script failed
-inline constexpr int kExitUsage = 2;      // bad arguments, or a file that cannot be read
+inline constexpr int kExitUsage = 2;
+// show, compare: the session had no room for the library (the message says so).
+inline constexpr int kExitTooLarge = 1;      // bad arguments, or a file that cannot be read

@@ -190,13 +190,21 @@ bool CZentorView::loadLibrary(const std::string& path) {
 
   const fw::TreeItem root =
       m_tree.InsertItem(libraryName, zentor::ImageLibrary, zentor::ImageLibrary, g_library);
-  m_cycleCut = 0;
   bool anyTopClass = false;
-  // The top: component classes without superclass, in the order of contained_classes.
-  for (const SdaiInstance bsu : topClassBsus(g_containedClasses)) {
-    InsertClassItem(root, bsu);
-    anyTopClass = true;
+  // The top: component classes without superclass, in the order of
+  // contained_classes, then the rings of superclasses no top reaches.
+  ClassTreeWalk walk(g_containedClasses);
+  m_classWalk = &walk;
+  bool tooLarge = false;
+  try {
+    walk.forEachTop([&](SdaiInstance bsu) {
+      InsertClassItem(root, bsu);
+      anyTopClass = true;
+    });
+  } catch (const SessionFull&) {
+    tooLarge = true;  // the tree keeps what it shows
   }
+  m_classWalk = nullptr;
   // Every parent expanded, and the focus given once: a tree that receives it
   // with nothing selected selects its first item, the root.
   if (anyTopClass) {
@@ -205,22 +213,25 @@ bool CZentorView::loadLibrary(const std::string& path) {
   }
   markLibraryWritten();  // what Load read is no unsaved work
   refreshTitle();
-  if (m_cycleCut != 0) {
+  if (tooLarge) warn(this, path + ": " + libraryTooLargeText(g_containedClasses) + " The tree shows part of it.");
+  if (walk.cycleCut() != 0) {
     warn(this, "The superclasses in " + path + " run in a cycle: the class " +
-                   textAttr(m_cycleCut, "code") +
+                   textAttr(walk.cycleCut(), "code") +
                    " is not shown again below itself. The rest of the tree is shown.");
   }
   return true;
 }
 
 // Each item is inserted below the item of the class above it on the path
-// (walkClassBranch), and expanded once its subclasses are in.
+// (ClassTreeWalk::walkBranch), and expanded once its subclasses are in.
 int CZentorView::InsertClassItem(fw::TreeItem parentItem, SdaiInstance classBsu) {
+  std::optional<ClassTreeWalk> ownWalk;
+  ClassTreeWalk& walk = m_classWalk ? *m_classWalk : ownWalk.emplace(g_containedClasses);
   std::vector<fw::TreeItem> items;  // the items of the path from the top
   int directSubclasses = 0;
-  walkClassBranch(
+  walk.walkBranch(
       classBsu,
-      [&](SdaiInstance bsu, int depth) {
+      [&](SdaiInstance bsu, int depth, bool) {
         items.resize(static_cast<std::size_t>(depth));
         items.push_back(m_tree.InsertItem(textAttr(bsu, "code"), zentor::ImageClass, zentor::ImageSelectedClass,
                                           bsu, depth == 0 ? parentItem : items.back()));
@@ -228,8 +239,7 @@ int CZentorView::InsertClassItem(fw::TreeItem parentItem, SdaiInstance classBsu)
       [&](int depth, std::size_t subclasses) {
         if (subclasses != 0) m_tree.Expand(items[static_cast<std::size_t>(depth)], fw::tve::Expand);
         if (depth == 0) directSubclasses = static_cast<int>(subclasses);
-      },
-      m_cycleCut);
+      });
   return directSubclasses;
 }
 

@@ -10,6 +10,8 @@
 #include "framework/tree_control.h"
 #include "framework/view.h"
 
+class ClassTreeWalk;
+
 class CZentorView : public fw::View {
 public:
   fw::TreeControl m_tree;  // control 400, the class tree
@@ -63,9 +65,11 @@ public:
   // ---- the class tree ----
   // Inserts the item of classBsu as the last child of parentItem and, below
   // it, the items of its subclasses, all levels deep; returns the number of
-  // its direct subclasses. A class already on the path from the top is not
-  // inserted below itself again (a cycle of superclasses); the first such
-  // class_BSU is kept in m_cycleCut.
+  // its direct subclasses. It follows the walk of the Load that runs
+  // (m_classWalk), or one of its own: a class whose branch that walk showed
+  // already gets an item without children, and a class already on the path
+  // from the top is not inserted below itself again (a cycle of
+  // superclasses, kept by the walk's cycleCut).
   int InsertClassItem(fw::TreeItem parentItem, SdaiInstance classBsu);
 
   // ---- framework overrides ----
@@ -92,8 +96,8 @@ private:
   void OnSynonyms();
   void OnFunctionalViews();
   void OnElementProperties();
-  // The first class where InsertClassItem cut a cycle, 0 when none.
-  SdaiInstance m_cycleCut = 0;
+  // The walk over the library while Load fills the tree, null otherwise.
+  ClassTreeWalk* m_classWalk = nullptr;
   // The library's own file: loaded from or last written to; "" before either.
   std::string m_libraryFile;
 };

@@ -9,9 +9,33 @@ SdaiInstance instanceAttr(SdaiInstance instance, const char* attribute) {
 
 SdaiAggr aggregateAttr(SdaiInstance instance, const char* attribute) {
   SdaiInteger value = 0;
-  sdaiGetAttrBN(instance, attribute, sdaiAGGR, &value);
+  if (sdaiGetAttrBN(instance, attribute, sdaiAGGR, &value) == sdaiSS_FULL) throw SessionFull();
   return value;
 }
+
+std::string libraryTooLargeText(SdaiAggr containedClasses) {
+  return "The library is too large for one session: " + std::to_string(sdaiGetMemberCount(containedClasses)) +
+         " classes.";
+}
+
+namespace {
+
+// Calls read(iterator) at each member, or readAt(index) when the session
+// has no room for an iterator.
+template <typename Read, typename ReadAt>
+void forEachMember(SdaiAggr aggregate, Read read, ReadAt readAt) {
+  if (aggregate == 0) return;
+  const SdaiIterator iterator = sdaiCreateIterator(aggregate);
+  if (iterator == 0) {
+    for (SdaiInteger i = 0, count = sdaiGetMemberCount(aggregate); i < count; ++i) readAt(i);
+    return;
+  }
+  sdaiBeginning(iterator);
+  while (sdaiNext(iterator)) read(iterator);
+  sdaiDeleteIterator(iterator);
+}
+
+}  // namespace
 
 std::string textAttr(SdaiInstance instance, const char* attribute) {
   SdaiString value = nullptr;
@@ -21,28 +45,34 @@ std::string textAttr(SdaiInstance instance, const char* attribute) {
 
 std::vector<SdaiInstance> instancesOf(SdaiAggr aggregate) {
   std::vector<SdaiInstance> members;
-  if (aggregate == 0) return members;
-  const SdaiIterator iterator = sdaiCreateIterator(aggregate);
-  sdaiBeginning(iterator);
-  while (sdaiNext(iterator)) {
-    SdaiInteger member = 0;
-    sdaiGetAggrByIterator(iterator, sdaiINSTANCE, &member);
-    members.push_back(member);
-  }
-  sdaiDeleteIterator(iterator);
+  forEachMember(
+      aggregate,
+      [&](SdaiIterator iterator) {
+        SdaiInteger member = 0;
+        sdaiGetAggrByIterator(iterator, sdaiINSTANCE, &member);
+        members.push_back(member);
+      },
+      [&](SdaiInteger index) {
+        SdaiInteger member = 0;
+        sdaiGetAggrByIndex(aggregate, index, sdaiINSTANCE, &member);
+        members.push_back(member);
+      });
   return members;
 }
 
 std::vector<std::string> textsOf(SdaiAggr aggregate) {
   std::vector<std::string> members;
-  if (aggregate == 0) return members;
-  const SdaiIterator iterator = sdaiCreateIterator(aggregate);
-  sdaiBeginning(iterator);
-  while (sdaiNext(iterator)) {
-    SdaiString member = nullptr;
-    sdaiGetAggrByIterator(iterator, sdaiSTRING_POINTER, &member);
-    members.push_back(member ? member : "");
-  }
-  sdaiDeleteIterator(iterator);
+  forEachMember(
+      aggregate,
+      [&](SdaiIterator iterator) {
+        SdaiString member = nullptr;
+        sdaiGetAggrByIterator(iterator, sdaiSTRING_POINTER, &member);
+        members.push_back(member ? member : "");
+      },
+      [&](SdaiInteger index) {
+        SdaiString member = nullptr;
+        sdaiGetAggrByIndex(aggregate, index, sdaiSTRING_POINTER, &member);
+        members.push_back(member ? member : "");
+      });
   return members;
 }

@@ -3,16 +3,31 @@
 // or "", and the aggregate 0 has no members.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "contract/sdai.h"
+
+// A read that the session had no room for (the aggregate of an inverse read
+// the first time, when sdaiSS_FULL): a walk stops with it rather than take
+// the missing aggregate for an empty one.
+class SessionFull : public std::runtime_error {
+public:
+  SessionFull() : std::runtime_error("the session has no room for another object") {}
+};
+
+// What a walk that stopped with SessionFull says of its library:
+// "The library is too large for one session: N classes." (N: the members of
+// its contained_classes).
+std::string libraryTooLargeText(SdaiAggr containedClasses);
 
 SdaiInstance instanceAttr(SdaiInstance instance, const char* attribute);
 SdaiAggr aggregateAttr(SdaiInstance instance, const char* attribute);
 std::string textAttr(SdaiInstance instance, const char* attribute);
 
 // The members of an aggregate of instances, or of strings, in its iteration
-// order.
+// order (by index when the session has no room for an iterator). The
+// aggregate reads throw SessionFull when the session has no room for it.
 std::vector<SdaiInstance> instancesOf(SdaiAggr aggregate);
 std::vector<std::string> textsOf(SdaiAggr aggregate);

@@ -2,6 +2,7 @@
 #include "editor/library/class_comparison.h"
 
 #include <string>
+#include <vector>
 
 #include "editor/library/attribute_reads.h"
 #include "support/text.h"
@@ -66,18 +67,46 @@ bool SynonymsEqual(const char* synonymA, const char* synonymB, ComparisonReport&
   return true;
 }
 
-void compareClasses(SdaiModel modelA, SdaiModel modelB, ComparisonReport& report) {
-  const SdaiAggr extentA = modelA ? sdaiGetEntityExtentBN(modelA, "class_BSU") : 0;
-  const SdaiAggr extentB = modelB ? sdaiGetEntityExtentBN(modelB, "class_BSU") : 0;
-  forEachMember(extentA, [&](SdaiIterator a) {
-    SdaiInstance bsuA = 0;
-    sdaiGetAggrByIterator(a, sdaiINSTANCE, &bsuA);
-    forEachMember(extentB, [&](SdaiIterator b) {
-      SdaiInstance bsuB = 0;
-      sdaiGetAggrByIterator(b, sdaiINSTANCE, &bsuB);
-      const bool equal = CodesEqual(bsuA, bsuB);
-      report.codesCompared(bsuA, bsuB, equal);
-      if (!equal) CompareDefinitionSynonyms(bsuA, bsuB, report);
-    });
+namespace {
+
+// What the comparison needs of one class_BSU, read once: its code and the
+// synonyms of each class of its definition.
+struct ComparedClass {
+  SdaiInstance bsu = 0;
+  std::string code;
+  std::vector<std::vector<std::string>> synonymsPerClass;
+};
+
+std::vector<ComparedClass> comparedClassesOf(SdaiModel model) {
+  std::vector<ComparedClass> classes;
+  if (model == 0) return classes;
+  forEachMember(sdaiGetEntityExtentBN(model, "class_BSU"), [&](SdaiIterator it) {
+    ComparedClass compared;
+    sdaiGetAggrByIterator(it, sdaiINSTANCE, &compared.bsu);
+    compared.code = textAttr(compared.bsu, "code");
+    for (const SdaiInstance definedClass : instancesOf(aggregateAttr(compared.bsu, "definition")))
+      compared.synonymsPerClass.push_back(textsOf(synonymsOf(definedClass)));
+    classes.push_back(std::move(compared));
   });
+  return classes;
+}
+
+}  // namespace
+
+// The findings of CodesEqual and CompareDefinitionSynonyms for each pair, in
+// their order, from what was read of each class once.
+void compareClasses(SdaiModel modelA, SdaiModel modelB, ComparisonReport& report) {
+  const std::vector<ComparedClass> classesA = comparedClassesOf(modelA);
+  const std::vector<ComparedClass> classesB = comparedClassesOf(modelB);
+  for (const ComparedClass& a : classesA) {
+    for (const ComparedClass& b : classesB) {
+      const bool equal = support::equalsIgnoringCase(a.code, b.code);
+      report.codesCompared(a.bsu, b.bsu, equal);
+      if (equal) continue;
+      for (const std::vector<std::string>& synonymsA : a.synonymsPerClass)
+        for (const std::vector<std::string>& synonymsB : b.synonymsPerClass)
+          for (const std::string& synonymA : synonymsA)
+            for (const std::string& synonymB : synonymsB) SynonymsEqual(synonymA.c_str(), synonymB.c_str(), report);
+    }
+  }
 }

@@ -48,13 +48,13 @@ ClassBranch classBranch(SdaiInstance topBsu, SdaiInstance parentBsu) {
   ClassBranch branch;
   branch.topBsu = topBsu;
   std::set<SdaiInstance> seen;
-  SdaiInstance cycleCut = 0;
-  walkClassBranch(
+  ClassTreeWalk walk(0);  // the branch alone: no tops are asked for
+  walk.walkBranch(
       topBsu,
-      [&](SdaiInstance bsu, int) {
-        if (seen.insert(bsu).second) branch.bsus.push_back(bsu);
+      [&](SdaiInstance bsu, int, bool expanded) {
+        if (expanded && seen.insert(bsu).second) branch.bsus.push_back(bsu);
       },
-      [](int, std::size_t) {}, cycleCut);
+      [](int, std::size_t) {});
   for (SdaiInstance bsu : branch.bsus) {
     for (SdaiInstance cls : membersOf(aggregateAttr(bsu, "definition"))) {
       const SdaiInstance superclass = instanceAttr(cls, "its_superclass");

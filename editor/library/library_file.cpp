@@ -36,7 +36,7 @@ LibraryFileRead readLibraryFile(SdaiSession session, SdaiTextFile* file, bool li
     read.error = STEPLastError();
     if (read.error.empty())
       read.error = support::formatDiagnostic(path, 0, 0, support::Severity::Error, "the file could not be read");
-    read.failure = LibraryFileFailure::Unreadable;
+    read.failure = sdaipiCreationError() == sdaiSS_FULL ? LibraryFileFailure::TooLarge : LibraryFileFailure::Unreadable;
     return read;
   }
 

@@ -20,6 +20,7 @@ enum class LibraryFileFailure {
   None,        // the file was read
   NoSession,   // there is no session to read into
   Unreadable,  // the toolkit could not read the file
+  TooLarge,    // the session had no room for all the file holds
   NoLibrary,   // the file holds no library_in_standard_format, and one was required
   WrongSchema, // the file's model is of another schema than the one required
 };
@@ -29,7 +30,8 @@ struct LibraryFileRead {
   SdaiModel model = 0;       // the new model; 0 when the read failed
   SdaiInstance library = 0;  // the model's first library_in_standard_format; 0 when none
   // Empty when the file was read, else the whole message, naming the file:
-  //   FILE:LINE:COLUMN: error: text      (one or more lines, from the toolkit)
+  //   FILE:LINE:COLUMN: error: text      (one or more lines, from the toolkit;
+  //                                       TooLarge: "the file is too large for one session: ...")
   //   PATH holds no parts library.
   //   PATH holds a model of schema S, not of the library's schema R.
   //   PATH: No session is open: use STEP > Open session first.

@@ -1,11 +1,14 @@
 // library_outline.cpp - writing a library as an outline.
 //
-// The classes follow the class tree's rules: at the top, the component
-// classes without superclass whose class_BSU is in contained_classes, in
-// that order; below each, the classes of its class_BSU's subclasses, in
-// their order, whatever their entity type.
+// The classes follow the class tree's rules (ClassTreeWalk): at the top, the
+// component classes without superclass whose class_BSU is in
+// contained_classes, in that order, then the rings of superclasses no top
+// reaches; below each, the classes of its class_BSU's subclasses, in their
+// order, whatever their entity type. A class reached again is listed there
+// with "(shown above)" and nothing below it.
 #include "editor/library/library_outline.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "editor/library/attribute_reads.h"
@@ -22,16 +25,25 @@ std::string entityName(SdaiInstance instance) {
 class OutlineWriter {
 public:
   explicit OutlineWriter(SdaiInstance library)
-      : m_library(library), m_classBsus(instancesOf(aggregateAttr(library, "contained_classes"))) {}
+      : m_library(library), m_classBsus(instancesOf(aggregateAttr(library, "contained_classes"))) {
+    // The functional models of each class, in the order of contained_classes.
+    for (const SdaiInstance modelBsu : m_classBsus) {
+      const std::vector<SdaiInstance> models = instancesOf(aggregateAttr(modelBsu, "definition"));
+      if (!models.empty() && sdaiIsKindOfBN(models.front(), "fm_class_view_of"))
+        m_modelsOf[instanceAttr(models.front(), "view_of")].push_back({modelBsu, models.front()});
+    }
+  }
 
   LibraryOutline write() {
     line(0, "library " + textAttr(instanceAttr(m_library, "names"), "preferred_name"));
     writeSupplier();
-    for (const SdaiInstance bsu : topClassBsus(aggregateAttr(m_library, "contained_classes"))) {
-      walkClassBranch(
-          bsu, [&](SdaiInstance classBsu, int depth) { writeClass(classBsu, depth + 1); }, [](int, std::size_t) {},
-          m_outline.cycleCut);
-    }
+    ClassTreeWalk walk(aggregateAttr(m_library, "contained_classes"));
+    walk.forEachTop([&](SdaiInstance top) {
+      walk.walkBranch(
+          top, [&](SdaiInstance classBsu, int depth, bool expanded) { writeClass(classBsu, depth + 1, expanded); },
+          [](int, std::size_t) {});
+    });
+    m_outline.cycleCut = walk.cycleCut();
     for (const SdaiInstance bsu : m_classBsus) {
       for (const SdaiInstance view : instancesOf(aggregateAttr(bsu, "definition"))) {
         if (sdaiIsKindOfBN(view, "functional_view_class")) line(1, "functional view " + named(bsu));
@@ -77,11 +89,12 @@ private:
     }
   }
 
-  void writeClass(SdaiInstance bsu, int depth) {
+  void writeClass(SdaiInstance bsu, int depth, bool expanded) {
     const std::vector<SdaiInstance> classes = instancesOf(aggregateAttr(bsu, "definition"));
     const SdaiInstance theClass = classes.empty() ? 0 : classes.front();
     line(depth, "class " + textAttr(bsu, "code") + " (version " + textAttr(bsu, "version") + ", " +
-                    (theClass ? entityName(theClass) : "no class") + ")");
+                    (theClass ? entityName(theClass) : "no class") + ")" + (expanded ? "" : " (shown above)"));
+    if (!expanded) return;
     for (const std::string& synonym : textsOf(aggregateAttr(instanceAttr(theClass, "names"),
                                                             "synonymous_names"))) {
       line(depth + 1, "synonym " + synonym);
@@ -94,13 +107,10 @@ private:
   // The functional models made of this class, in the order of
   // contained_classes, each with its extensions and their external files.
   void writeFunctionalModels(SdaiInstance classBsu, int depth) {
-    for (const SdaiInstance modelBsu : m_classBsus) {
-      const std::vector<SdaiInstance> models = instancesOf(aggregateAttr(modelBsu, "definition"));
-      if (models.empty() || !sdaiIsKindOfBN(models.front(), "fm_class_view_of") ||
-          instanceAttr(models.front(), "view_of") != classBsu) {
-        continue;
-      }
-      const SdaiInstance view = instanceAttr(models.front(), "created_view");
+    const auto found = m_modelsOf.find(classBsu);
+    if (found == m_modelsOf.end()) return;
+    for (const auto& [modelBsu, model] : found->second) {
+      const SdaiInstance view = instanceAttr(model, "created_view");
       line(depth, "functional model " + named(modelBsu) + " for view " + textAttr(view, "code"));
       for (const SdaiInstance extension : instancesOf(aggregateAttr(modelBsu, "referenced_by"))) {
         line(depth + 1, "extension " + named(instanceAttr(extension, "identified_by")));
@@ -114,6 +124,11 @@ private:
 
   SdaiInstance m_library;
   std::vector<SdaiInstance> m_classBsus;
+  struct FunctionalModel {
+    SdaiInstance bsu;
+    SdaiInstance model;  // the fm_class_view_of it identifies
+  };
+  std::unordered_map<SdaiInstance, std::vector<FunctionalModel>> m_modelsOf;  // by the view_of class_BSU
   LibraryOutline m_outline;
 };
 

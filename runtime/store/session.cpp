@@ -48,6 +48,7 @@ const DefinedType* Session::findType(const Schema* schema, std::string_view name
 
 SdaiModel Session::createModel(std::string_view name, const Schema* schema) {
   Impl& m = *m_impl;
+  m.creationError = sdaiNO_ERR;  // a read into the model starts here
   if (!schema || name.empty() || m.modelByName.count(name)) return 0;
   const std::size_t index = m.models.add(std::make_unique<ModelRec>());
   if (index == 0) return m.full(HandleKind::Model);
