@@ -116,6 +116,12 @@ public:
   CommandState queryCommand(unsigned id);
   // Runs command id if it is enabled; false when greyed.
   bool runCommand(unsigned id);
+  // Whether a command sent straight to OnCommand (an accelerator's key, a
+  // context menu's item) is live: what the update routing says when some
+  // target has a handler or an update handler for it, else unlisted, since
+  // the view's OnCommand sees every command first and may take commands that
+  // no table lists.
+  bool commandLive(unsigned id, bool unlisted);
   // Accelerators of the frame: a key-down matching one runs its command.
   bool PreTranslateMessage(Message& message) override;
   // The menu item path of a command ("STEP/Open session") and the reverse;

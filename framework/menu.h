@@ -5,9 +5,11 @@
 //   menu.GetSubMenu(0)->TrackPopupMenu(fw::tpm::RightButton, x, y, this);
 //
 // TrackPopupMenu hands the popup to the user (on screen) or the session's
-// driver; the chosen command is then sent to the owner's OnCommand. The menu
-// shows its items' own state: context menus are not greyed by update
-// handlers.
+// driver; the chosen command is then sent to the owner's OnCommand. An item
+// is greyed when the resource greys it or when the owner's update routing
+// (inside the main frame: view, document, frame, application) disables it;
+// an item no routing table lists stays enabled, since the owner's OnCommand
+// receives it directly.
 #pragma once
 
 #include <memory>
@@ -53,6 +55,9 @@ public:
 
   // The popup this menu stands for (a MenuItem of kind Popup).
   const MenuItem* item() const { return m_item; }
+
+  // The popup with each item's greyed flag as the user meets it (above).
+  static MenuItem shownTo(const MenuItem& popup, Window* owner);
 
 private:
   MenuItem m_root;                       // a loaded resource as one popup

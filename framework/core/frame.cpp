@@ -224,11 +224,17 @@ bool FrameWindow::runCommand(unsigned id) {
   return true;
 }
 
+bool FrameWindow::commandLive(unsigned id, bool unlisted) {
+  CommandUI ui(id);
+  return OnCmdMsg(id, &ui) ? ui.enabled() : unlisted;
+}
+
 bool FrameWindow::PreTranslateMessage(Message& message) {
   if (message.kind != MessageKind::KeyDown) return false;
   for (const Accelerator& a : m_accelerators)
     if (a.key == message.key && a.modifiers == message.modifiers) {
-      runCommand(a.command);  // a greyed command's accelerator does nothing
+      // A command its update handler greys does nothing.
+      if (commandLive(a.command, true)) OnCommand(a.command, 0);
       return true;
     }
   return false;

@@ -3,6 +3,7 @@
 
 #include "framework/application.h"
 #include "framework/backend.h"
+#include "framework/frame.h"
 #include "framework/window.h"
 
 namespace fw {
@@ -46,11 +47,31 @@ std::string Menu::GetMenuString(int pos) const {
   return m_item->items[static_cast<std::size_t>(pos)].text;
 }
 
+MenuItem Menu::shownTo(const MenuItem& popup, Window* owner) {
+  Application* app = theApp();
+  FrameWindow* frame = app ? app->GetMainWnd() : nullptr;
+  bool inFrame = false;
+  for (Window* w = owner; w && frame; w = w->GetParent()) inFrame = inFrame || w == frame;
+  MenuItem shown = popup;
+  for (MenuItem& item : shown.items) {
+    if (item.kind == MenuItem::Kind::Popup) item = shownTo(item, owner);
+    if (item.kind != MenuItem::Kind::Command || item.grayed) continue;
+    if (inFrame) {
+      item.grayed = !frame->commandLive(item.id, true);
+    } else if (owner) {
+      CommandUI ui(item.id);
+      item.grayed = owner->OnCmdMsg(item.id, &ui) && !ui.enabled();
+    }
+  }
+  return shown;
+}
+
 unsigned Menu::TrackPopupMenu(unsigned flags, int x, int y, Window* owner) {
   if (!m_item) return 0;
+  const MenuItem shown = shownTo(*m_item, owner);
   PopupMenuRequest request;
   request.owner = owner;
-  request.menu = m_item;
+  request.menu = &shown;
   request.screen = Point{x, y};
   request.flags = flags;
   Application* app = theApp();

@@ -7,6 +7,7 @@
 
 #include "framework/ids.h"
 #include "framework/image_list.h"
+#include "framework/resources.h"
 #include "framework/styles.h"
 
 namespace fw {
@@ -405,7 +406,7 @@ bool TreeControl::OnMessage(Message& message) {
         Expand(m_selected, tve::Collapse);
       } else if (message.key == key::F2 && m_selected) {
         EditLabel(m_selected);
-      } else if (message.key == key::Apps) {
+      } else if (message.key == key::Apps || (message.key == key::F10 && message.modifiers == accel::Shift)) {
         OnContextMenu(this, Point{-1, -1});
       } else {
         return false;

@@ -8,6 +8,7 @@
 
 #include "framework/frame.h"
 #include "framework/ids.h"
+#include "framework/menu.h"
 #include "framework/tests/test_support.h"
 
 namespace {
@@ -69,6 +70,53 @@ TEST(Routing, GreyedCommandsDoNotRunFromAccelerators) {
         EXPECT_TRUE(fw::dispatchInput(ctrlZ));
       },
       "print cancel\n");
+  EXPECT_EQ(status, 0);
+}
+
+// A context menu's item or an accelerator's key goes straight to a window's
+// OnCommand, which may take commands no table lists (the sample view's
+// override takes Add Element): such a command is live there; one an update
+// handler disables or the resource greys is not.
+TEST(Routing, CommandsTakenByAViewsOverrideAreLiveInContextMenusAndAccelerators) {
+  withApp([](CSampleApp& app) {
+    fw::FrameWindow* frame = app.GetMainWnd();
+    fw::MenuItem greyed = fw::menuCommand(IdEditName, "Edit Name");
+    greyed.grayed = true;
+    const fw::MenuItem popup = fw::menuPopup("", {fw::menuCommand(IdAddElement, "Add Element"),
+                                                  fw::menuCommand(IdNeedsStart, "Needs start"),
+                                                  fw::menuCommand(IdStart, "Start"), greyed});
+    const struct {
+      fw::Window* owner;
+      std::vector<bool> greyedItems;
+    } cases[] = {
+        {frame->GetActiveView(), {false, true, false, true}},  // view, document, frame, application
+        {frame, {false, true, false, true}},
+        {nullptr, {false, false, false, true}},  // no owner to ask: the resource's own state
+    };
+    for (const auto& c : cases) {
+      const fw::MenuItem shown = fw::Menu::shownTo(popup, c.owner);
+      ASSERT_EQ(shown.items.size(), c.greyedItems.size());
+      for (std::size_t i = 0; i < shown.items.size(); ++i)
+        EXPECT_EQ(shown.items[i].grayed, c.greyedItems[i]) << shown.items[i].text << (c.owner ? "" : " (no owner)");
+    }
+    EXPECT_TRUE(frame->commandLive(IdAddElement, true));
+    EXPECT_FALSE(frame->commandLive(IdNeedsStart, true)) << "its update handler disables it";
+    EXPECT_FALSE(app.QueryCommand(IdAddElement).enabled) << "the menu bar still greys a command no table lists";
+    EXPECT_TRUE(app.DispatchCommand(IdStart));
+    EXPECT_TRUE(frame->commandLive(IdNeedsStart, true));
+  });
+  // Insert, the accelerator of Add Element, reaches the view's override: the
+  // dialog opens and the class is added.
+  int status = withApp(
+      [](CSampleApp& app) {
+        ASSERT_TRUE(app.DispatchCommand(IdBuildTree));
+        auto* view = static_cast<CSampleView*>(app.GetMainWnd()->GetActiveView());
+        view->m_tree.SetFocus();
+        fw::Message insert{fw::MessageKind::KeyDown, &view->m_tree, fw::key::Insert, 1, {}, 0};
+        EXPECT_TRUE(fw::dispatchInput(insert));
+        EXPECT_EQ(view->m_tree.GetItemText(view->m_tree.GetChildItem(view->m_tree.GetRootItem())), "Wheel");
+      },
+      "dialog 301\n  set 1001 \"Wheel\"\n  ok\nend\n");
   EXPECT_EQ(status, 0);
 }
 

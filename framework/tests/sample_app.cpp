@@ -35,6 +35,7 @@ const Resources& resources() {
                                           menuCommand(IdDeleteElement, "Delete Element"),
                                           menuCommand(IdEditName, "Edit Name")})};
     r.accelerators[128] = standardAccelerators();
+    r.accelerators[128].push_back(Accelerator{0, key::Insert, IdAddElement});  // taken by the view's OnCommand only
     r.toolbars[128].buttons = {cmd::FileNew, cmd::FileOpen, cmd::FileSave, 0, cmd::FilePrint, 0, cmd::AppAbout};
     r.bitmaps[135] = BitmapResource{92, 21, 16, nullptr};
     r.strings = {

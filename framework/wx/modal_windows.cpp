@@ -29,6 +29,7 @@
 #include "framework/resources.h"
 #include "framework/view.h"
 #include "framework/wx/menu_card.h"
+#include "framework/wx/menu_states.h"
 #include "framework/wx/peers.h"
 #include "framework/wx/resources_wx.h"
 #include "framework/wx/screen_recorder.h"
@@ -260,6 +261,15 @@ unsigned WxBackend::popupMenu(const PopupMenuRequest& request, UserDriver* drive
   if (!owner) return 0;
   wxMenu menu;
   appendMenuItems(menu, *request.menu);
+  // The menu's own handlers: its states are set, not the frame's menu bar's.
+  menu.Bind(wxEVT_MENU_OPEN, [&menu, &request, at](wxMenuEvent&) {
+    noteMenuOpened(menu, "popup", "at " + std::to_string(at.x) + "," + std::to_string(at.y), [&request](unsigned id) {
+      for (const MenuItem& item : request.menu->items)
+        if (item.kind == MenuItem::Kind::Command && item.id == id) return !item.grayed;
+      return false;
+    });
+  });
+  menu.Bind(wxEVT_MENU_CLOSE, [&menu](wxMenuEvent&) { noteMenuClosed(menu); });
   int chosen = owner->GetPopupMenuSelectionFromUser(menu, owner->ScreenToClient(at));
   return chosen == wxID_NONE ? 0 : commandOf(chosen);
 }

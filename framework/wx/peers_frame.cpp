@@ -11,6 +11,7 @@
 #include "framework/ids.h"
 #include "framework/view.h"
 #include "framework/wx/input.h"
+#include "framework/wx/menu_states.h"
 #include "framework/wx/peer_kinds.h"
 #include "framework/wx/peers.h"
 #include "framework/wx/resources_wx.h"
@@ -45,7 +46,10 @@ public:
     on(widget(), wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent& e) {
       if (unsigned id = commandOf(e.GetMenuId())) frame().showPrompt(id);
     });
-    on(widget(), wxEVT_MENU_CLOSE, [this](wxMenuEvent& e) { frame().SetMessageText(ids::IdleMessage); });
+    on(widget(), wxEVT_MENU_CLOSE, [this](wxMenuEvent& e) {
+      if (e.GetMenu()) noteMenuClosed(*e.GetMenu());
+      frame().SetMessageText(ids::IdleMessage);
+    });
     on(widget(), wxEVT_TOOL_ENTER, [this](wxCommandEvent& e) {
       if (unsigned id = commandOf(e.GetSelection()))
         frame().showPrompt(id);
@@ -113,10 +117,11 @@ private:
     frame().runCommand(id);
   }
 
-  // Update handlers decide each item's state when its menu opens.
+  // Update handlers decide each item's state when a menu of the bar opens
+  // (a context menu has its states from its owner, Menu::shownTo).
   void onMenuOpen(wxMenuEvent& e) {
     wxMenu* menu = e.GetMenu();
-    if (!menu) return;
+    if (!menu || e.IsPopup()) return;
     fillRecentFiles(*menu);
     for (wxMenuItem* item : menu->GetMenuItems()) {
       if (item->IsSeparator() || item->IsSubMenu()) continue;
@@ -126,6 +131,20 @@ private:
       item->Enable(state.enabled);
       if (item->IsCheckable()) item->Check(state.checked != 0);
     }
+    noteMenuOpened(*menu, "bar", barTitleOf(*menu), [this](unsigned id) {
+      if (id >= cmd::FileMruFirst && id <= cmd::FileMruLast) {
+        Application* app = theApp();
+        return app && id - cmd::FileMruFirst < app->recentFiles().entries().size();
+      }
+      return frame().queryCommand(id).enabled;
+    });
+  }
+
+  std::string barTitleOf(wxMenu& menu) const {
+    wxMenuBar* bar = static_cast<wxFrame*>(widget())->GetMenuBar();
+    for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i)
+      if (bar->GetMenu(i) == &menu) return bar->GetMenuLabel(i).utf8_string();
+    return menu.GetTitle().utf8_string();
   }
 
   // The recent-file list replaces its placeholder item while it has entries.

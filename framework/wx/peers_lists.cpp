@@ -13,6 +13,7 @@
 
 #include <map>
 
+#include "framework/ids.h"
 #include "framework/image_list.h"
 #include "framework/list_view.h"
 #include "framework/styles.h"
@@ -231,6 +232,20 @@ public:
     on(widget(), wxEVT_TREE_ITEM_COLLAPSED, [this](wxTreeEvent& e) { userExpand(e.GetItem(), false); });
     on(widget(), wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) { rightDown(e); });
     on(widget(), wxEVT_RIGHT_UP, [this](wxMouseEvent& e) { rightUp(e); });
+    // The keyboard's context-menu keys ask the neutral tree for its menu (the
+    // widget's own answer to them is an event of its own that nothing routes).
+    on(widget(), wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+      const bool menuKey = e.GetKeyCode() == WXK_MENU || (e.GetKeyCode() == WXK_F10 && e.GetModifiers() == wxMOD_SHIFT);
+      if (!menuKey || ctrl()->GetEditControl()) {
+        e.Skip();
+        return;
+      }
+      Message m;
+      m.kind = MessageKind::KeyDown;
+      m.key = key::Apps;
+      m.keyData = 1;
+      tree().SendMessage(m);
+    });
     on(widget(), wxEVT_TREE_BEGIN_LABEL_EDIT, [this](wxTreeEvent& e) {
       if (m_syncing) return;
       // The user starts the edit on the widget: the widget's own start is
