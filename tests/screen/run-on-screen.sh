@@ -2,7 +2,10 @@
 # Runs one command on a private X server (Xvfb) and always stops the server.
 #
 #   run-on-screen.sh [--shots DIR] [--xshot PATH] [--timeout SECONDS] [--size WxH]
-#                    -- COMMAND [ARGS...]
+#                    [--wm] -- COMMAND [ARGS...]
+#
+# --wm runs a window manager (openbox) on the server, so windows get frames
+# with close buttons and are placed and focused as on a desktop.
 #
 # The command sees:
 #   DISPLAY, XAUTHORITY        the private server, with its own cookie
@@ -24,6 +27,7 @@ root=$(cd "$here/../.." && pwd)
 shots="$root/screenshots"
 limit=60
 size=1280x1024
+wm=0
 xshot=${XSHOT:-$(command -v xshot || true)}
 
 while [ $# -gt 0 ]; do
@@ -32,12 +36,13 @@ while [ $# -gt 0 ]; do
     --xshot) xshot=$2; shift 2 ;;
     --timeout) limit=$2; shift 2 ;;
     --size) size=$2; shift 2 ;;
+    --wm) wm=1; shift ;;
     --) shift; break ;;
     *) echo "run-on-screen: unknown option $1" >&2; exit 2 ;;
   esac
 done
 if [ $# -eq 0 ]; then
-  echo "usage: run-on-screen.sh [--shots DIR] [--xshot PATH] [--timeout SECONDS] [--size WxH] -- COMMAND [ARGS...]" >&2
+  echo "usage: run-on-screen.sh [--shots DIR] [--xshot PATH] [--timeout SECONDS] [--size WxH] [--wm] -- COMMAND [ARGS...]" >&2
   exit 2
 fi
 if ! command -v Xvfb >/dev/null || ! command -v xauth >/dev/null; then
@@ -47,7 +52,12 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qz-screen.XXXXXX")
 xvfb_pid=""
+wm_pid=""
 cleanup() {
+  if [ -n "$wm_pid" ]; then
+    kill "$wm_pid" 2>/dev/null
+    wait "$wm_pid" 2>/dev/null
+  fi
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null
     for _ in 1 2 3 4 5 6 7 8 9 10; do
@@ -108,6 +118,37 @@ export NO_AT_BRIDGE=1
 export GSETTINGS_BACKEND=memory  # no desktop settings service to write to
 export GDK_BACKEND=x11
 unset WAYLAND_DISPLAY
+
+if [ "$wm" -eq 1 ]; then
+  if ! command -v openbox >/dev/null || ! command -v xprop >/dev/null; then
+    echo "run-on-screen: --wm needs openbox and xprop (Debian packages openbox, x11-utils)" >&2
+    exit 3
+  fi
+  # A configuration of its own: no desktop menu, no user's settings.
+  mkdir -p "$work/home/.config/openbox"
+  cat >"$work/home/.config/openbox/rc.xml" <<'RC'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <desktops><number>1</number></desktops>
+  <theme><titleLayout>NLIMC</titleLayout></theme>
+</openbox_config>
+RC
+  openbox --config-file "$work/home/.config/openbox/rc.xml" --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  # The manager is up once it names itself on the root window.
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    echo "run-on-screen: the window manager did not start; its last words:" >&2
+    cat "$work/wm.log" >&2 2>/dev/null
+    exit 3
+  fi
+fi
 
 timeout --kill-after=5 "$limit" "$@"
 status=$?
