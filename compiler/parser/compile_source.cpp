@@ -61,6 +61,20 @@ public:
     return byte;
   }
 
+  // Drops a UTF-8 byte order mark that begins the file, before the first
+  // next(); true when there was one. Columns count from the byte after it.
+  bool skipByteOrderMark() {
+    while (m_end < 3) {
+      const std::size_t read = m_file.Read(m_buffer.data() + m_end, 3 - m_end);
+      if (read == 0) break;
+      m_end += read;
+      m_count += read;
+    }
+    if (m_end < 3 || m_buffer[0] != 0xEF || m_buffer[1] != 0xBB || m_buffer[2] != 0xBF) return false;
+    m_pos = 3;
+    return true;
+  }
+
   int line() const { return m_line; }
   int column() const { return m_column; }
   // True when the file goes on after kMaxSourceBytes bytes.
@@ -195,6 +209,10 @@ void parseSource(SdaiTextFile& file) {
   g_column = 0;
 
   SourceBytes bytes(file);
+  if (bytes.skipByteOrderMark()) {
+    reportProblemAt(1, 1, Severity::Warning,
+                    "The source begins with a UTF-8 byte order mark; it is skipped.");
+  }
   int next = bytes.next();
   if (next < 0) {
     reportProblemAt(1, 1, Severity::Warning, "The source is empty.");
@@ -217,6 +235,8 @@ void parseSource(SdaiTextFile& file) {
     nextLine = bytes.line();
     nextColumn = bytes.column();
   }
+  finishTopLevel();
+  resolveInterfacedNames();
   finishDeferredRedirects();
   if (bytes.overLimit()) {
     reportProblemAt(bytes.line(), bytes.column(), Severity::Error,

@@ -21,8 +21,9 @@ namespace {
 
 // ---- Name index ----------------------------------------------------------------
 // EXPRESS names are case-insensitive: the index is keyed by the lower-case
-// name. Each key lists the named_type extent's members of that name, in
-// extent order. The extent is in creation order, so a new named type goes to
+// name, after the lower-case name of the schema that holds it ("s.name").
+// Each key lists the named_type extent's members of that name, in extent
+// order. The extent is in creation order, so a new named type goes to
 // the back of its name's list; a replaced placeholder leaves it and its
 // replacement, being the newest instance, goes to the back. findNamedType
 // returns the front, what a scan of the extent in index order would find.
@@ -38,10 +39,27 @@ struct NameUse {
   SourcePosition position;
 };
 
+// A USE FROM or REFERENCE FROM of a schema.
+struct Interface {
+  std::string fromSchema;  // lower case
+  std::vector<InterfacedName> names;  // empty: all of them
+};
+
+struct SchemaScope {
+  SdaiInstance definition = 0;
+  bool ended = false;  // read to its END_SCHEMA
+  std::vector<Interface> interfaces;
+};
+
 struct NamedTypeIndex {
   SdaiModel model = 0;
   bool built = false;
+  // The schemas by lower-case name, and the one being read.
+  std::unordered_map<std::string, SchemaScope> schemas;
+  std::string scope;
   std::unordered_map<std::string, std::vector<SdaiInstance>> byName;
+  // The schema whose names hold each undeclared named type.
+  std::unordered_map<SdaiInstance, std::string> scopeOf;
   // The named types that are referenced but not (yet) declared - placeholders
   // and entities named only in SUBTYPE OF, INVERSE or SELF\ - with every
   // reference to them: the declaration checks their spellings.
@@ -69,41 +87,137 @@ std::string typeName(SdaiInstance instance) {
   return textAttribute(sdaiGetInstanceType(instance), "name");
 }
 
+std::string nameKey(const std::string& scope, const std::string& name) {
+  return scope + "." + support::lowerCase(name);
+}
+
 NamedTypeIndex& currentIndex() {
   NamedTypeIndex& index = nameIndex();
   if (index.built && index.model == g_dictionaryModel) return index;
   index.byName.clear();
+  index.schemas.clear();
+  index.scopeOf.clear();
   index.undeclared.clear();
   index.spellingWarnings.clear();
   index.declaredAt.clear();
   index.model = g_dictionaryModel;
   index.built = true;
+  index.scope.clear();
+  if (g_schemaDefinition != 0) {
+    index.scope = support::lowerCase(textAttribute(g_schemaDefinition, "name"));
+    index.schemas[index.scope].definition = g_schemaDefinition;
+  }
+  // A model brought with named types in it: each is its parent schema's, one
+  // without a parent schema belongs to the schema being read.
   SdaiAggr extent = sdaiGetEntityExtentBN(g_dictionaryModel, "named_type");
   SdaiInteger count = sdaiGetMemberCount(extent);
   for (SdaiInteger i = 0; i < count; ++i) {
     SdaiInstance member = 0;
     sdaiGetAggrByIndex(extent, i, sdaiINSTANCE, &member);
     if (member == 0 || !hasName(member)) continue;
-    index.byName[support::lowerCase(textAttribute(member, "name"))].push_back(member);
-    if (typeName(member) == "named_type") index.undeclared[member];
+    SdaiInstance parent = 0;
+    sdaiGetAttrBN(member, "parent_schema", sdaiINSTANCE, &parent);
+    const std::string scope = parent != 0 ? support::lowerCase(textAttribute(parent, "name")) : index.scope;
+    index.byName[nameKey(scope, textAttribute(member, "name"))].push_back(member);
+    if (typeName(member) == "named_type") {
+      index.undeclared[member];
+      index.scopeOf[member] = scope;
+    }
   }
   return index;
 }
 
-void indexAdd(const std::string& name, SdaiInstance instance) {
-  if (instance != 0) currentIndex().byName[support::lowerCase(name)].push_back(instance);
+void indexAdd(const std::string& scope, const std::string& name, SdaiInstance instance) {
+  if (instance != 0) currentIndex().byName[nameKey(scope, name)].push_back(instance);
 }
 
-void indexReplace(const std::string& name, SdaiInstance placeholder, SdaiInstance replacement) {
+// Takes `placeholder` out of the index of `scope`, with `replacement` (0 for
+// none) in its place; a replacement that is itself undeclared keeps its uses.
+void indexReplace(const std::string& scope, const std::string& name, SdaiInstance placeholder,
+                  SdaiInstance replacement) {
   NamedTypeIndex& index = currentIndex();
-  std::vector<SdaiInstance>& list = index.byName[support::lowerCase(name)];
+  std::vector<SdaiInstance>& list = index.byName[nameKey(scope, name)];
   list.erase(std::remove(list.begin(), list.end(), placeholder), list.end());
   if (replacement != 0) list.push_back(replacement);
+  index.scopeOf.erase(placeholder);
   auto uses = index.undeclared.find(placeholder);
   if (uses == index.undeclared.end()) return;
   std::vector<NameUse> moved = std::move(uses->second);
   index.undeclared.erase(uses);
-  if (replacement != 0) index.undeclared[replacement] = std::move(moved);
+  if (replacement != 0) {
+    index.undeclared[replacement] = std::move(moved);
+    index.scopeOf[replacement] = scope;
+  }
+}
+
+// The first named type called `name` among the names of `scope`, or 0.
+SdaiInstance inScope(const std::string& scope, const std::string& name) {
+  NamedTypeIndex& index = currentIndex();
+  auto it = index.byName.find(nameKey(scope, name));
+  return it == index.byName.end() || it->second.empty() ? 0 : it->second.front();
+}
+
+bool isDeclared(SdaiInstance instance) {
+  return instance != 0 && !currentIndex().undeclared.count(instance);
+}
+
+// What a reference to `name` from the schema `scope` names: the schema whose
+// names hold it (or would, once declared), its name there, and the named type
+// found there (0 when there is none yet).
+struct Resolution {
+  std::string scope;
+  std::string name;
+  SdaiInstance found = 0;
+};
+
+// Interfaces that pass a name on and on stop after this many schemas (a
+// cycle of USE FROM lists).
+constexpr int kInterfaceDepth = 32;
+
+// The name through the interfaces of `scope` alone: those that list it, then
+// the whole-schema ones whose schema declares it, of schemas read to their
+// END_SCHEMA (of all schemas when `allRead`).
+Resolution throughInterfaces(const std::string& scope, const std::string& name, bool allRead, int depth);
+
+Resolution resolve(const std::string& scope, const std::string& name, bool allRead, int depth) {
+  const SdaiInstance local = inScope(scope, name);
+  if (local != 0 || depth >= kInterfaceDepth) return Resolution{scope, name, local};
+  return throughInterfaces(scope, name, allRead, depth);
+}
+
+Resolution throughInterfaces(const std::string& scope, const std::string& name, bool allRead, int depth) {
+  NamedTypeIndex& index = currentIndex();
+  const Resolution none{scope, name, 0};
+  const auto schema = index.schemas.find(scope);
+  if (schema == index.schemas.end()) return none;
+  const std::string wanted = support::lowerCase(name);
+  // Copied: resolving may add schemas to the table.
+  const std::vector<Interface> interfaces = schema->second.interfaces;
+  for (const Interface& interface : interfaces) {
+    for (const InterfacedName& listed : interface.names) {
+      if (support::lowerCase(listed.here) == wanted) {
+        return resolve(interface.fromSchema, listed.there, allRead, depth + 1);
+      }
+    }
+  }
+  for (const Interface& interface : interfaces) {
+    if (!interface.names.empty()) continue;
+    const auto from = index.schemas.find(interface.fromSchema);
+    if (from == index.schemas.end() || (!allRead && !from->second.ended)) continue;
+    const Resolution there = resolve(interface.fromSchema, name, allRead, depth + 1);
+    if (isDeclared(there.found)) return there;
+  }
+  return none;
+}
+
+// A reference from the schema being read to the name in the token.
+Resolution resolveToken() { return resolve(currentIndex().scope, g_token, false, 0); }
+
+// The definition of the schema `scope`, 0 while it is only named by an interface.
+SdaiInstance definitionOf(const std::string& scope) {
+  const NamedTypeIndex& index = currentIndex();
+  const auto schema = index.schemas.find(scope);
+  return schema == index.schemas.end() ? 0 : schema->second.definition;
 }
 
 void warnSpelling(const std::string& spelling, const std::string& declared,
@@ -114,20 +228,21 @@ void warnSpelling(const std::string& spelling, const std::string& declared,
                       "; the declared name is used.");
 }
 
-// The token, written at the token's place, names `instance`: a declared name
-// spelt otherwise is reported now; references to a name not declared yet are
-// kept for its declaration.
-void noteReference(SdaiInstance instance) {
+// `spelling` (the token, or the name an interface gives it), written at the
+// token's place, names `instance`: a declared name spelt otherwise is
+// reported now; references to a name not declared yet are kept for its
+// declaration.
+void noteReference(SdaiInstance instance, const std::string& spelling) {
   if (instance == 0) return;
   NamedTypeIndex& index = currentIndex();
   const SourcePosition position{g_tokenLine, g_tokenColumn};
   auto uses = index.undeclared.find(instance);
   if (uses != index.undeclared.end()) {
-    uses->second.push_back(NameUse{g_token, position});
+    uses->second.push_back(NameUse{spelling, position});
     return;
   }
   const std::string declared = textAttribute(instance, "name");
-  if (declared != g_token) warnSpelling(g_token, declared, position);
+  if (declared != spelling) warnSpelling(spelling, declared, position);
 }
 
 // `instance` is declared under the token's spelling: it takes that name, and
@@ -158,6 +273,9 @@ struct DeferredRedirects {
   bool active = false;
   std::unordered_map<SdaiInstance, SdaiInstance> replacementOf;
   std::vector<SdaiInstance> placeholders;  // in the order they were replaced
+  // Whether an entity named only where it is referenced was replaced by
+  // another schema's: supertypes and inverse domains are then walked too.
+  bool entities = false;
 };
 
 DeferredRedirects& deferred() {
@@ -202,17 +320,36 @@ void replaceReferencesWith(SdaiModel model, const Replace& replace) {
   replaceInExtentWith(model, "defined_type", "domain", replace);
 }
 
+// Where an entity is named without going through the type references: the
+// supertypes of entities and the domains of inverse attributes.
+template <typename Replace>
+void replaceEntityReferencesWith(SdaiModel model, const Replace& replace) {
+  SdaiIterator it = sdaiCreateIterator(sdaiGetEntityExtentBN(model, "entity_definition"));
+  sdaiBeginning(it);
+  while (sdaiNext(it)) {
+    SdaiInstance entity = 0;
+    sdaiGetAggrByIterator(it, sdaiINSTANCE, &entity);
+    SdaiAggr supertypes = 0;
+    sdaiGetAttrBN(entity, "supertypes", sdaiAGGR, &supertypes);
+    replaceMembersWith(supertypes, replace);
+  }
+  sdaiDeleteIterator(it);
+  replaceInExtentWith(model, "inverse_attribute", "domain", replace);
+}
+
 // ---- Shared steps ----------------------------------------------------------------
 
-// A new named instance, called by the token; a reference (`declared` false)
-// leaves it among the undeclared names.
-SdaiInstance createNamed(const char* entity, bool declared) {
+// A new named instance called `name` among the names of `scope`; a
+// reference (`declared` false) leaves it among the undeclared names.
+SdaiInstance createNamed(const char* entity, bool declared, const std::string& scope,
+                         const std::string& name) {
   SdaiInstance instance = sdaiCreateInstanceBN(g_dictionaryModel, entity);
-  sdaiPutAttrBN(instance, "name", sdaiSTRING, g_token.c_str());
-  indexAdd(g_token, instance);
+  sdaiPutAttrBN(instance, "name", sdaiSTRING, name.c_str());
+  indexAdd(scope, name, instance);
   if (instance != 0 && !declared) {
-    currentIndex().undeclared[instance].push_back(
-        NameUse{g_token, SourcePosition{g_tokenLine, g_tokenColumn}});
+    NamedTypeIndex& index = currentIndex();
+    index.undeclared[instance].push_back(NameUse{name, SourcePosition{g_tokenLine, g_tokenColumn}});
+    index.scopeOf[instance] = scope;
   }
   return instance;
 }
@@ -232,17 +369,22 @@ SdaiInstance declareNamed(const char* kind, bool isEntity, bool declaration) {
     return instance;
   };
   SdaiInstance instance = 0;
-  SdaiInstance found = findNamedType();
+  // A declaration names a type of the schema being read; a reference may
+  // name one of another schema through an interface.
+  const Resolution resolution = declaration
+                                    ? Resolution{currentIndex().scope, g_token, inScope(currentIndex().scope, g_token)}
+                                    : resolveToken();
+  const SdaiInstance parentSchema = declaration ? g_schemaDefinition : definitionOf(resolution.scope);
+  SdaiInstance found = resolution.found;
   if (found != 0) {
     std::string foundKind = typeName(found);
     const bool declaredBefore = declaration && foundKind == kind && !currentIndex().undeclared.count(found);
     if (declaration) {
       if (foundKind == "named_type" || foundKind == kind) noteDeclaration(found);
     } else {
-      noteReference(found);
+      noteReference(found, resolution.name);
     }
     if (foundKind == "named_type") {
-      std::string name = g_token;
       instance = sdaipiAddSubtypeInstanceBN(found, g_dictionaryModel, kind);
       emptyToken();
       if (deferred().active && instance != 0) {
@@ -252,12 +394,17 @@ SdaiInstance declareNamed(const char* kind, bool isEntity, bool declaration) {
         replaceTypeReferences(g_dictionaryModel, found, instance);
         sdaipiRemoveInstance(found);
       }
-      indexReplace(name, found, instance);
+      indexReplace(resolution.scope, resolution.name, found, instance);
     } else if (foundKind == kind) {
       if (declaredBefore) {
         reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
                         std::string(isEntity ? "The ENTITY " : "The TYPE ") + quoted(g_token) +
                             " is declared a second time; both declarations go into one definition.");
+      }
+      // An entity named before in another schema's interface gets its
+      // schema only now.
+      if (declaration && parentSchema != 0) {
+        sdaiPutAttrBN(found, "parent_schema", sdaiINSTANCE, parentSchema);
       }
       if (isEntity) emptyToken();
       return declared(found);
@@ -270,7 +417,7 @@ SdaiInstance declareNamed(const char* kind, bool isEntity, bool declaration) {
       return 0;
     }
   } else {
-    instance = createNamed(kind, declaration);
+    instance = createNamed(kind, declaration, resolution.scope, resolution.name);
     emptyToken();
   }
   if (!sdaiTestAttrBN(instance, "where_rules")) sdaiCreateAggrBN(instance, "where_rules");
@@ -282,7 +429,7 @@ SdaiInstance declareNamed(const char* kind, bool isEntity, bool declaration) {
     sdaiPutAttrBN(instance, "instantiable", sdaiBOOLEAN, SdaiInteger{1});
     sdaiPutAttrBN(instance, "independent", sdaiBOOLEAN, SdaiInteger{1});
   }
-  sdaiPutAttrBN(instance, "parent_schema", sdaiINSTANCE, g_schemaDefinition);
+  if (parentSchema != 0) sdaiPutAttrBN(instance, "parent_schema", sdaiINSTANCE, parentSchema);
   return declared(instance);
 }
 
@@ -356,23 +503,19 @@ std::string textAttribute(SdaiInstance instance, const char* attribute) {
 
 // ---- Named types -----------------------------------------------------------------
 
-SdaiInstance findNamedType() {
-  NamedTypeIndex& index = currentIndex();
-  auto it = index.byName.find(support::lowerCase(g_token));
-  if (it == index.byName.end() || it->second.empty()) return 0;
-  return it->second.front();
-}
+SdaiInstance findNamedType() { return resolveToken().found; }
 
 SdaiInstance findNamedTypeReference() {
-  SdaiInstance found = findNamedType();
-  noteReference(found);
-  return found;
+  const Resolution resolution = resolveToken();
+  noteReference(resolution.found, resolution.name);
+  return resolution.found;
 }
 
 SdaiInstance referenceNamedType() {
-  SdaiInstance found = findNamedTypeReference();
-  if (found != 0) return found;
-  SdaiInstance placeholder = createNamed("named_type", false);
+  const Resolution resolution = resolveToken();
+  noteReference(resolution.found, resolution.name);
+  if (resolution.found != 0) return resolution.found;
+  SdaiInstance placeholder = createNamed("named_type", false, resolution.scope, resolution.name);
   emptyToken();
   sdaiCreateAggrBN(placeholder, "where_rules");
   return placeholder;
@@ -397,14 +540,91 @@ void finishDeferredRedirects() {
   DeferredRedirects& state = deferred();
   state.active = false;
   if (!state.placeholders.empty()) {
-    replaceReferencesWith(g_dictionaryModel, [](SdaiInstance value, SdaiInstance* replacement) {
+    const auto replace = [](SdaiInstance value, SdaiInstance* replacement) {
       *replacement = replacementFor(value);
       return *replacement != 0;
-    });
+    };
+    replaceReferencesWith(g_dictionaryModel, replace);
+    if (state.entities) replaceEntityReferencesWith(g_dictionaryModel, replace);
     for (SdaiInstance placeholder : state.placeholders) sdaipiRemoveInstance(placeholder);
   }
   state.replacementOf.clear();
   state.placeholders.clear();
+  state.entities = false;
+}
+
+// ---- Schemas ---------------------------------------------------------------------
+
+SdaiInstance enterSchema(SdaiInstance definition, const std::string& name) {
+  NamedTypeIndex& index = currentIndex();
+  index.scope = support::lowerCase(name);
+  SchemaScope& schema = index.schemas[index.scope];
+  if (schema.definition == 0) schema.definition = definition;
+  schema.ended = false;
+  return schema.definition;
+}
+
+void endSchema() {
+  NamedTypeIndex& index = currentIndex();
+  const auto schema = index.schemas.find(index.scope);
+  if (schema != index.schemas.end()) schema->second.ended = true;
+}
+
+void addInterface(const std::string& fromSchema, std::vector<InterfacedName> names) {
+  NamedTypeIndex& index = currentIndex();
+  const std::string from = support::lowerCase(fromSchema);
+  index.schemas[index.scope].interfaces.push_back(Interface{from, std::move(names)});
+  // The other schema's names exist from now on, whether it is read or not.
+  index.schemas[from];
+}
+
+void resolveInterfacedNames() {
+  NamedTypeIndex& index = currentIndex();
+  struct Handover {
+    SdaiInstance undeclared;
+    std::string scope;
+    std::string name;
+  };
+  std::vector<Handover> handovers;
+  for (const auto& [instance, uses] : index.undeclared) {
+    const auto scope = index.scopeOf.find(instance);
+    if (scope == index.scopeOf.end()) continue;
+    handovers.push_back(Handover{instance, scope->second, textAttribute(instance, "name")});
+  }
+  // In creation order, so that the result does not depend on the table's order.
+  std::sort(handovers.begin(), handovers.end(),
+            [](const Handover& a, const Handover& b) { return a.undeclared < b.undeclared; });
+  std::vector<std::pair<SdaiInstance, SdaiInstance>> replaced;
+  for (const Handover& h : handovers) {
+    const bool entity = typeName(h.undeclared) == "entity_definition";
+    // An entity named in INVERSE FOR or SELF\ holds attributes made for it.
+    if (entity && !aggregateMembers(h.undeclared, "attributes").empty()) continue;
+    const SdaiInstance declaration = throughInterfaces(h.scope, h.name, true, 0).found;
+    if (!isDeclared(declaration) || declaration == h.undeclared) continue;
+    if (entity && typeName(declaration) != "entity_definition") continue;
+    const std::string declaredName = textAttribute(declaration, "name");
+    for (const NameUse& use : index.undeclared[h.undeclared]) {
+      if (use.spelling != declaredName) warnSpelling(use.spelling, declaredName, use.position);
+    }
+    indexReplace(h.scope, h.name, h.undeclared, 0);
+    replaced.emplace_back(h.undeclared, declaration);
+    if (entity) deferred().entities = true;
+  }
+  for (const auto& [undeclared, declaration] : replaced) {
+    if (deferred().active) {
+      deferred().replacementOf[undeclared] = declaration;
+      deferred().placeholders.push_back(undeclared);
+    } else {
+      const auto replace = [&](SdaiInstance value, SdaiInstance* replacement) {
+        *replacement = declaration;
+        return value != 0 && value == undeclared;
+      };
+      replaceReferencesWith(g_dictionaryModel, replace);
+      replaceEntityReferencesWith(g_dictionaryModel, replace);
+      sdaipiRemoveInstance(undeclared);
+    }
+  }
+  if (!deferred().active) deferred().entities = false;
 }
 
 void resetNamedTypeIndex() {
@@ -412,6 +632,9 @@ void resetNamedTypeIndex() {
   NamedTypeIndex& index = nameIndex();
   index.built = false;
   index.model = 0;
+  index.schemas.clear();
+  index.scope.clear();
+  index.scopeOf.clear();
   index.byName.clear();
   index.undeclared.clear();
   index.spellingWarnings.clear();
@@ -424,12 +647,22 @@ void reportUndeclaredTypes() {
     SourcePosition position;
     std::string name;
     bool entity;
+    std::string where;
   };
   std::vector<Undeclared> undeclared;
+  // With several schemas, the one whose names were searched is said.
+  const bool severalSchemas = index.schemas.size() > 1;
   for (const auto& [instance, uses] : index.undeclared) {
     const SourcePosition first = uses.empty() ? SourcePosition{} : uses.front().position;
+    std::string where;
+    const auto scope = index.scopeOf.find(instance);
+    if (severalSchemas && scope != index.scopeOf.end()) {
+      const SdaiInstance definition = definitionOf(scope->second);
+      where = " in the schema " +
+              quoted(definition != 0 ? textAttribute(definition, "name") : scope->second);
+    }
     undeclared.push_back(Undeclared{first, textAttribute(instance, "name"),
-                                    typeName(instance) == "entity_definition"});
+                                    typeName(instance) == "entity_definition", where});
   }
   std::sort(undeclared.begin(), undeclared.end(), [](const Undeclared& a, const Undeclared& b) {
     return std::tie(a.position.line, a.position.column, a.name) <
@@ -438,7 +671,7 @@ void reportUndeclaredTypes() {
   for (const Undeclared& u : undeclared) {
     reportProblemAt(u.position.line, u.position.column, Severity::Warning,
                     std::string(u.entity ? "The entity " : "The type ") + quoted(u.name) +
-                        " is referenced but never declared" + keywordHint(u.name) + ".");
+                        " is referenced but never declared" + u.where + keywordHint(u.name) + ".");
   }
 }
 

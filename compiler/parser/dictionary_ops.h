@@ -14,6 +14,15 @@
 // Names are matched without regard to letter case. A reference spelt
 // otherwise than the declaration resolves to it with a warning at the
 // reference; a declaration gives its spelling to a name referenced before.
+//
+// Each SCHEMA of a source has names of its own: a declaration is looked for
+// only in the schema being read, a reference there first and then through
+// the schema's USE FROM and REFERENCE FROM interfaces. A name an interface
+// lists («USE FROM b (x, y AS z)») is b's from the start: referenced before b
+// is read, it becomes b's placeholder, which b's declaration takes over. A
+// name of a whole-schema interface («USE FROM b;») is b's once b has been read
+// to its END_SCHEMA; before that it is a placeholder of the schema being read,
+// which resolveInterfacedNames hands over to b's declaration at the end.
 
 // The named type called by the token (first match in the named_type extent's
 // order), or 0. The token is never changed.
@@ -48,6 +57,31 @@ void addUniquenessRule(SdaiInstance entity, SdaiInstance rule);
 void addRuleAttribute(SdaiInstance rule, SdaiInstance attribute);
 // Appends the named type called by the token to g_selections.
 void addSelection();
+
+// ---- Schemas and their interfaces -------------------------------------------
+
+// A name an interface lists: `there` in the other schema, `here` (its alias
+// after AS, else the same name) in the schema that lists it.
+struct InterfacedName {
+  std::string there;
+  std::string here;
+};
+
+// `definition` (the schema_definition just created) begins the schema called
+// `name`: its declarations and references go to that schema's names from
+// now on. Returns the earlier definition when a schema of that name was read
+// before in this compile (its names are continued), else `definition`.
+SdaiInstance enterSchema(SdaiInstance definition, const std::string& name);
+// END_SCHEMA: the names of the schema being read are complete.
+void endSchema();
+// USE FROM / REFERENCE FROM `fromSchema` in the schema being read, for the
+// listed names or, when `names` is empty, all of them.
+void addInterface(const std::string& fromSchema, std::vector<InterfacedName> names);
+// After the last declaration: each name still undeclared in a schema that a
+// whole-schema interface of that schema declares is replaced by the other
+// schema's declaration (a placeholder, or an entity named only in SUBTYPE OF
+// or INVERSE that holds no attributes of its own), and the placeholder removed.
+void resolveInterfacedNames();
 
 // ---- Reading the dictionary ---------------------------------------------------
 

@@ -4,6 +4,9 @@
 
 // Consumes g_currentChar (the source reader's current character).
 void feedCharacter();
+// After the last character, before the names are resolved: reads a USE FROM
+// or REFERENCE FROM that the source leaves open (its last word too).
+void finishTopLevel();
 // After the last character: reports a SCHEMA header or a declaration that the
 // source left unfinished, and, when `readToTheEnd` (no remark left open, no
 // limit met), a schema without END_SCHEMA.

@@ -64,12 +64,16 @@ extern SdaiSchemaInstance g_dictionarySchemaInstance;
 
 // What the machines note between characters beyond the variables above.
 struct MachineNotes {
-  // Top-level machine: the schema the source declares first (named when a
-  // second one begins), whether it was ended, and where the TYPE or ENTITY being read began (for
-  // the end-of-source report).
+  // Top-level machine: the schema being read, whether END_SCHEMA has closed
+  // it, and where the TYPE or ENTITY being read began (for the end-of-source
+  // report).
   std::string schemaName;
-  // Whether END_SCHEMA has closed the schema the source declares last.
   bool schemaEnded = false;
+  // The words of a USE FROM or REFERENCE FROM up to its ";", and where it began.
+  bool inInterface = false;
+  std::string interfaceWords;
+  int interfaceLine = 0;
+  int interfaceColumn = 0;
   int declarationLine = 0;
   int declarationColumn = 0;
   // TYPE machine: the words between ENUMERATION or SELECT and its "(".

@@ -1,7 +1,9 @@
 // top_machine.cpp - the parser's character entry and the top-level machine:
 // the SCHEMA header and the dispatch between TYPE and ENTITY declarations.
 #include <string>
+#include <vector>
 
+#include "compiler/parser/dictionary_ops.h"
 #include "compiler/parser/keywords.h"
 #include "compiler/parser/machine_support.h"
 #include "compiler/parser/machines.h"
@@ -18,17 +20,112 @@ bool endsSchema(const std::string& word) {
          support::equalsIgnoringCase(word, "END_SCHEMA;");
 }
 
-// A top-level word that starts nothing is dropped. Said when that loses
-// something: a second SCHEMA (its declarations join the first).
+// ---- USE FROM and REFERENCE FROM ------------------------------------------------
+// Top-level words end at blanks only, so an interface is collected word by
+// word up to the word that holds its ";" and then read as a whole:
+//   USE FROM schema [ ( name [AS alias] { , name [AS alias] } ) ] ;
+
+bool isNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The interface's names and punctuation, one piece each.
+std::vector<std::string> interfacePieces(const std::string& text) {
+  std::vector<std::string> pieces;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == ' ') {
+      ++i;
+    } else if (isNameCharacter(text[i])) {
+      std::size_t end = i;
+      while (end < text.size() && isNameCharacter(text[end])) ++end;
+      pieces.push_back(text.substr(i, end - i));
+      i = end;
+    } else {
+      pieces.push_back(std::string(1, text[i++]));
+    }
+  }
+  return pieces;
+}
+
+bool isName(const std::string& piece) { return !piece.empty() && isNameCharacter(piece[0]); }
+
+// Reads the collected interface into the schema being read; `ended` is false
+// when a declaration or another schema began before its ";". A form that
+// cannot be read is skipped with a warning.
+void finishInterface(bool ended) {
+  MachineNotes& notes = g_machineNotes;
+  notes.inInterface = false;
+  const std::vector<std::string> pieces = interfacePieces(notes.interfaceWords);
+  notes.interfaceWords.clear();
+  const std::string keyword = support::upperCase(pieces.front()) + " FROM";
+  std::size_t at = 1;
+  std::vector<InterfacedName> names;
+  std::string problem;
+  const auto piece = [&]() -> std::string { return at < pieces.size() ? pieces[at] : ""; };
+  const auto expected = [&](const std::string& what) {
+    if (problem.empty()) {
+      problem = "expected " + what + (at < pieces.size() ? ", not " + quoted(pieces[at]) : " before its end");
+    }
+  };
+  std::string schema;
+  if (!support::equalsIgnoringCase(piece(), "FROM")) {
+    expected("FROM");
+  } else if (!isName(pieces.size() > 2 ? pieces[2] : "")) {
+    at = 2;
+    expected("the name of a schema");
+  } else {
+    schema = pieces[2];
+    at = 3;
+    if (piece() == "(") {
+      ++at;
+      for (;;) {
+        if (!isName(piece())) {
+          expected("a name");
+          break;
+        }
+        InterfacedName name{piece(), piece()};
+        ++at;
+        if (support::equalsIgnoringCase(piece(), "AS")) {
+          ++at;
+          if (!isName(piece())) {
+            expected("a name after AS");
+            break;
+          }
+          name.here = piece();
+          ++at;
+        }
+        names.push_back(std::move(name));
+        if (piece() == ",") {
+          ++at;
+        } else if (piece() == ")") {
+          ++at;
+          break;
+        } else {
+          expected("',' or ')'");
+          break;
+        }
+      }
+    }
+    if (problem.empty() && ended && piece() != ";") expected("';'");
+  }
+  if (!problem.empty()) {
+    reportProblemAt(notes.interfaceLine, notes.interfaceColumn, Severity::Warning,
+                    "The " + keyword + " cannot be read (" + problem + "); it is skipped.");
+    return;
+  }
+  if (!ended) {
+    reportProblemAt(notes.interfaceLine, notes.interfaceColumn, Severity::Warning,
+                    "The " + keyword + " " + quoted(schema) + " is not ended by ';'.");
+  }
+  addInterface(schema, std::move(names));
+}
+
+// A top-level word that starts nothing is dropped; END_SCHEMA completes the
+// schema's names.
 void droppedWord() {
   if (endsSchema(g_token)) {
     g_machineNotes.schemaEnded = true;
-    return;
-  }
-  if (tokenIs("SCHEMA")) {
-    g_machineNotes.schemaEnded = false;
-    reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
-                    "A second schema begins here; its declarations are added to the schema " + quoted(g_machineNotes.schemaName) + ".");
+    endSchema();
   }
 }
 
@@ -59,6 +156,14 @@ void topLevelMachine() {
     case kTopSchemaName:
       if (c == ' ' || c == ';') {
         sdaiPutAttrBN(g_schemaDefinition, "name", sdaiSTRING, g_token.c_str());
+        const SdaiInstance earlier = enterSchema(g_schemaDefinition, g_token);
+        if (earlier != g_schemaDefinition) {
+          reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
+                          "The schema " + quoted(g_token) +
+                              " is declared a second time; its declarations join the first.");
+          sdaipiRemoveInstance(g_schemaDefinition);
+          g_schemaDefinition = earlier;
+        }
         g_machineNotes.schemaName = g_token;
         emptyToken();
         g_topState = c == ' ' ? kTopSchemaHeaderRest : kTopBetweenDeclarations;
@@ -79,10 +184,34 @@ void topLevelMachine() {
         return;
       }
       g_declState = 0;
+      if (g_machineNotes.inInterface) {
+        if (!tokenIs("TYPE") && !tokenIs("ENTITY") && !tokenIs("SCHEMA") && !endsSchema(g_token)) {
+          g_machineNotes.interfaceWords += g_token + " ";
+          if (g_token.find(';') != std::string::npos) finishInterface(true);
+          emptyToken();
+          return;
+        }
+        finishInterface(false);
+      }
       if (tokenIs("TYPE") || tokenIs("ENTITY")) {
         g_topState = tokenIs("TYPE") ? kTopInType : kTopInEntity;
         g_machineNotes.declarationLine = g_tokenLine;
         g_machineNotes.declarationColumn = g_tokenColumn;
+      } else if (tokenIs("SCHEMA")) {  // the next schema of the source
+        if (!g_machineNotes.schemaEnded) {
+          reportProblemAt(g_tokenLine, g_tokenColumn, Severity::Warning,
+                          "The schema " + quoted(g_machineNotes.schemaName) +
+                              " has no END_SCHEMA before the next SCHEMA.");
+        }
+        endSchema();
+        g_machineNotes.schemaEnded = false;
+        g_schemaDefinition = sdaiCreateInstanceBN(g_dictionaryModel, "schema_definition");
+        g_topState = kTopBeforeSchemaName;
+      } else if (tokenIs("USE") || tokenIs("REFERENCE")) {
+        g_machineNotes.inInterface = true;
+        g_machineNotes.interfaceWords = g_token + " ";
+        g_machineNotes.interfaceLine = g_tokenLine;
+        g_machineNotes.interfaceColumn = g_tokenColumn;
       } else {
         droppedWord();
       }
@@ -150,6 +279,12 @@ void feedCharacter() {
     default:  // the dead state
       return;
   }
+}
+
+void finishTopLevel() {
+  if (!g_machineNotes.inInterface) return;
+  if (g_topState == kTopWord) g_machineNotes.interfaceWords += g_token;
+  finishInterface(g_machineNotes.interfaceWords.find(';') != std::string::npos);
 }
 
 void reportEndOfSource(bool readToTheEnd) {
