@@ -170,33 +170,41 @@ struct Resolution {
   SdaiInstance found = 0;
 };
 
-// Interfaces that pass a name on and on stop after this many schemas (a
-// cycle of USE FROM lists).
-constexpr int kInterfaceDepth = 32;
+// The names already looked for in one resolution ("schema.name"): each is
+// looked for once, so that interfaces in a cycle end and the search stays
+// linear in the number of interfaces.
+using Visited = std::unordered_set<std::string>;
+// A chain of interfaces longer than this (each passing the name to the next
+// schema) is not followed further: the recursion stays shallow.
+constexpr std::size_t kLongestInterfaceChain = 256;
 
 // The name through the interfaces of `scope` alone: those that list it, then
 // the whole-schema ones whose schema declares it, of schemas read to their
 // END_SCHEMA (of all schemas when `allRead`).
-Resolution throughInterfaces(const std::string& scope, const std::string& name, bool allRead, int depth);
+Resolution throughInterfaces(const std::string& scope, const std::string& name, bool allRead,
+                             Visited& visited);
 
-Resolution resolve(const std::string& scope, const std::string& name, bool allRead, int depth) {
+Resolution resolve(const std::string& scope, const std::string& name, bool allRead, Visited& visited) {
   const SdaiInstance local = inScope(scope, name);
-  if (local != 0 || depth >= kInterfaceDepth) return Resolution{scope, name, local};
-  return throughInterfaces(scope, name, allRead, depth);
+  if (local != 0 || visited.size() > kLongestInterfaceChain || !visited.insert(nameKey(scope, name)).second) {
+    return Resolution{scope, name, local};
+  }
+  return throughInterfaces(scope, name, allRead, visited);
 }
 
-Resolution throughInterfaces(const std::string& scope, const std::string& name, bool allRead, int depth) {
+Resolution throughInterfaces(const std::string& scope, const std::string& name, bool allRead,
+                             Visited& visited) {
   NamedTypeIndex& index = currentIndex();
   const Resolution none{scope, name, 0};
   const auto schema = index.schemas.find(scope);
   if (schema == index.schemas.end()) return none;
   const std::string wanted = support::lowerCase(name);
-  // Copied: resolving may add schemas to the table.
-  const std::vector<Interface> interfaces = schema->second.interfaces;
+  // Nothing adds schemas to the table while a name is resolved.
+  const std::vector<Interface>& interfaces = schema->second.interfaces;
   for (const Interface& interface : interfaces) {
     for (const InterfacedName& listed : interface.names) {
       if (support::lowerCase(listed.here) == wanted) {
-        return resolve(interface.fromSchema, listed.there, allRead, depth + 1);
+        return resolve(interface.fromSchema, listed.there, allRead, visited);
       }
     }
   }
@@ -204,14 +212,17 @@ Resolution throughInterfaces(const std::string& scope, const std::string& name, 
     if (!interface.names.empty()) continue;
     const auto from = index.schemas.find(interface.fromSchema);
     if (from == index.schemas.end() || (!allRead && !from->second.ended)) continue;
-    const Resolution there = resolve(interface.fromSchema, name, allRead, depth + 1);
+    const Resolution there = resolve(interface.fromSchema, name, allRead, visited);
     if (isDeclared(there.found)) return there;
   }
   return none;
 }
 
 // A reference from the schema being read to the name in the token.
-Resolution resolveToken() { return resolve(currentIndex().scope, g_token, false, 0); }
+Resolution resolveToken() {
+  Visited visited;
+  return resolve(currentIndex().scope, g_token, false, visited);
+}
 
 // The definition of the schema `scope`, 0 while it is only named by an interface.
 SdaiInstance definitionOf(const std::string& scope) {
@@ -599,7 +610,8 @@ void resolveInterfacedNames() {
     const bool entity = typeName(h.undeclared) == "entity_definition";
     // An entity named in INVERSE FOR or SELF\ holds attributes made for it.
     if (entity && !aggregateMembers(h.undeclared, "attributes").empty()) continue;
-    const SdaiInstance declaration = throughInterfaces(h.scope, h.name, true, 0).found;
+    Visited visited{nameKey(h.scope, h.name)};
+    const SdaiInstance declaration = throughInterfaces(h.scope, h.name, true, visited).found;
     if (!isDeclared(declaration) || declaration == h.undeclared) continue;
     if (entity && typeName(declaration) != "entity_definition") continue;
     const std::string declaredName = textAttribute(declaration, "name");
