@@ -112,6 +112,22 @@ const InterfaceCase kInterfaceCases[] = {
      "#11 select_type elements=() selections=(#6,#12)\n"
      "#12 named_type name='missing' where_rules=()\n",
      "18:29 warning: The type 'missing' is referenced but never declared in the schema 'c'.\n"},
+    {"whole schemas that use each other, and a name none of them declares",
+     "SCHEMA a;\nUSE FROM b;\nENTITY e;\n  n : nowhere;\nEND_ENTITY;\nEND_SCHEMA;\n"
+     "SCHEMA b;\nUSE FROM a;\nEND_SCHEMA;\n"
+     "SCHEMA c;\nUSE FROM a;\nUSE FROM b;\nENTITY f;\n  m : nowhere;\n  k : e;\nEND_ENTITY;\nEND_SCHEMA;\n",
+     "#1 schema_definition name='a'\n"
+     "#2 entity_definition name='e' supertypes=() attributes=(#3) uniqueness_rules=() complex=F instantiable=T independent=T where_rules=() parent_schema=#1\n"
+     "#3 explicit_attribute name='n' domain=#4 optional_flag=F\n"
+     "#4 named_type name='nowhere' where_rules=()\n"
+     "#5 schema_definition name='b'\n"
+     "#6 schema_definition name='c'\n"
+     "#7 entity_definition name='f' supertypes=() attributes=(#8,#10) uniqueness_rules=() complex=F instantiable=T independent=T where_rules=() parent_schema=#6\n"
+     "#8 explicit_attribute name='m' domain=#9 optional_flag=F\n"
+     "#9 named_type name='nowhere' where_rules=()\n"
+     "#10 explicit_attribute name='k' domain=#2 optional_flag=F\n",
+     "4:7 warning: The type 'nowhere' is referenced but never declared in the schema 'a'.\n"
+     "14:7 warning: The type 'nowhere' is referenced but never declared in the schema 'c'.\n"},
     {"an interface that cannot be read is skipped",
      "SCHEMA a;\n"
      "USE FROM (x);\n"
