@@ -622,7 +622,9 @@ void resolveInterfacedNames() {
     replaced.emplace_back(h.undeclared, declaration);
     if (entity) deferred().entities = true;
   }
-  for (const auto& [undeclared, declaration] : replaced) {
+  for (const auto& pair : replaced) {
+    const SdaiInstance undeclared = pair.first;
+    const SdaiInstance declaration = pair.second;
     if (deferred().active) {
       deferred().replacementOf[undeclared] = declaration;
       deferred().placeholders.push_back(undeclared);
