@@ -27,9 +27,10 @@ SdaiModel compiledAp214() {
 
 void outlineOfAp214(benchmark::State& state) {
   const SdaiModel model = compiledAp214();
+  const SourceDeclarations declarations = SourceDeclarations::ofCompile(model);
   std::size_t lines = 0;
   for (auto _ : state) {
-    lines = outlineLines(dictionaryOutline(model)).size();
+    lines = outlineLines(dictionaryOutline(model, declarations)).size();
     benchmark::DoNotOptimize(lines);
   }
   state.counters["outline_lines"] = static_cast<double>(lines);

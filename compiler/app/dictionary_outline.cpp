@@ -1,8 +1,11 @@
 // dictionary_outline.cpp - reading a dictionary model into an outline.
 #include "compiler/app/dictionary_outline.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
 
+#include "support/text.h"
 
 namespace {
 
@@ -95,11 +98,19 @@ std::string widthText(SdaiInstance type, const char* keyword) {
   return text;
 }
 
-std::string entityHeading(SdaiInstance entity) {
+std::string joinNames(const std::vector<SdaiInstance>& instances) {
+  std::string out;
+  for (const SdaiInstance member : instances) {
+    if (!out.empty()) out += ", ";
+    out += textOf(member, "name");
+  }
+  return out;
+}
+
+std::string entityHeading(SdaiInstance entity, const std::vector<SdaiInstance>& supertypes) {
   std::string text = "ENTITY " + textOf(entity, "name");
   if (sdaiTestAttrBN(entity, "instantiable") && !flagOf(entity, "instantiable")) text += " ABSTRACT";
-  const std::string supertypes = joinNames(aggregateOf(entity, "supertypes"));
-  if (!supertypes.empty()) text += " SUBTYPE OF (" + supertypes + ")";
+  if (!supertypes.empty()) text += " SUBTYPE OF (" + joinNames(supertypes) + ")";
   return text;
 }
 
@@ -136,8 +147,13 @@ std::string attributeText(SdaiInstance attribute, const OwnerNames& owners) {
   return text + typeText(domain) + redeclarationText(attribute, owners);
 }
 
-OutlineNode entityNode(SdaiInstance entity, const OwnerNames& owners) {
-  OutlineNode node{entityHeading(entity), {}};
+OutlineNode entityNode(SdaiInstance entity, const OwnerNames& owners,
+                       const SourceDeclarations& declarations) {
+  const std::vector<SdaiInstance> declared = declarations.supertypesOf(entity);
+  OutlineNode node{entityHeading(entity, declared), {}, entity};
+  std::vector<SdaiInstance> all;
+  forEachInstance(aggregateOf(entity, "supertypes"), [&](SdaiInstance s) { all.push_back(s); });
+  if (all != declared && !all.empty()) node.children.push_back({"all supertypes: " + joinNames(all), {}});
   forEachInstance(aggregateOf(entity, "attributes"),
                   [&](SdaiInstance attribute) { node.children.push_back({attributeText(attribute, owners), {}}); });
   forEachInstance(aggregateOf(entity, "uniqueness_rules"), [&](SdaiInstance rule) {
@@ -150,7 +166,7 @@ OutlineNode entityNode(SdaiInstance entity, const OwnerNames& owners) {
 }
 
 OutlineNode typeNode(SdaiInstance type) {
-  OutlineNode node{"TYPE " + textOf(type, "name") + " = ", {}};
+  OutlineNode node{"TYPE " + textOf(type, "name") + " = ", {}, type};
   const SdaiInstance domain = instanceOf(type, "domain");
   const std::string kind = entityTypeName(domain);
   if (kind == "select_type") {
@@ -217,7 +233,26 @@ std::string typeText(SdaiInstance type) {
   return textOf(type, "name");
 }
 
-std::vector<OutlineNode> dictionaryOutline(SdaiModel model) {
+namespace {
+
+// Sorts named instances in `order`.
+void sortNamed(std::vector<SdaiInstance>& named, const SourceDeclarations& declarations, OutlineOrder order) {
+  if (order == OutlineOrder::Source) {
+    std::sort(named.begin(), named.end(),
+              [&](SdaiInstance a, SdaiInstance b) { return declarations.inSourceOrder(a, b); });
+    return;
+  }
+  std::vector<std::pair<std::string, SdaiInstance>> keyed;
+  keyed.reserve(named.size());
+  for (const SdaiInstance n : named) keyed.emplace_back(support::lowerCase(textOf(n, "name")), n);
+  std::sort(keyed.begin(), keyed.end());
+  for (std::size_t i = 0; i < named.size(); ++i) named[i] = keyed[i].second;
+}
+
+}  // namespace
+
+std::vector<OutlineNode> dictionaryOutline(SdaiModel model, const SourceDeclarations& declarations,
+                                           OutlineOrder order) {
   std::vector<OutlineNode> roots;
   if (model == 0) return roots;
   std::vector<SdaiInstance> schemas = membersOf(model, "schema_definition", 0);
@@ -230,11 +265,15 @@ std::vector<OutlineNode> dictionaryOutline(SdaiModel model) {
   }
   for (const SdaiInstance schema : schemas) {
     OutlineNode root{schema ? "SCHEMA " + textOf(schema, "name") : "SCHEMA", {}};
-    const std::vector<SdaiInstance> entities = membersOf(model, "entity_definition", schema);
+    std::vector<SdaiInstance> entities = membersOf(model, "entity_definition", schema);
+    sortNamed(entities, declarations, order);
     OutlineNode entityList{"Entities (" + std::to_string(entities.size()) + ")", {}};
     entityList.children.reserve(entities.size());
-    for (const SdaiInstance entity : entities) entityList.children.push_back(entityNode(entity, owners));
-    const std::vector<SdaiInstance> types = membersOf(model, "defined_type", schema);
+    for (const SdaiInstance entity : entities) {
+      entityList.children.push_back(entityNode(entity, owners, declarations));
+    }
+    std::vector<SdaiInstance> types = membersOf(model, "defined_type", schema);
+    sortNamed(types, declarations, order);
     OutlineNode typeList{"Types (" + std::to_string(types.size()) + ")", {}};
     typeList.children.reserve(types.size());
     for (const SdaiInstance type : types) typeList.children.push_back(typeNode(type));

@@ -8,17 +8,27 @@
 #include <string>
 #include <vector>
 
+#include "compiler/parser/source_declarations.h"
 #include "contract/sdai.h"
 
 struct OutlineNode {
   std::string text;
   std::vector<OutlineNode> children;
+  SdaiInstance instance = 0;  // the entity or defined type a node stands for, else 0
 };
+
+enum class OutlineOrder { Source, Name };
 
 // One root per schema_definition, in creation order; each holds an
 // "Entities (N)" and a "Types (N)" node. Entities and types are listed in
-// the order they were declared. Linear in the size of the model.
-std::vector<OutlineNode> dictionaryOutline(SdaiModel model);
+// source order (as `declarations` places them) or by name (letter case
+// ignored). An entity reads as its source declares it, «ENTITY e SUBTYPE OF
+// (gauge)»; when the dictionary's list of its supertypes (all its ancestors,
+// after the post-pass) holds more, it is the entity's first child, «all
+// supertypes: instrument, crib_item, gauge». Linear in the size of the model,
+// plus the sort.
+std::vector<OutlineNode> dictionaryOutline(SdaiModel model, const SourceDeclarations& declarations,
+                                           OutlineOrder order = OutlineOrder::Source);
 
 // The outline as indented lines, two blanks per level.
 std::vector<std::string> outlineLines(const std::vector<OutlineNode>& roots);

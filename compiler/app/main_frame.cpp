@@ -97,6 +97,8 @@ void CMainFrame::OnCompile() {
       compiled = true;
     }
   }
+  // The supertypes as declared are kept before the post-pass rewrites them.
+  if (compiled) m_lastCompile.declarations = SourceDeclarations::ofCompile(g_dictionaryModel);
   // Runs after a cancelled dialog too; with no model it changes nothing.
   flattenSupertypes(g_dictionaryModel);
   if (compiled) reportCompile();
@@ -114,7 +116,7 @@ void CMainFrame::reportCompile() {
   SetMessageText(summary);
   if (fw::Document* document = GetActiveDocument()) document->SetTitle(fileNameOf(record.path));
   if (auto* view = dynamic_cast<CQuarrowView*>(GetActiveView())) {
-    view->showCompile(summary, g_dictionaryModel, g_diagnostics);
+    view->showCompile(summary, g_dictionaryModel, record.declarations, g_diagnostics);
   }
   if (compileNeedsProblemBox(record.stoppedEarly, record.errors, record.figures)) {
     record.problemBox =

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "compiler/app/compile_report.h"
+#include "compiler/parser/source_declarations.h"
 #include "framework/frame.h"
 
 // What the last "compile" and "Export dictionary" did, for the status bar and
@@ -18,6 +19,9 @@ struct CompileRecord {
   std::string path;            // its full path
   bool stoppedEarly = false;   // the parser went dead
   DictionaryFigures figures;
+  // Where the source declares each entity and type, and the entities'
+  // supertypes as declared (the dictionary holds all ancestors).
+  SourceDeclarations declarations;
   int problems = 0;            // diagnostics of the compile
   int errors = 0;
   std::string problemBox;      // the text shown in the problem box, "" for none

@@ -23,8 +23,9 @@ void insertOutline(fw::TreeControl& tree, const OutlineNode& node, fw::TreeItem 
 }  // namespace
 
 void CQuarrowView::showCompile(const std::string& summary, SdaiModel model,
+                               const SourceDeclarations& declarations,
                                const std::vector<SourceProblem>& diagnostics) {
-  const std::vector<OutlineNode> outline = dictionaryOutline(model);
+  const std::vector<OutlineNode> outline = dictionaryOutline(model, declarations);
   const std::vector<SourceProblem> problems = inSourceOrder(diagnostics);
 
   m_printLines = outlineLines(outline);

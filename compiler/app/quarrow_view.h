@@ -27,7 +27,7 @@ public:
 
   // Shows a compile's result: the summary, the outline of `model` and the
   // diagnostics (in any order; they are listed in source order).
-  void showCompile(const std::string& summary, SdaiModel model,
+  void showCompile(const std::string& summary, SdaiModel model, const SourceDeclarations& declarations,
                    const std::vector<SourceProblem>& diagnostics);
 
   // The lines that print and print preview put on the pages.

@@ -487,6 +487,14 @@ constexpr KeywordEntity kSimpleTypes[] = {
 
 }  // namespace
 
+// ---- Where names are declared -------------------------------------------------------
+
+std::unordered_map<SdaiInstance, DeclarationPlace> declarationPlaces() {
+  std::unordered_map<SdaiInstance, DeclarationPlace> places;
+  for (const auto& [instance, at] : currentIndex().declaredAt) places[instance] = {at.line, at.column};
+  return places;
+}
+
 // ---- Reading the dictionary --------------------------------------------------------
 
 std::vector<SdaiInstance> aggregateInstances(SdaiAggr aggregate) {

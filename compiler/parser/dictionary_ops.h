@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "contract/sdai.h"
@@ -82,6 +83,16 @@ void addInterface(const std::string& fromSchema, std::vector<InterfacedName> nam
 // schema's declaration (a placeholder, or an entity named only in SUBTYPE OF
 // or INVERSE that holds no attributes of its own), and the placeholder removed.
 void resolveInterfacedNames();
+
+// ---- Where names are declared -------------------------------------------------
+
+struct DeclarationPlace {
+  int line = 0;
+  int column = 0;
+};
+// Where each entity and defined type of the current model was declared (its
+// name; the last declaration of one declared twice).
+std::unordered_map<SdaiInstance, DeclarationPlace> declarationPlaces();
 
 // ---- Reading the dictionary ---------------------------------------------------
 
