@@ -50,6 +50,13 @@ inline bool takesWidth(SdaiInstance type) {
 // was expected; the diagnostic names the word met (the token, or the
 // character when the token is empty) at the place it began.
 inline void goDead(const std::string& what) {
+  const unsigned char c = g_sourceChar;
+  const bool wordBegins = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  if (g_token.empty() && g_currentChar != ' ' && wordBegins && !g_inQuotedString) {
+    g_machineNotes.deadWord = MachineNotes::DeadWord{true, what, g_line, g_column, std::string(1, static_cast<char>(c))};
+    g_topState = kTopDead;
+    return;
+  }
   std::string met = g_token;
   if (met.empty() && g_currentChar != ' ') met.push_back(static_cast<char>(g_sourceChar));
   const bool atToken = !g_token.empty();

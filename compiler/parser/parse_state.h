@@ -91,6 +91,15 @@ struct MachineNotes {
   int ruleColumn = 0;
   // Bracket depth inside a bound or width expression.
   int expressionDepth = 0;
+  // A dead end met at the first letter of a word: its diagnostic waits in the
+  // dead state until the word has ended, so that it names the whole word.
+  struct DeadWord {
+    bool active = false;
+    std::string what;  // the diagnostic's first words
+    int line = 0;
+    int column = 0;
+    std::string word;
+  } deadWord;
 };
 extern MachineNotes g_machineNotes;
 

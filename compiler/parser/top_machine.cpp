@@ -238,13 +238,36 @@ void runDeclarationMachine(void (*machine)()) {
 
   const bool emptied = !g_keepEmptiedToken;
   g_keepEmptiedToken = false;
-  if (g_topState != kTopDead || g_diagnostics.size() != problemsBefore) return;
+  if (g_topState != kTopDead || g_diagnostics.size() != problemsBefore ||
+      g_machineNotes.deadWord.active) {
+    return;
+  }
   std::string word = (emptied ? g_emptiedToken : g_token).substr(0, lengthBefore);
   if (g_currentChar != ' ') word.push_back(static_cast<char>(g_sourceChar));
   const bool hasWord = lengthBefore > 0;
   reportProblemAt(hasWord ? wordLine : g_line, hasWord ? wordColumn : g_column, Severity::Error,
                   "The parser cannot read " + quoted(word) + " here" + keywordHint(word) +
                       "; the rest of the source is ignored.");
+}
+
+// The dead end's diagnostic that waited for its word to end.
+void reportDeadWord() {
+  MachineNotes::DeadWord& dead = g_machineNotes.deadWord;
+  dead.active = false;
+  reportProblemAt(dead.line, dead.column, Severity::Error,
+                  dead.what + ", not " + quoted(dead.word) + keywordHint(dead.word) +
+                      "; the rest of the source is ignored.");
+}
+
+// In the dead state: the word a dead end began at grows to its end.
+void continueDeadWord() {
+  const unsigned char c = g_sourceChar;
+  if (!g_inQuotedString &&
+      ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) {
+    g_machineNotes.deadWord.word.push_back(static_cast<char>(c));
+  } else {
+    reportDeadWord();
+  }
 }
 
 }  // namespace
@@ -277,11 +300,13 @@ void feedCharacter() {
       runDeclarationMachine(entityMachine);
       return;
     default:  // the dead state
+      if (g_machineNotes.deadWord.active) continueDeadWord();
       return;
   }
 }
 
 void finishTopLevel() {
+  if (g_machineNotes.deadWord.active) reportDeadWord();
   if (!g_machineNotes.inInterface) return;
   if (g_topState == kTopWord) g_machineNotes.interfaceWords += g_token;
   finishInterface(g_machineNotes.interfaceWords.find(';') != std::string::npos);

@@ -542,6 +542,36 @@ TEST_P(EntityMachineTest, BuildsTheEntity) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EntityMachineTest, ::testing::ValuesIn(kEntityCases));
 
+// A dead end met at a word's first letter names the whole word, up to where
+// it ends, also at the end of the source.
+TEST(EntityMachineTest, ADeadEndNamesTheWholeWordItMet) {
+  const struct {
+    const char* declarations;
+    const char* diagnostic;
+  } cases[] = {
+      {"ENTITY e;\n  SELF widget;\nEND_ENTITY;",
+       "3:8 error: Expected '\\' after SELF, not 'widget'; the rest of the source is ignored.\n"},
+      {"TYPE t = INTEGER widget_2(x);\nEND_TYPE;",
+       "2:18 error: Expected ';' after the underlying type, not 'widget_2'; the rest of the source is "
+       "ignored.\n"},
+      {"TYPE t = INTEGER widget",
+       "2:18 error: Expected ';' after the underlying type, not 'widget'; the rest of the source is "
+       "ignored.\n"},
+      {"TYPE t = INTEGER (3);\nEND_TYPE;",
+       "2:18 error: Expected ';' after the underlying type, not '('; the rest of the source is "
+       "ignored.\n"},
+  };
+  for (const auto& c : cases) {
+    compileText(std::string("SCHEMA s;\n") + c.declarations);
+    std::string errors;
+    for (const SourceProblem& d : g_diagnostics) {
+      if (d.severity == Severity::Error) errors += describeDiagnostics({d});
+    }
+    EXPECT_EQ(errors, c.diagnostic) << c.declarations;
+    EXPECT_EQ(g_topState, kTopDead) << c.declarations;
+  }
+}
+
 // The inverse attribute's flag: true for BAG only.
 TEST(EntityMachineTest, InverseDuplicatesFlag) {
   const SdaiModel model = compileText(
