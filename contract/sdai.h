@@ -24,6 +24,7 @@
 // refused (sdaiVT_NVLD).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 using SdaiInteger = std::int32_t;
@@ -239,3 +240,81 @@ SdaiErrorCode sdaiDeleteNPL(SdaiNPL list);
 // Non-zero when the schema declares or interfaces an entity of that name that
 // can be instantiated, so that a model of the schema can hold its instances.
 SdaiBoolean sdaipiSchemaHasEntityBN(SdaiString schemaName, SdaiString entityName);
+
+// ---- Values of any kind, for programs bound to a schema at run time ---------
+// A script binding reads and puts every value as it stands: its kind with
+// its content, whatever the attribute's domain.
+
+enum SdaipiValueKind : SdaiInteger {
+  sdaipiUNSET = 0,
+  sdaipiINTEGER = 1,      // `integer`
+  sdaipiREAL = 2,         // `real`
+  sdaipiSTRING = 3,       // `text`, `size` bytes of UTF-8
+  sdaipiBINARY = 4,       // `text`: the count of unused leading bits, then hex digits
+  sdaipiBOOLEAN = 5,      // `integer` 0 or 1
+  sdaipiLOGICAL = 6,      // `integer` 0 false, 1 true, 2 unknown
+  sdaipiENUMERATION = 7,  // `text`: the item as the schema spells it
+  sdaipiINSTANCE = 8,     // `integer`: the instance handle
+  sdaipiAGGREGATE = 9,    // get: `integer`, the aggregate handle; put: `members`
+  sdaipiTYPED = 10,       // `text`: the defined type's name; its value below
+  sdaipiDERIVED = 11      // get only: an attribute whose value is derived, not stored
+};
+
+struct SdaipiValue {
+  SdaipiValueKind kind = sdaipiUNSET;
+  std::int64_t integer = 0;
+  double real = 0;
+  const char* text = nullptr;  // kept by the runtime, like a text get's
+  std::size_t size = 0;        // of `text`
+  // Puts: an aggregate's `count` members, or a typed value's one value.
+  const SdaipiValue* members = nullptr;
+  std::size_t count = 0;
+  // Gets: what sdaipiGetTypedValue reads a typed value's value from.
+  const void* typed = nullptr;
+};
+
+// The value of an explicit, derived or inverse attribute: unset as
+// sdaipiUNSET; an attribute whose value is derived (a DERIVE, or an explicit
+// one the instance's entity redeclares as DERIVE) as sdaipiDERIVED; an
+// inverse as the aggregate of its referrers, or a single-valued one as the
+// first referrer.
+SdaiErrorCode sdaipiGetAttrValueBN(SdaiInstance instance, SdaiString attribute, SdaipiValue* out);
+// The member at the 0-based index (an array's gap reads as sdaipiUNSET).
+SdaiErrorCode sdaipiGetAggrValueByIndex(SdaiAggr aggregate, SdaiInteger index, SdaipiValue* out);
+// The value a typed value (sdaipiTYPED) holds.
+SdaiErrorCode sdaipiGetTypedValue(const SdaipiValue* typed, SdaipiValue* out);
+// Puts a value of any kind into an explicit attribute, checked against its
+// domain; all or nothing: on a refusal the attribute keeps what it held. A
+// value fits its domain as the typed puts make it fit: an integer a REAL, a
+// boolean a LOGICAL, a string an enumeration item or a binary, and a value
+// a select's member that takes it. An aggregate is made with its members
+// (nested aggregates too); sdaipiUNSET unsets the attribute.
+SdaiErrorCode sdaipiPutAttrValueBN(SdaiInstance instance, SdaiString attribute, const SdaipiValue* value);
+
+// A complex instance of the given entities combined (as an exchange file
+// writes #1=(A()B());); entities that are supertypes of others in the list
+// are dropped. 0 when one is unknown to the model's schema or the
+// combination cannot be instantiated.
+SdaiInstance sdaipiCreateComplexInstanceBN(SdaiModel model, const SdaiString* entityNames,
+                                           SdaiInteger count);
+// The instance's entity as its schema names it; for a complex instance its
+// leaf entities in the order of their names, joined by "+". "" when stale.
+const char* sdaipiGetInstanceTypeName(SdaiInstance instance);
+// The names of the instance's explicit attributes in the order of its
+// exchange-file parameters, one a line; "" when stale.
+const char* sdaipiGetInstanceAttrNames(SdaiInstance instance);
+// The model's live instances in creation order: the instance at the 0-based
+// index (0 past the end), and the index of an instance (-1 when it is not
+// one of the model's). A write numbers them #1, #2, ... in this order.
+SdaiInstance sdaipiGetModelInstanceByIndex(SdaiModel model, SdaiInteger index);
+SdaiInteger sdaipiGetModelInstanceIndex(SdaiModel model, SdaiInstance instance);
+
+// ---- The dictionary's types and domains --------------------------------------
+// The dictionary model (the model of GetSchemaeList's members) also holds a
+// defined_type instance, with its name and parent_schema, per defined type
+// of every known schema.
+// The EXPRESS text of a dictionary instance's type: an explicit or derived
+// attribute's domain ("LIST [1:3] OF length_measure"), an inverse's
+// ("SET [0:?] OF item FOR owner"), a defined type's underlying type
+// ("ENUMERATION OF (a, b)"); "" for any other instance.
+const char* sdaipiGetDomainText(SdaiInstance definition);

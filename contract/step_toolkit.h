@@ -15,6 +15,11 @@ void STEPSetHeaderInfo(const char* originatingSystem, const char* description);
 // Starts the session; returns its handle, 0 when no session could be started.
 SdaiSession STEPStart();
 
+// Reads the schemas of an EXPRESS file into the running session, resolved
+// against those it knows; they are known from then on. False on any
+// problem (STEPLastError() says where), the schemas before it staying known.
+[[nodiscard]] bool STEPLoadSchemaFile(const char* path);
+
 // Writes every model of the schema instance as an exchange file at `path`,
 // replacing any file there only once the new one is complete. Instances are
 // written in the order they were created, across the models too. False on
@@ -62,6 +67,12 @@ private:
   SdaiTextFile* m_file;
   SdaiRepository m_repository = 0;
 };
+
+// The toolkit's own file object over a file of the operating system, open
+// for reading (read where it lies when it can be mapped), for an XFImage
+// to take; null when it cannot or must not be read (STEPLastError() says
+// why: a folder, a device, a missing file).
+[[nodiscard]] SdaiTextFile* STEPOpenFile(const char* path);
 
 [[nodiscard]] XFImage* CreateXFI(SdaiTextFile* file, XFImage* parent, int flags);
 void DeleteXFI(XFImage* image);

@@ -105,6 +105,27 @@ SdaiSession STEPStart() {
   return session.handle();
 }
 
+bool STEPLoadSchemaFile(const char* path) {
+  g_lastError.clear();
+  const std::string file = path ? path : "";
+  rt::Session* session = rt::currentSession();
+  if (!session) {
+    addError(file, 1, 1, "no session is open");
+    return false;
+  }
+  std::string source;
+  if (const std::string why = support::readWholeFile(file, rt::kMaxExpressSourceSize, source); !why.empty()) {
+    addError(file, 1, 1, why);
+    return false;
+  }
+  addSessionFile(file);
+  if (auto diagnostic = rt::loadExpress(session->schemaSet(), source, file)) {
+    addError(diagnostic->format());
+    return false;
+  }
+  return true;
+}
+
 bool STEPGenXF(const char* path, SdaiSchemaInstance schemaInstance) {
   g_lastError.clear();
   rt::Session* session = rt::currentSession();
@@ -193,6 +214,17 @@ SdaiModel XFImage::ReadXF() {
   }
   if (!fileName.empty()) addSessionFile(fileName);
   return finishRead(rt::p21::readExchangeFile(*session, text, fileName));
+}
+
+SdaiTextFile* STEPOpenFile(const char* path) {
+  g_lastError.clear();
+  auto* file = new rt::p21::FileSource;
+  if (!file->open(path ? path : "")) {
+    addError(path ? path : "", 1, 1, file->error());
+    delete file;
+    return nullptr;
+  }
+  return file;
 }
 
 XFImage* CreateXFI(SdaiTextFile* file, XFImage* parent, int flags) {

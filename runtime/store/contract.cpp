@@ -1,10 +1,13 @@
 // contract.cpp - the SDAI operations of contract/sdai.h on the process's
 // session: names resolved case-insensitively, values converted from and to
 // the typed codes, every handle checked before use.
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <functional>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "contract/sdai.h"
 #include "runtime/store/store_impl.h"
@@ -890,4 +893,274 @@ SdaiBoolean sdaipiSchemaHasEntityBN(SdaiString schemaName, SdaiString entityName
   if (!schema) return 0;
   const EntityDef* entity = m->session.findEntity(schema, entityName);
   return entity != nullptr && !entity->isAbstract;
+}
+
+// ============================================================================
+// Values of any kind
+// ============================================================================
+
+namespace {
+
+SdaipiValue toPublic(const Value& v) {
+  SdaipiValue out;
+  switch (v.kind()) {
+    case ValueKind::Unset: break;
+    case ValueKind::Integer: out.kind = sdaipiINTEGER; out.integer = v.asInteger(); break;
+    case ValueKind::Real: out.kind = sdaipiREAL; out.real = v.asReal(); break;
+    case ValueKind::Boolean: out.kind = sdaipiBOOLEAN; out.integer = v.asBoolean() ? 1 : 0; break;
+    case ValueKind::Logical: out.kind = sdaipiLOGICAL; out.integer = static_cast<std::int64_t>(v.asLogical()); break;
+    case ValueKind::Instance: out.kind = sdaipiINSTANCE; out.integer = v.asInstance(); break;
+    case ValueKind::Aggregate: out.kind = sdaipiAGGREGATE; out.integer = v.asAggregate(); break;
+    case ValueKind::String:
+    case ValueKind::Binary:
+    case ValueKind::Enumeration:
+      out.kind = v.kind() == ValueKind::String   ? sdaipiSTRING
+                 : v.kind() == ValueKind::Binary ? sdaipiBINARY
+                                                 : sdaipiENUMERATION;
+      out.text = v.text();
+      out.size = v.textView().size();
+      break;
+    case ValueKind::Typed:
+      out.kind = sdaipiTYPED;
+      out.text = v.asTyped().type->name.c_str();
+      out.size = v.asTyped().type->name.size();
+      out.typed = &v.asTyped();
+      break;
+  }
+  return out;
+}
+
+// Deletes the aggregates a converted value made, when it found no place.
+void discardMade(Session::Impl& m, const Value& v) {
+  const Value inner = unwrap(v);
+  if (inner.kind() == ValueKind::Aggregate) m.killAggr(inner.asAggregate());
+}
+
+// The store's value for a value of any kind put where `domain` is expected,
+// fitted as the typed puts fit theirs. Aggregates come out unattached.
+SdaiErrorCode fromPublic(Session::Impl& m, const Schema* schema, const TypeExpr* domain,
+                         const SdaipiValue& in, Value& out, int depth) {
+  Session& s = m.session;
+  if (depth > 32) return sdaiVT_NVLD;
+  switch (in.kind) {
+    case sdaipiUNSET: out = Value(); return sdaiNO_ERR;
+    case sdaipiINTEGER: {
+      // A select's INTEGER member first, then one of another number type.
+      if (scalarKind(domain, {TypeKind::Integer}) == TypeKind::Integer) {
+        out = forDomain(s, domain, Value::integer(in.integer), {TypeKind::Integer});
+        return sdaiNO_ERR;
+      }
+      auto kinds = {TypeKind::Integer, TypeKind::Number, TypeKind::Real};
+      const Value v = scalarKind(domain, kinds) == TypeKind::Real ? Value::real(static_cast<double>(in.integer))
+                                                                  : Value::integer(in.integer);
+      out = forDomain(s, domain, v, kinds);
+      return sdaiNO_ERR;
+    }
+    case sdaipiREAL:
+      out = forDomain(s, domain, Value::real(in.real), {TypeKind::Real, TypeKind::Number});
+      return sdaiNO_ERR;
+    case sdaipiBOOLEAN:
+    case sdaipiLOGICAL: {
+      if (in.integer < 0 || in.integer > 2 || (in.kind == sdaipiBOOLEAN && in.integer == 2)) return sdaiVT_NVLD;
+      const auto truth = static_cast<Logical>(in.integer);
+      auto kinds = {TypeKind::Boolean, TypeKind::Logical};
+      const bool logical = truth == Logical::Unknown || scalarKind(domain, kinds) == TypeKind::Logical;
+      out = forDomain(s, domain, logical ? Value::logical(truth) : Value::boolean(truth == Logical::True),
+                      logical ? std::initializer_list<TypeKind>{TypeKind::Logical} : kinds);
+      return sdaiNO_ERR;
+    }
+    case sdaipiSTRING:
+    case sdaipiBINARY:
+    case sdaipiENUMERATION: {
+      if (!in.text) return sdaiVT_NVLD;
+      const std::string text(in.text, in.size);
+      if (text.find('\0') != std::string::npos) return sdaiVT_NVLD;  // no exchange file can hold it
+      if (in.kind != sdaipiSTRING) {
+        const TypeKind wanted = in.kind == sdaipiBINARY ? TypeKind::Binary : TypeKind::Enumeration;
+        if (scalarKind(domain, {wanted}) != wanted) return sdaiVT_NVLD;
+      }
+      return textValue(s, domain, sdaiSTRING, text.c_str(), out);
+    }
+    case sdaipiINSTANCE:
+      if (in.integer < INT32_MIN || in.integer > INT32_MAX) return sdaiIN_NEXS;
+      out = Value::instance(static_cast<SdaiInstance>(in.integer));
+      return sdaiNO_ERR;
+    case sdaipiAGGREGATE: {
+      if (in.count && !in.members) return sdaiVT_NVLD;
+      const TypeExpr* u = resolveDefined(domain);
+      if (u && u->kind != TypeKind::Aggregate && u->kind != TypeKind::Generic) return sdaiVT_NVLD;
+      const TypeExpr* type = u && u->kind == TypeKind::Aggregate ? u : nullptr;
+      const SdaiAggr made = m.newAggr(type ? type->aggr : AggrKind::List, type, AggrRole::Plain);
+      if (!made) return sdaiAI_NEXS;
+      for (std::size_t i = 0; i < in.count; ++i) {
+        Value member;
+        SdaiErrorCode err = fromPublic(m, schema, type ? type->element : nullptr, in.members[i], member, depth + 1);
+        if (err == sdaiNO_ERR) err = m.insertMember(made, m.aggr(made)->size, member, true, false);
+        if (err != sdaiNO_ERR) {
+          discardMade(m, member);
+          m.killAggr(made);
+          return err;
+        }
+      }
+      out = Value::aggregate(made);
+      return sdaiNO_ERR;
+    }
+    case sdaipiTYPED: {
+      if (!in.text || in.count != 1 || !in.members) return sdaiVT_NVLD;
+      const DefinedType* type = s.findType(schema, std::string_view(in.text, in.size));
+      if (!type) return sdaiVT_NVLD;
+      const TypeExpr* u = resolveDefined(domain);
+      if (u && u->kind == TypeKind::Select) {
+        Value inner;
+        if (const SdaiErrorCode err = fromPublic(m, schema, type->underlying, in.members[0], inner, depth + 1))
+          return err;
+        out = s.typed(type, inner);
+        return sdaiNO_ERR;
+      }
+      // Outside a select a value carries no type of its own: it must be of
+      // the domain's type (or one the domain is defined as) and is stored plain.
+      bool named = false;
+      for (const TypeExpr* t = domain; t && t->kind == TypeKind::Defined && t->defined && !named;
+           t = t->defined->underlying)
+        named = t->defined == type;
+      if (!named) return sdaiVT_NVLD;
+      return fromPublic(m, schema, domain, in.members[0], out, depth + 1);
+    }
+    case sdaipiDERIVED: return sdaiVT_NVLD;
+  }
+  return sdaiVT_NVLD;
+}
+
+std::string g_lateBoundText;  // the last text result of the operations below
+
+}  // namespace
+
+SdaiErrorCode sdaipiGetAttrValueBN(SdaiInstance instance, SdaiString attribute, SdaipiValue* out) {
+  Session::Impl* m = impl();
+  if (!m) return sdaiSS_NOPN;
+  if (!out) return sdaiVT_NVLD;
+  InstRec* r = m->inst(instance);
+  if (!r) return sdaiIN_NEXS;
+  const AttrRef* a = findAttr(*r, attribute);
+  if (!a) return sdaiAT_NDEF;
+  *out = SdaipiValue();
+  if (a->kind == AttrRef::Kind::Derived ||
+      (a->kind == AttrRef::Kind::Explicit && r->type->derivedSlots()[a->slot])) {
+    out->kind = sdaipiDERIVED;
+    return sdaiNO_ERR;
+  }
+  if (a->kind == AttrRef::Kind::Explicit) {
+    *out = toPublic(r->cells[a->slot]);
+    return sdaiNO_ERR;
+  }
+  const SdaiAggr inverse = m->inverseAggr(instance, a->attr);
+  if (!inverse) return sdaiAI_NEXS;
+  if (a->attr->isAggregate) {
+    *out = toPublic(Value::aggregate(inverse));
+  } else {
+    const AggrRec* referrers = m->liveAggr(inverse);
+    if (referrers && referrers->size) *out = toPublic(referrers->cells[0]);
+  }
+  return sdaiNO_ERR;
+}
+
+SdaiErrorCode sdaipiGetAggrValueByIndex(SdaiAggr aggregate, SdaiInteger index, SdaipiValue* out) {
+  Session::Impl* m = impl();
+  if (!m) return sdaiSS_NOPN;
+  if (!out) return sdaiVT_NVLD;
+  const AggrRec* a = m->liveAggr(aggregate);
+  if (!a) return sdaiAI_NEXS;
+  if (index < 0 || static_cast<std::size_t>(index) >= a->size) return sdaiIX_NVLD;
+  *out = toPublic(a->cells[index]);
+  return sdaiNO_ERR;
+}
+
+SdaiErrorCode sdaipiGetTypedValue(const SdaipiValue* typed, SdaipiValue* out) {
+  if (!typed || !out || typed->kind != sdaipiTYPED || !typed->typed) return sdaiVT_NVLD;
+  *out = toPublic(static_cast<const TypedValue*>(typed->typed)->value);
+  return sdaiNO_ERR;
+}
+
+SdaiErrorCode sdaipiPutAttrValueBN(SdaiInstance instance, SdaiString attribute, const SdaipiValue* value) {
+  Session::Impl* m = impl();
+  if (!m) return sdaiSS_NOPN;
+  if (!value) return sdaiVT_NVLD;
+  InstRec* r = m->inst(instance);
+  if (!r) return sdaiIN_NEXS;
+  const AttrRef* a = findAttr(*r, attribute);
+  if (!a) return sdaiAT_NDEF;
+  if (a->kind != AttrRef::Kind::Explicit || r->type->derivedSlots()[a->slot]) return sdaiAT_NDEF;
+  const ModelRec* rec = m->modelRec(r->model);
+  if (!rec) return sdaiMO_NEXS;
+  const std::uint32_t slot = a->slot;
+  Value v;
+  if (const SdaiErrorCode err = fromPublic(*m, rec->model.schema(), r->type->slots()[slot]->domain, *value, v, 0))
+    return err;
+  const SdaiErrorCode put = m->session.setValue(instance, slot, v, true);
+  if (put != sdaiNO_ERR) discardMade(*m, v);
+  return put;
+}
+
+SdaiInstance sdaipiCreateComplexInstanceBN(SdaiModel model, const SdaiString* entityNames, SdaiInteger count) {
+  Session::Impl* m = impl();
+  if (!m || !entityNames || count <= 0) return 0;
+  const ModelRec* rec = m->modelRec(model);
+  if (!rec) return 0;
+  std::vector<const EntityDef*> entities;
+  for (SdaiInteger i = 0; i < count; ++i) {
+    const EntityDef* e = entityNames[i] ? m->session.findEntity(rec->model.schema(), entityNames[i]) : nullptr;
+    if (!e) return 0;
+    entities.push_back(e);
+  }
+  return m->session.createComplexInstance(model, entities);
+}
+
+const char* sdaipiGetInstanceTypeName(SdaiInstance instance) {
+  Session::Impl* m = impl();
+  const InstRec* r = m ? m->inst(instance) : nullptr;
+  if (!r || r->type->leaves().empty()) return "";
+  if (!r->type->isComplex()) return r->type->leaves().front()->name.c_str();
+  g_lateBoundText.clear();
+  for (const EntityDef* leaf : r->type->leaves()) {
+    if (!g_lateBoundText.empty()) g_lateBoundText += '+';
+    g_lateBoundText += leaf->name;
+  }
+  return g_lateBoundText.c_str();
+}
+
+const char* sdaipiGetInstanceAttrNames(SdaiInstance instance) {
+  Session::Impl* m = impl();
+  const InstRec* r = m ? m->inst(instance) : nullptr;
+  g_lateBoundText.clear();
+  if (!r) return "";
+  for (const AttrDef* slot : r->type->slots()) {
+    g_lateBoundText += slot->name;
+    g_lateBoundText += '\n';
+  }
+  return g_lateBoundText.c_str();
+}
+
+SdaiInstance sdaipiGetModelInstanceByIndex(SdaiModel model, SdaiInteger index) {
+  Session::Impl* m = impl();
+  const ModelRec* rec = m ? m->modelRec(model) : nullptr;
+  if (!rec || rec->hidden || index < 0) return 0;
+  const std::vector<SdaiInstance>& order = rec->model.instances();
+  return static_cast<std::size_t>(index) < order.size() ? order[static_cast<std::size_t>(index)] : 0;
+}
+
+SdaiInteger sdaipiGetModelInstanceIndex(SdaiModel model, SdaiInstance instance) {
+  Session::Impl* m = impl();
+  const ModelRec* rec = m ? m->modelRec(model) : nullptr;
+  if (!rec || rec->hidden) return -1;
+  // Creation order is the order of the handles.
+  const std::vector<SdaiInstance>& order = rec->model.instances();
+  const auto at = std::lower_bound(order.begin(), order.end(), instance);
+  return at != order.end() && *at == instance ? static_cast<SdaiInteger>(at - order.begin()) : -1;
+}
+
+const char* sdaipiGetDomainText(SdaiInstance definition) {
+  Session::Impl* m = impl();
+  if (!m) return "";
+  g_lateBoundText = m->domainText(definition);
+  return g_lateBoundText.c_str();
 }

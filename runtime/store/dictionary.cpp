@@ -52,6 +52,7 @@ void Session::Impl::buildDictionary() {
   const EntityDef* explicitE = entity("explicit_attribute");
   const EntityDef* derivedE = entity("derived_attribute");
   const EntityDef* inverseE = entity("inverse_attribute");
+  const EntityDef* definedTypeE = entity("defined_type");
 
   std::size_t first = dictSchemasBuilt;
   dictSchemasBuilt = all.size();
@@ -77,11 +78,19 @@ void Session::Impl::buildDictionary() {
                                                                : inverseE;
         SdaiInstance ad = s.createInstance(dictModel, kind);
         if (!ad) continue;
+        attributeOfDefinition[ad] = a.get();
         putNamed(s, ad, "name", s.string(a->name));
         putNamed(s, ad, "parent_entity", Value::instance(ed));
         if (a->kind == AttrKind::Explicit) putNamed(s, ad, "optional_flag", Value::boolean(a->optional));
         if (attrs) (void)s.appendMember(attrs, Value::instance(ad), false);
       }
+    }
+    for (const auto& t : schema->types) {
+      SdaiInstance td = s.createInstance(dictModel, definedTypeE);
+      if (!td) continue;
+      typeOfDefinition[td] = t.get();
+      putNamed(s, td, "name", s.string(t->lowerName.empty() ? support::lowerCase(t->name) : t->lowerName));
+      putNamed(s, td, "parent_schema", Value::instance(sd));
     }
   }
   // Supertypes once every entity of the new schemas has its instance (a
@@ -114,6 +123,73 @@ SdaiInstance Session::entityDefinition(const EntityDef* entity) {
   m_impl->buildDictionary();
   auto it = m_impl->entityDefs.find(entity);
   return it == m_impl->entityDefs.end() ? 0 : it->second;
+}
+
+// ---- Domains as EXPRESS text ----------------------------------------------------------------
+
+namespace {
+
+std::string boundText(std::int64_t bound) { return bound < 0 ? "?" : std::to_string(bound); }
+
+std::string namesText(const std::vector<std::string>& names) {
+  std::string out = "(";
+  for (std::size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + names[i];
+  return out + ")";
+}
+
+std::string typeText(const TypeExpr* t, int depth = 0) {
+  if (!t || depth > 32) return "GENERIC";
+  switch (t->kind) {
+    case TypeKind::Integer: return "INTEGER";
+    case TypeKind::Real: return t->precision >= 0 ? "REAL(" + std::to_string(t->precision) + ")" : "REAL";
+    case TypeKind::Number: return "NUMBER";
+    case TypeKind::String:
+    case TypeKind::Binary: {
+      std::string out = t->kind == TypeKind::String ? "STRING" : "BINARY";
+      if (t->width >= 0) out += "(" + std::to_string(t->width) + ")";
+      return t->fixed ? out + " FIXED" : out;
+    }
+    case TypeKind::Boolean: return "BOOLEAN";
+    case TypeKind::Logical: return "LOGICAL";
+    case TypeKind::Generic: return "GENERIC";
+    case TypeKind::Enumeration: return "ENUMERATION OF " + namesText(t->items);
+    case TypeKind::Select: {
+      std::vector<std::string> names;
+      for (const auto& sel : t->selections)
+        names.push_back(sel.entity ? sel.entity->name : sel.defined ? sel.defined->name : std::string("?"));
+      return "SELECT " + namesText(names);
+    }
+    case TypeKind::Aggregate: {
+      static const char* const kinds[] = {"ARRAY", "LIST", "SET", "BAG"};
+      std::string out = kinds[static_cast<int>(t->aggr)];
+      out += " [" + boundText(t->lower) + ":" + boundText(t->upper) + "] OF ";
+      if (t->optionalElements) out += "OPTIONAL ";
+      if (t->uniqueElements) out += "UNIQUE ";
+      return out + typeText(t->element, depth + 1);
+    }
+    case TypeKind::Entity: return t->entity ? t->entity->name : t->name;
+    case TypeKind::Defined: return t->defined ? t->defined->name : t->name;
+  }
+  return "GENERIC";
+}
+
+}  // namespace
+
+std::string Session::Impl::domainText(SdaiInstance definition) {
+  buildDictionary();
+  if (auto type = typeOfDefinition.find(definition); type != typeOfDefinition.end())
+    return typeText(type->second->underlying);
+  auto found = attributeOfDefinition.find(definition);
+  if (found == attributeOfDefinition.end()) return {};
+  const AttrDef* a = found->second;
+  if (a->kind != AttrKind::Inverse) return typeText(a->domain);
+  static const char* const kinds[] = {"ARRAY", "LIST", "SET", "BAG"};
+  std::string out;
+  if (a->isAggregate)
+    out = std::string(kinds[static_cast<int>(a->inverseAggr)]) + " [" + boundText(a->minCardinality) + ":" +
+          boundText(a->maxCardinality) + "] OF ";
+  out += a->invertedEntity ? a->invertedEntity->name : a->invertedEntityName;
+  return out + " FOR " + (a->invertedAttr ? a->invertedAttr->name : a->invertedAttrName);
 }
 
 // ---- Extents ---------------------------------------------------------------------------------

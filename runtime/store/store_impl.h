@@ -361,7 +361,13 @@ struct Session::Impl {
   std::size_t dictSchemasBuilt = 0;
   std::unordered_map<const Schema*, SdaiInstance> schemaDefs;
   std::unordered_map<const EntityDef*, SdaiInstance> entityDefs;
+  // What the attribute and defined_type instances describe, for their domains' texts.
+  std::unordered_map<SdaiInstance, const AttrDef*> attributeOfDefinition;
+  std::unordered_map<SdaiInstance, const DefinedType*> typeOfDefinition;
   SdaiAggr schemaList = 0;
+  // The EXPRESS text of an attribute's or defined type's domain ("" for
+  // another instance).
+  std::string domainText(SdaiInstance definition);
 
   // ---- Lookups ----
   ModelRec* modelRec(SdaiModel h) {

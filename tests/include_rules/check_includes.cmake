@@ -3,9 +3,9 @@
 #   cmake -DROOT=DIR -P check_includes.cmake
 #
 # Every #include in DIR's layer folders must name a header of a folder the
-# layer may use (ARCHITECTURE.md's arrows): the programs and the framework
-# reach the runtime only through contract/; the framework knows neither
-# program; contract/ uses nothing but itself and the standard library.
+# layer may use (ARCHITECTURE.md's arrows): the programs, the framework and
+# the Python module reach the runtime only through contract/; the framework
+# knows neither program; contract/ uses nothing but itself and the standard library.
 # support/ is the bottom library every layer may use. Files under a tests/
 # folder are exempt: tests may look inside the runtime. Each violation is
 # printed as FILE:LINE; the script fails when there is any.
@@ -20,14 +20,15 @@ if(NOT IS_DIRECTORY "${ROOT}")
 endif()
 
 # The project's top folders an include can name, and what each layer may use.
-set(project_folders contract support runtime framework compiler editor tests bench)
+set(project_folders contract support runtime framework compiler editor python tests bench)
 set(allowed_contract contract)
 set(allowed_support support)
 set(allowed_runtime runtime contract support)
 set(allowed_framework framework contract support)
 set(allowed_compiler compiler framework contract support)
 set(allowed_editor editor framework contract support)
-set(layers contract support runtime framework compiler editor)
+set(allowed_python python contract support)
+set(layers contract support runtime framework compiler editor python)
 
 set(violations 0)
 set(scanned 0)

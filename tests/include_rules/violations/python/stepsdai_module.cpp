@@ -1,0 +1,2 @@
+#include "contract/sdai.h"
+#include "runtime/store/store.h"
