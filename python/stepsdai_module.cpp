@@ -11,6 +11,7 @@
 #include <pybind11/eval.h>
 #include <pybind11/stl.h>
 
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <set>
@@ -264,6 +265,37 @@ py::object getAttribute(const Instance& instance, const std::string& name, bool 
   if (err != sdaiNO_ERR) raiseError((err == sdaiIN_NEXS ? std::string("the instance no longer exists")
                                                         : describe(instance) + "." + name + ": " + errorText(err)));
   return toPython(v);
+}
+
+// Instance attribute reads, the module's hottest path, as the type's own
+// attribute slot: an EXPRESS attribute first, then the Python names of the
+// class (a name starting with '_' the other way round). No C++ exception on
+// the way: a missing attribute is an AttributeError set directly.
+PyObject* instanceGetAttribute(PyObject* self, PyObject* name) {
+  Py_ssize_t size = 0;
+  const char* text = PyUnicode_Check(name) ? PyUnicode_AsUTF8AndSize(name, &size) : nullptr;
+  if (!text || text[0] == '_' || std::strlen(text) != static_cast<std::size_t>(size))
+    return PyObject_GenericGetAttr(self, name);
+  try {
+    const Instance& instance = py::handle(self).cast<const Instance&>();
+    SdaipiValue v;
+    const SdaiErrorCode err = sdaipiGetAttrValueBN(instance.handle, text, &v);
+    if (err == sdaiAT_NDEF) {
+      if (PyObject* own = PyObject_GenericGetAttr(self, name)) return own;
+      PyErr_Clear();
+      PyErr_SetString(PyExc_AttributeError, (describe(instance) + " has no attribute '" + text + "'").c_str());
+      return nullptr;
+    }
+    if (err != sdaiNO_ERR) (void)getAttribute(instance, text, true);  // raises with the message
+    return toPython(v).release().ptr();
+  } catch (py::error_already_set& error) {
+    error.restore();
+  } catch (const py::builtin_exception& error) {
+    error.set_error();
+  } catch (const std::exception& error) {
+    PyErr_SetString(PyExc_RuntimeError, error.what());
+  }
+  return nullptr;
 }
 
 // The EXPRESS text of the domain of the instance's attribute, for messages.
@@ -602,7 +634,6 @@ class InvalidValue(Error, ValueError):
         if (!definition) raiseError("the instance no longer exists");
         return Entity{definition};
       }, "the dictionary's entity (a complex instance's first leaf)")
-      .def("__getattr__", [](const Instance& i, const std::string& name) { return getAttribute(i, name, true); })
       .def("__setattr__", [](const Instance& i, const std::string& name, const py::object& value) {
         putAttribute(i, name, value);
       })
@@ -618,6 +649,12 @@ class InvalidValue(Error, ValueError):
         if (!sdaiGetInstanceModel(i.handle)) return std::string("<stepsdai.Instance removed>");
         return "<stepsdai.Instance " + describe(i) + ">";
       });
+
+  {
+    auto* type = reinterpret_cast<PyTypeObject*>(m.attr("Instance").ptr());
+    type->tp_getattro = instanceGetAttribute;
+    PyType_Modified(type);
+  }
 
   py::class_<InstanceIterator>(m, "_InstanceIterator")
       .def("__iter__", [](InstanceIterator& it) -> InstanceIterator& { return it; })

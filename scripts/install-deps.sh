@@ -16,6 +16,7 @@ packages=(
   help2man librsvg2-bin  # manual pages from --help, PNG icons from the SVG drawings
   dpkg-dev desktop-file-utils shared-mime-info  # the Debian package's dependencies, entries and file types checked
   clang libclang-rt-dev
+  pybind11-dev python3-dev python3-pytest  # the Python module (python/) and its tests
 )
 
 missing=()
