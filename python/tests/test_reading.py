@@ -19,7 +19,7 @@ def tool_read(path):
     if run.returncode != 0:
         return None, None, run.stderr.strip()
     count = int(re.search(r"^instances (\d+)$", run.stdout, re.M).group(1))
-    schema = re.search(r"^schema (.*)$", run.stdout, re.M).group(1)
+    schema = re.search(r"^schema (\S+)", run.stdout, re.M).group(1)  # the name, before any file
     return count, schema, None
 
 
