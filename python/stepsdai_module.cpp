@@ -55,6 +55,7 @@ const char* errorText(SdaiErrorCode code) {
     case sdaiIX_NVLD: return "an index out of range";
     case sdaiOP_NVLD: return "an operation this aggregate does not allow";
     case sdaiMO_NEXS: return "a model that no longer exists";
+    case sdaiSS_FULL: return "the session holds as many objects of that kind as it can at once";
     default: return "refused by the runtime";
   }
 }
@@ -453,6 +454,8 @@ public:
     const SdaiModel model = live();
     if (!entity) return InstanceList{model, 0};
     const SdaiAggr extent = sdaiGetEntityExtentBN(model, entity->c_str());
+    if (!extent && sdaipiCreationError() == sdaiSS_FULL)
+      raiseError("the instances of '" + *entity + "' cannot be listed: " + errorText(sdaiSS_FULL));
     if (!extent) throw py::key_error("schema " + schemaName() + " has no entity '" + *entity + "'");
     return InstanceList{model, extent};
   }
@@ -497,6 +500,8 @@ public:
       }
       instance = sdaipiCreateComplexInstanceBN(model, pointers.data(), static_cast<SdaiInteger>(pointers.size()));
     }
+    if (!instance && sdaipiCreationError() == sdaiSS_FULL)
+      raiseError("'" + named + "' cannot be created: " + errorText(sdaiSS_FULL));
     if (!instance)
       raise(g_invalidValueClass, "schema " + schemaName() + " cannot instantiate '" + named +
                                      "' (unknown, abstract, or not a valid combination)");

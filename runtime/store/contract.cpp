@@ -991,7 +991,7 @@ SdaiErrorCode fromPublic(Session::Impl& m, const Schema* schema, const TypeExpr*
       if (u && u->kind != TypeKind::Aggregate && u->kind != TypeKind::Generic) return sdaiVT_NVLD;
       const TypeExpr* type = u && u->kind == TypeKind::Aggregate ? u : nullptr;
       const SdaiAggr made = m.newAggr(type ? type->aggr : AggrKind::List, type, AggrRole::Plain);
-      if (!made) return sdaiAI_NEXS;
+      if (!made) return m.creationError == sdaiSS_FULL ? sdaiSS_FULL : sdaiAI_NEXS;
       for (std::size_t i = 0; i < in.count; ++i) {
         Value member;
         SdaiErrorCode err = fromPublic(m, schema, type ? type->element : nullptr, in.members[i], member, depth + 1);
@@ -1053,8 +1053,9 @@ SdaiErrorCode sdaipiGetAttrValueBN(SdaiInstance instance, SdaiString attribute, 
     *out = toPublic(r->cells[a->slot]);
     return sdaiNO_ERR;
   }
+  m->creationError = sdaiNO_ERR;
   const SdaiAggr inverse = m->inverseAggr(instance, a->attr);
-  if (!inverse) return sdaiAI_NEXS;
+  if (!inverse) return m->creationError == sdaiSS_FULL ? sdaiSS_FULL : sdaiAI_NEXS;
   if (a->attr->isAggregate) {
     *out = toPublic(Value::aggregate(inverse));
   } else {
@@ -1082,7 +1083,7 @@ SdaiErrorCode sdaipiGetTypedValue(const SdaipiValue* typed, SdaipiValue* out) {
 }
 
 SdaiErrorCode sdaipiPutAttrValueBN(SdaiInstance instance, SdaiString attribute, const SdaipiValue* value) {
-  Session::Impl* m = impl();
+  Session::Impl* m = creating();
   if (!m) return sdaiSS_NOPN;
   if (!value) return sdaiVT_NVLD;
   InstRec* r = m->inst(instance);
@@ -1102,7 +1103,7 @@ SdaiErrorCode sdaipiPutAttrValueBN(SdaiInstance instance, SdaiString attribute, 
 }
 
 SdaiInstance sdaipiCreateComplexInstanceBN(SdaiModel model, const SdaiString* entityNames, SdaiInteger count) {
-  Session::Impl* m = impl();
+  Session::Impl* m = creating();
   if (!m || !entityNames || count <= 0) return 0;
   const ModelRec* rec = m->modelRec(model);
   if (!rec) return 0;

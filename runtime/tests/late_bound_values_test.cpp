@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/schema/express/express_reader.h"
+#include "runtime/store/store.h"
 #include "runtime/tests/library_fixture.h"
 
 namespace contracttest {
@@ -95,6 +96,25 @@ TEST_F(LateBoundValues, ARefusedAggregateKeepsTheOldValue) {
   (void)sdaiGetAggrByIndex(row0, 1, sdaiINTEGER, &last);
   EXPECT_EQ(std::make_pair(first, last), std::make_pair(1, 2));
   EXPECT_EQ(sdaiTestAttrBN(part, "tags"), 0);
+}
+
+TEST_F(LateBoundValues, AnAggregateWithNoRoomInTheSessionIsSaidSoAndTheOldValueStays) {
+  const SdaiInstance part = make("part");
+  const SdaipiValue empty = aggregate({});
+  ASSERT_EQ(sdaipiPutAttrValueBN(part, "grid", &empty), sdaiNO_ERR);
+  rt::currentSession()->limitNumbers(rt::currentSession()->footprint().aggregateRecords + 8);
+  std::vector<SdaiAggr> lists;
+  for (SdaiAggr list; (list = sdaiCreateNPL()) != 0;) lists.push_back(list);
+  const std::vector<SdaipiValue> one = {integer(1)};
+  const std::vector<SdaipiValue> rows = {aggregate(one)};
+  const SdaipiValue grid = aggregate(rows);
+  EXPECT_EQ(sdaipiPutAttrValueBN(part, "grid", &grid), sdaiSS_FULL);
+  EXPECT_EQ(sdaipiCreationError(), sdaiSS_FULL);
+  SdaipiValue held;
+  ASSERT_EQ(sdaipiGetAttrValueBN(part, "grid", &held), sdaiNO_ERR);
+  EXPECT_EQ(sdaiGetMemberCount(static_cast<SdaiAggr>(held.integer)), 0);
+  for (const SdaiAggr list : lists) ASSERT_EQ(sdaiDeleteNPL(list), sdaiNO_ERR);
+  EXPECT_EQ(sdaipiPutAttrValueBN(part, "grid", &grid), sdaiNO_ERR);
 }
 
 TEST_F(LateBoundValues, AnIntegerTakesTheSelectsIntegerMemberAndReadsBackTyped) {
