@@ -642,6 +642,14 @@ class InvalidValue(Error, ValueError):
       .def("__setattr__", [](const Instance& i, const std::string& name, const py::object& value) {
         putAttribute(i, name, value);
       })
+      .def("__dir__", [](const py::object& self) {
+        // The class's own names and the instance's explicit attributes, for completion.
+        py::list names = py::module_::import("builtins").attr("list")(
+            py::module_::import("builtins").attr("dir")(self.get_type()));
+        std::istringstream lines(sdaipiGetInstanceAttrNames(self.cast<const Instance&>().handle));
+        for (std::string name; std::getline(lines, name);) names.append(py::str(name));
+        return names;
+      })
       .def("__getitem__", [](const Instance& i, const std::string& name) { return getAttribute(i, name, false); })
       .def("__setitem__", [](const Instance& i, const std::string& name, const py::object& value) {
         putAttribute(i, name, value);

@@ -39,6 +39,24 @@ def test_every_corpus_file_reads_as_sdai_tool_reads_it(path):
         model.close()
 
 
+def data_section(path):
+    text = path.read_bytes()
+    return text[text.index(b"\nDATA;"):]
+
+
+@pytest.mark.parametrize("path", [p for p in CORPUS if p.suffix == ".stp"], ids=lambda p: p.name)
+def test_a_file_written_by_the_module_holds_the_data_sdai_tool_copy_writes(path, tmp_path):
+    copied = tmp_path / "copied.stp"
+    run = subprocess.run([sdai_tool(), "copy", str(path), str(copied), "--schema", str(AP214)],
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        pytest.skip("sdai-tool refuses the file: " + run.stderr.strip())
+    written = tmp_path / "written.stp"
+    with stepsdai.open(path, schemas=[AP214]) as model:
+        model.write(written)
+    assert data_section(written) == data_section(copied)
+
+
 def test_corpus_counts_match_the_manifest():
     # The manifest's counts were taken when the files were collected.
     rows = [line.split("\t") for line in (DATA / "corpus" / "MANIFEST.tsv").read_text().splitlines()[1:]]
@@ -89,6 +107,7 @@ def test_attributes_by_name_inherited_inverse_derived_and_complex(values):
     assert complex_.type == "circle+coloured"
     assert (complex_.radius, complex_.hue, complex_.id) == (2.5, "red", "c")
     assert stepsdai.parameters(point) == [("name", "p"), ("coordinates", (0.0, 1.5, -2000.0))]
+    assert {"name", "coordinates", "type", "number"} <= set(dir(point))
     with pytest.raises(AttributeError):
         point.radius
     assert not hasattr(point, "radius")
