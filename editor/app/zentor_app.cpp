@@ -19,6 +19,25 @@ CZentorApp::CZentorApp()
   SetVersion("1.0");
 }
 
+// The editor starts as it does without a file, then loads the library the
+// command line names as File > Open loads it, in a session opened for it
+// (CZentorView::openLibraryFromCommandLine); a file it cannot read is
+// reported and leaves the empty editor on screen. -p FILE is the framework's.
+bool CZentorApp::InitInstance() {
+  fw::CommandLineInfo shell;
+  ParseCommandLine(shell);
+  if (shell.m_nShellCommand != fw::CommandLineInfo::ShellCommand::FileOpen)
+    return fw::SingleDocApplication::InitInstance();
+  const std::vector<std::string> given = arguments();
+  setArguments({});
+  const bool started = fw::SingleDocApplication::InitInstance();
+  setArguments(given);
+  if (!started) return false;
+  if (auto* view = dynamic_cast<CZentorView*>(GetMainWnd()->GetActiveView()))
+    view->openLibraryFromCommandLine(shell.m_strFileName);
+  return true;
+}
+
 // File > Exit, closing the window and Alt+F4 all come here. Unsaved library
 // changes are offered an export first; leaving follows only a written file.
 void CZentorApp::OnAppExit() {

@@ -135,6 +135,18 @@ void CZentorView::OnLibraryLoad() {
   loadLibrary(dialog.GetPathName());
 }
 
+bool CZentorView::openLibraryFromCommandLine(const std::string& path) {
+  std::error_code ec;
+  std::string full = std::filesystem::absolute(path, ec).lexically_normal().string();
+  if (ec) full = path;
+  if (g_session == 0) {
+    if (g_workPath.empty()) g_workPath = workPathOf(full);
+    OnOpenSession();
+    if (g_session == 0) return false;
+  }
+  return g_libraryModel == 0 && loadLibrary(full);
+}
+
 // A file of the recent-file list is loaded as Load would load it; one that
 // can no longer be opened or read leaves the list.
 void CZentorView::OnOpenRecentFile(unsigned id) {

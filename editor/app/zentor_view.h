@@ -55,6 +55,11 @@ public:
   // Load's read of one file, the tree filled; false (and said why) when the
   // file cannot be opened or holds no library.
   bool loadLibrary(const std::string& path);
+  // A library named on the command line (the desktop's Open With): loaded as
+  // File > Open loads a chosen file, in a session opened for it first when
+  // there is none, whose work path is the library's folder (as if a
+  // configuration file there had been chosen). False when nothing was loaded.
+  bool openLibraryFromCommandLine(const std::string& path);
   void OnOpenRecentFile(unsigned id);
   void OnUpdateRecentFile(fw::CommandUI* ui);
 

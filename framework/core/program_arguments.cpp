@@ -35,7 +35,8 @@ ProgramArguments parseProgramArguments(const std::vector<std::string>& all,
   }
   if (first == "--script") {
     if (arguments.size() < 2 || arguments[1].empty()) return usage("--script needs a script file, or - for standard input");
-    if (arguments.size() > 2) return usage("--script takes one script file, not also " + arguments[2]);
+    // What follows is the shell command line the session starts with (FILE,
+    // -p FILE), as without --script; the framework checks it.
     parsed.mode = ProgramMode::Script;
     parsed.scriptPath = arguments[1];
     return parsed;

@@ -45,7 +45,7 @@ const ArgumentCase kCases[] = {
      "", "s.txt", ""},
     {"BackendWithoutName", {"--backend"}, QuarrowMode::Usage, "", "", "", "needs a name"},
     {"ScriptWithoutFile", {"--script"}, QuarrowMode::Usage, "", "", "", "needs a script"},
-    {"ScriptTwoFiles", {"--script", "a", "b"}, QuarrowMode::Usage, "", "", "", "not also b"},
+    {"ScriptWithTheShellsFile", {"--script", "a", "b.exp"}, QuarrowMode::Script, "", "", "a", ""},
     {"CompileOnly", {"compile", "a.exp"}, QuarrowMode::Compile, "a.exp", "", "", ""},
     {"CompileWithOutput", {"compile", "a.exp", "-o", "a.stp"}, QuarrowMode::Compile, "a.exp",
      "a.stp", "", ""},
