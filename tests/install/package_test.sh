@@ -44,10 +44,15 @@ dpkg-deb --extract "$deb" "$work/tree"
 declare -A needed_packages=()
 for program in quarrow zentor sdai-tool; do
   while read -r library; do
-    path=$(ldconfig -p | awk -v lib="$library" '$1 == lib { print $NF; exit }')
+    # (awk reads to the end: a reader that stopped early would end ldconfig
+    # with SIGPIPE, which pipefail turns into a failure)
+    path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && path == "" { path = $NF } END { print path }')
     [[ -n $path ]] || { failure "$program needs $library, which this machine does not have"; continue; }
-    owner=$(dpkg-query --search "$(readlink -f "$path")" 2>/dev/null | head -1 | cut -d: -f1) ||
-      owner=$(dpkg-query --search "$path" 2>/dev/null | head -1 | cut -d: -f1) || true
+    owner=""
+    for candidate in "$(readlink -f "$path")" "$path"; do
+      [[ -z $owner ]] || break
+      owner=$(dpkg-query --search "$candidate" 2>/dev/null | awk -F: 'NR == 1 { print $1 }') || owner=""
+    done
     [[ -n $owner ]] || { failure "no package owns $path ($library, needed by $program)"; continue; }
     needed_packages[$owner]=1
   done < <(objdump -p "$work/tree/usr/bin/$program" | awk '$1 == "NEEDED" { print $2 }')
