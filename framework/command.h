@@ -75,6 +75,7 @@ enum class NotifyCode {
   RightDoubleClick,
   KeyDown,
   ItemChanged,       // list view: an item's state changed by the user
+  ColumnClick,       // list view: the user clicked a column's heading (item is the column)
   // tree controls
   SelChanged,        // the selected item changed
   RightClick,        // before the context menu; set handled to suppress it

@@ -31,7 +31,11 @@ public:
   void SetReadOnly(bool readOnly = true);
   bool IsReadOnly() const;
   bool IsMultiLine() const;
+  // Selects the bytes [start, end) of the text; the screen shows the
+  // selection and scrolls it into sight.
   void SetSel(int start, int end);
+  int selectionStart() const { return m_selStart; }
+  int selectionEnd() const { return m_selEnd; }
   void ReplaceSel(const std::string& text);
   void SetLimitText(unsigned limit) { m_limit = limit; }
 

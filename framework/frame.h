@@ -101,6 +101,12 @@ public:
   // prompt again.
   void SetMessageText(const std::string& text);
   void SetMessageText(unsigned stringId);
+  // What the message pane shows when no command is looked at: the idle
+  // prompt (string 57345) unless a program says more about its state.
+  virtual std::string idleMessageText() const;
+  // Puts idleMessageText() into the message pane (a menu closed, the
+  // pointer left a toolbar button).
+  void showIdleMessage() { SetMessageText(idleMessageText()); }
   // Shows the prompt of command id in the message pane (menu fly-by).
   void showPrompt(unsigned id);
 

@@ -131,6 +131,9 @@ public:
   bool OnMessage(Message& message) override;
   // Conveniences for drivers: the point of an item's part (lvir:: code).
   Point pointOf(int index, unsigned code) const;
+  // The user clicked the heading of `column` (report mode): the parent gets
+  // ColumnClick with the column as item. Nothing is sorted by the list itself.
+  void userClickColumn(int column);
 
 protected:
   void afterDestroy() override;

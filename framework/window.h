@@ -46,6 +46,7 @@ enum class MessageKind {
   KeyDown, KeyUp, Char,
   LeftButtonDown, LeftButtonUp, LeftDoubleClick,
   RightButtonDown, RightButtonUp, RightDoubleClick,
+  MouseMove,  // the pointer moved while the left button is held on a view
 };
 
 // An input message on its way to a window. PreTranslateMessage sees it first

@@ -108,7 +108,7 @@ std::string joinNames(const std::vector<SdaiInstance>& instances) {
 }
 
 std::string entityHeading(SdaiInstance entity, const std::vector<SdaiInstance>& supertypes) {
-  std::string text = "ENTITY " + textOf(entity, "name");
+  std::string text = textOf(entity, "name");
   if (sdaiTestAttrBN(entity, "instantiable") && !flagOf(entity, "instantiable")) text += " ABSTRACT";
   if (!supertypes.empty()) text += " SUBTYPE OF (" + joinNames(supertypes) + ")";
   return text;
@@ -166,7 +166,7 @@ OutlineNode entityNode(SdaiInstance entity, const OwnerNames& owners,
 }
 
 OutlineNode typeNode(SdaiInstance type) {
-  OutlineNode node{"TYPE " + textOf(type, "name") + " = ", {}, type};
+  OutlineNode node{textOf(type, "name") + " = ", {}, type};
   const SdaiInstance domain = instanceOf(type, "domain");
   const std::string kind = entityTypeName(domain);
   if (kind == "select_type") {

@@ -22,11 +22,12 @@ enum class OutlineOrder { Source, Name };
 // One root per schema_definition, in creation order; each holds an
 // "Entities (N)" and a "Types (N)" node. Entities and types are listed in
 // source order (as `declarations` places them) or by name (letter case
-// ignored). An entity reads as its source declares it, «ENTITY e SUBTYPE OF
-// (gauge)»; when the dictionary's list of its supertypes (all its ancestors,
-// after the post-pass) holds more, it is the entity's first child, «all
-// supertypes: instrument, crib_item, gauge». Linear in the size of the model,
-// plus the sort.
+// ignored). Each begins with its name, so that typing a name finds it: an
+// entity reads as its source declares it, «precision_gauge SUBTYPE OF
+// (gauge)», a type «length = REAL»; when the dictionary's list of an entity's
+// supertypes (all its ancestors, after the post-pass) holds more, it is the
+// entity's first child, «all supertypes: instrument, crib_item, gauge».
+// Linear in the size of the model, plus the sort.
 std::vector<OutlineNode> dictionaryOutline(SdaiModel model, const SourceDeclarations& declarations,
                                            OutlineOrder order = OutlineOrder::Source);
 

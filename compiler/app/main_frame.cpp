@@ -19,6 +19,7 @@
 #include "framework/stdio_file.h"
 #include "framework/styles.h"
 #include "support/files.h"
+#include "support/text.h"
 
 namespace {
 
@@ -46,62 +47,130 @@ std::string compiledSchemaNames(SdaiModel model) {
 
 }  // namespace
 
+// ---- Status texts -------------------------------------------------------------
+
+const char kNoSessionText[] =
+    "No session yet: STEP > Open session starts one, then EXPRESS > compile reads a source.";
+
 // ---- "Open session" ---------------------------------------------------------
+
+int CMainFrame::OnCreate() {
+  if (const int failed = fw::StandardFrame::OnCreate()) return failed;
+  showIdleMessage();
+  return 0;
+}
+
+std::string CMainFrame::idleMessageText() const {
+  if (g_session == 0 && m_said.empty()) return kNoSessionText;
+  return m_said.empty() ? fw::StandardFrame::idleMessageText() : m_said;
+}
+
+void CMainFrame::say(const std::string& text) {
+  m_said = text;
+  SetMessageText(text);
+}
 
 void CMainFrame::OnOpenSession() {
   STEPSetWorkPath("");
   g_session = STEPStart();
+  if (g_session == 0) {
+    const std::string reason = STEPLastError();
+    say("The session could not be started" + (reason.empty() ? std::string() : ": " + reason) +
+                   "; compile stays greyed until one is open.");
+    return;
+  }
+  say(m_sourcePath.empty()
+                     ? std::string("Session started in the repository sdai00.rp: EXPRESS > compile reads a source.")
+                     : "Session started in the repository sdai00.rp: F5 compiles " + fileNameOf(m_sourcePath) + ".");
 }
 
 void CMainFrame::OnUpdateOpenSession(fw::CommandUI* ui) { ui->Enable(g_session == 0); }
 
-// ---- "compile" ----------------------------------------------------------------
+// ---- "compile" and "Compile again" ------------------------------------------------
 
 void CMainFrame::OnCompile() {
-  m_lastCompile = CompileRecord{};
-  bool compiled = false;
+  std::string path;
   {
     fw::FileDialog dialog(true, "", "", fw::ofn::HideReadOnly | fw::ofn::OverwritePrompt,
                           kSourceFilter, this);
-    if (dialog.DoModal() == fw::IdOk) {
-      const std::string path = dialog.GetPathName();
-      auto file = std::make_unique<CStdioFile>();
-      // A file that cannot be opened gets the framework's file-error box; the
-      // command ends there, before the post-pass. A folder opens for reading
-      // but yields no bytes, so it is refused the same way.
-      std::error_code ec;
-      if (std::filesystem::is_directory(path, ec)) {
-        fw::FileError{EISDIR, path}.ReportError();
-        return;
-      }
-      // A device never ends (/dev/zero) or is no source at all; pipes are read.
-      const std::filesystem::file_type type = std::filesystem::status(path, ec).type();
-      if (type == std::filesystem::file_type::character || type == std::filesystem::file_type::block ||
-          type == std::filesystem::file_type::socket) {
-        fw::ShowMessageBox(this, "Cannot open the file \"" + path + "\": it is not a regular file.",
-                           std::nullopt, fw::mb::Ok | fw::mb::IconExclamation);
-        return;
-      }
-      if (!file->Open(path, CStdioFile::modeRead | CStdioFile::typeText)) return;
-      clearDiagnostics();
-      g_dictionaryModel = compileSource(*file);
-      if (g_dictionaryModel != 0) {
-        const SdaiRepository repository = sdaiOpenRepositoryBN(g_session, "sdai00.rp");
-        g_dictionarySchemaInstance =
-            sdaiCreateSchemaInstanceBN("Dictionary", "sdai_dictionary_schema", repository);
-        sdaiAddModel(g_dictionarySchemaInstance, g_dictionaryModel);
-      }
-      (void)file->Close();  // only read: closing it cannot lose anything
-      m_lastCompile.ran = true;
-      m_lastCompile.path = path;
-      compiled = true;
-    }
+    if (dialog.DoModal() != fw::IdOk) return;
+    path = dialog.GetPathName();
   }
+  compileFile(path);
+}
+
+void CMainFrame::OnCompileAgain() {
+  if (!m_sourcePath.empty()) compileFile(m_sourcePath);
+}
+
+// Reads `path` into a fresh dictionary model. A file that cannot be opened
+// gets the framework's file-error box and the dictionary compiled before
+// stays; once it is open, the earlier model is deleted and the parse starts
+// from its program-start state. The schema instance "Dictionary" is kept and
+// holds the new model.
+void CMainFrame::compileFile(const std::string& path) {
+  auto file = std::make_unique<CStdioFile>();
+  // A folder opens for reading but yields no bytes, so it is refused the
+  // same way as a file that cannot be opened.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    fw::FileError{EISDIR, path}.ReportError();
+    return;
+  }
+  // A device never ends (/dev/zero) or is no source at all; pipes are read.
+  const std::filesystem::file_type type = std::filesystem::status(path, ec).type();
+  if (type == std::filesystem::file_type::character || type == std::filesystem::file_type::block ||
+      type == std::filesystem::file_type::socket) {
+    fw::ShowMessageBox(this, "Cannot open the file \"" + path + "\": it is not a regular file.",
+                       std::nullopt, fw::mb::Ok | fw::mb::IconExclamation);
+    return;
+  }
+  if (!file->Open(path, CStdioFile::modeRead | CStdioFile::typeText)) return;
+
+  m_lastCompile = CompileRecord{};
+  m_sourcePath = path;
+  if (g_dictionaryModel != 0) sdaiDeleteModel(g_dictionaryModel);
+  const SdaiSchemaInstance schemaInstance = g_dictionarySchemaInstance;
+  resetParseState();  // also forgets g_dictionaryModel and the schema instance
+  g_dictionarySchemaInstance = schemaInstance;
+  clearDiagnostics();
+  g_dictionaryModel = compileSource(*file);
+  if (g_dictionaryModel != 0) {
+    if (g_dictionarySchemaInstance == 0) {
+      const SdaiRepository repository = sdaiOpenRepositoryBN(g_session, "sdai00.rp");
+      g_dictionarySchemaInstance =
+          sdaiCreateSchemaInstanceBN("Dictionary", "sdai_dictionary_schema", repository);
+    }
+    sdaiAddModel(g_dictionarySchemaInstance, g_dictionaryModel);
+  }
+  (void)file->Close();  // only read: closing it cannot lose anything
+  m_lastCompile.ran = true;
+  m_lastCompile.path = path;
   // The supertypes as declared are kept before the post-pass rewrites them.
-  if (compiled) m_lastCompile.declarations = SourceDeclarations::ofCompile(g_dictionaryModel);
-  // Runs after a cancelled dialog too; with no model it changes nothing.
+  m_lastCompile.declarations = SourceDeclarations::ofCompile(g_dictionaryModel);
   flattenSupertypes(g_dictionaryModel);
-  if (compiled) reportCompile();
+  reportCompile();
+}
+
+bool CMainFrame::openSource(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = support::lowerLetter(c);
+  if (extension != ".exp") {
+    fw::ShowMessageBox(this,
+                       "Quarrow opens EXPRESS sources (*.exp); \"" + path +
+                           "\" is none. A dictionary is written with STEP > Export dictionary.",
+                       std::nullopt, fw::mb::Ok | fw::mb::IconExclamation);
+    return false;
+  }
+  if (g_session != 0) {
+    compileFile(path);
+    return true;
+  }
+  m_sourcePath = path;
+  const std::string text = fileNameOf(path) + " is open: STEP > Open session starts a session, then F5 compiles it.";
+  say(text);
+  if (auto* view = dynamic_cast<CQuarrowView*>(GetActiveView())) view->showOpenedSource(text);
+  return true;
 }
 
 // The status-bar summary, and the problem box when the compile stopped early,
@@ -113,10 +182,10 @@ void CMainFrame::reportCompile() {
   record.problems = static_cast<int>(g_diagnostics.size());
   record.errors = countErrors(g_diagnostics);
   const std::string summary = statusSummary(fileNameOf(record.path), record.figures, record.problems);
-  SetMessageText(summary);
+  say(summary);
   if (fw::Document* document = GetActiveDocument()) document->SetTitle(fileNameOf(record.path));
   if (auto* view = dynamic_cast<CQuarrowView*>(GetActiveView())) {
-    view->showCompile(summary, g_dictionaryModel, record.declarations, g_diagnostics);
+    view->showCompile(summary, g_dictionaryModel, record.declarations, g_diagnostics, record.path);
   }
   if (compileNeedsProblemBox(record.stoppedEarly, record.errors, record.figures)) {
     record.problemBox =
@@ -126,8 +195,10 @@ void CMainFrame::reportCompile() {
   }
 }
 
-void CMainFrame::OnUpdateCompile(fw::CommandUI* ui) {
-  ui->Enable(g_session != 0 && g_dictionaryModel == 0);
+void CMainFrame::OnUpdateCompile(fw::CommandUI* ui) { ui->Enable(g_session != 0); }
+
+void CMainFrame::OnUpdateCompileAgain(fw::CommandUI* ui) {
+  ui->Enable(g_session != 0 && !m_sourcePath.empty());
 }
 
 // ---- "Export dictionary" --------------------------------------------------------
@@ -163,6 +234,7 @@ void CMainFrame::OnExportDictionary() {
   m_lastExport.written = STEPGenXF(m_lastExport.path.c_str(), g_dictionarySchemaInstance);
   if (m_lastExport.written) {
     m_lastExport.instances = sdaiGetModelInstanceCount(g_dictionaryModel);
+    // Not kept as the idle text: the compile's summary returns after it.
     SetMessageText("Wrote " + std::to_string(m_lastExport.instances) + " instances to " +
                    m_lastExport.path);
   } else {
@@ -185,6 +257,8 @@ const fw::CommandTable& CMainFrame::commandTable() const {
           fw::onUpdate(quarrow::IdOpenSession, &CMainFrame::OnUpdateOpenSession),
           fw::onCommand(quarrow::IdCompile, &CMainFrame::OnCompile),
           fw::onUpdate(quarrow::IdCompile, &CMainFrame::OnUpdateCompile),
+          fw::onCommand(quarrow::IdCompileAgain, &CMainFrame::OnCompileAgain),
+          fw::onUpdate(quarrow::IdCompileAgain, &CMainFrame::OnUpdateCompileAgain),
           fw::onCommand(quarrow::IdExportDictionary, &CMainFrame::OnExportDictionary),
           fw::onUpdate(quarrow::IdExportDictionary, &CMainFrame::OnUpdateExportDictionary),
           fw::onCommand(fw::cmd::HelpFinder, &FrameWindow::OnHelpFinder),

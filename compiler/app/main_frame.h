@@ -1,9 +1,11 @@
 // main_frame.h - CMainFrame: the compiler's frame (the framework's standard
-// toolbar and status bar) and the three commands that are the compiler's
-// work: "Open session", "compile" and "Export dictionary", each with an
-// update handler that tests the process-wide handles g_session,
+// toolbar and status bar) and the commands that are the compiler's work:
+// "Open session", "compile" (a source chosen in a dialog), "Compile again"
+// (F5: the same source read from disk again) and "Export dictionary", each
+// with an update handler that tests the process-wide handles g_session,
 // g_dictionaryModel and g_dictionarySchemaInstance (declared in
-// compiler/parser/parse_state.h).
+// compiler/parser/parse_state.h). Every compile builds the dictionary in a
+// fresh model; the one before is deleted once the new source has opened.
 #pragma once
 
 #include <string>
@@ -41,6 +43,8 @@ public:
   void OnUpdateOpenSession(fw::CommandUI* ui);
   void OnCompile();
   void OnUpdateCompile(fw::CommandUI* ui);
+  void OnCompileAgain();
+  void OnUpdateCompileAgain(fw::CommandUI* ui);
   void OnExportDictionary();
   void OnUpdateExportDictionary(fw::CommandUI* ui);
 
@@ -52,9 +56,25 @@ public:
   // What the export dialog proposes: the source's name with ".stp", in its folder.
   std::string proposedExportName() const;
 
+  // File > Open of an EXPRESS source: it becomes the source of the next
+  // compile, compiled at once when a session is open. False (with a message)
+  // for a file that is no EXPRESS source.
+  bool openSource(const std::string& path);
+  // The source "Compile again" reads, "" before any.
+  const std::string& sourcePath() const { return m_sourcePath; }
+
+  int OnCreate() override;
+  // Without a session, why compile is greyed; else what was done last.
+  std::string idleMessageText() const override;
+
 private:
+  // Puts `text` into the message pane and keeps it as the idle text.
+  void say(const std::string& text);
+  void compileFile(const std::string& path);
   void reportCompile();
 
   CompileRecord m_lastCompile;
   ExportRecord m_lastExport;
+  std::string m_sourcePath;
+  std::string m_said;
 };

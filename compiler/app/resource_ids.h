@@ -10,6 +10,8 @@ constexpr unsigned IddAboutBox = 100;
 constexpr unsigned IdOpenSession = 32771;      // "STEP" / "Open session"
 constexpr unsigned IdExportDictionary = 32772; // "STEP" / "Export dictionary"
 constexpr unsigned IdCompile = 32773;          // "EXPRESS" / "compile"
+constexpr unsigned IdCompileAgain = 32774;     // "EXPRESS" / "Compile again" (F5)
+constexpr unsigned IdSortByName = 32775;       // "View" / "Sort by name"
 
 // The recent-file list keeps this many entries.
 constexpr unsigned RecentFileCount = 7;

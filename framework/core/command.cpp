@@ -16,6 +16,7 @@ const char* notifyCodeName(NotifyCode code) {
     case NotifyCode::RightDoubleClick: return "rightdoubleclick";
     case NotifyCode::KeyDown: return "keydown";
     case NotifyCode::ItemChanged: return "itemchanged";
+    case NotifyCode::ColumnClick: return "columnclick";
     case NotifyCode::SelChanged: return "selchanged";
     case NotifyCode::RightClick: return "rightclick";
     case NotifyCode::BeginLabelEdit: return "beginlabeledit";

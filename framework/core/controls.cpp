@@ -28,6 +28,7 @@ void EditControl::SetSel(int start, int end) {
   m_selStart = start < 0 ? size : std::min(start, size);
   m_selEnd = (end < 0 || end > size) ? size : end;
   if (m_selEnd < m_selStart) std::swap(m_selStart, m_selEnd);
+  notifyPeer(ChangeKind::Selection);
 }
 
 void EditControl::ReplaceSel(const std::string& text) {

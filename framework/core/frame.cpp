@@ -174,6 +174,11 @@ void FrameWindow::SetMessageText(const std::string& text) {
   if (StatusBar* bar = statusBar()) bar->SetPaneText(0, text);
 }
 
+std::string FrameWindow::idleMessageText() const {
+  Application* app = theApp();
+  return app ? app->LoadString(ids::IdleMessage) : std::string();
+}
+
 void FrameWindow::SetMessageText(unsigned stringId) {
   Application* app = theApp();
   SetMessageText(app ? app->LoadString(stringId) : std::string());

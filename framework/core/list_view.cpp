@@ -233,6 +233,14 @@ void ListView::flipCheck(int index) {
   else if (image == 2) SetCheck(index, false);
 }
 
+void ListView::userClickColumn(int column) {
+  if (column < 0 || column >= GetColumnCount()) return;
+  Notification n;
+  n.code = NotifyCode::ColumnClick;
+  n.item = column;
+  notifyParent(n);
+}
+
 bool ListView::OnMessage(Message& message) {
   if (!IsWindowEnabled()) return false;
   Notification n;

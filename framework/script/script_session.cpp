@@ -286,7 +286,7 @@ struct ScriptSession::Act {
     CommandState state = app->QueryCommand(id);
     out() << "command " << commandLabel(id) << ": " << (state.enabled ? "enabled" : "greyed") << "\n";
     if (!state.enabled) return fail("command " + commandLabel(id) + " is greyed");
-    if (frame) frame->SetMessageText(ids::IdleMessage);  // the menu closes before the command runs
+    if (frame) frame->showIdleMessage();  // the menu closes before the command runs
     app->DispatchCommand(id);
   }
   // expect-enabled, expect-disabled, state

@@ -101,6 +101,7 @@ public:
   static long styleOf(const Window& w) {
     long style = 0;
     if (w.GetStyle() & es::MultiLine) style |= wxTE_MULTILINE;
+    if ((w.GetStyle() & es::MultiLine) && (w.GetStyle() & es::AutoHScroll)) style |= wxTE_DONTWRAP | wxHSCROLL;
     if (w.GetStyle() & es::ReadOnly) style |= wxTE_READONLY;
     if (w.GetStyle() & es::Password) style |= wxTE_PASSWORD;
     return style;
@@ -112,6 +113,23 @@ protected:
     if (c.kind == ChangeKind::Text && text()->GetValue().utf8_string() != edit().GetWindowText())
       text()->ChangeValue(u8(edit().GetWindowText()));
     if (c.kind == ChangeKind::Style) text()->SetEditable(!edit().IsReadOnly());
+    if (c.kind == ChangeKind::Selection) showSelection();
+  }
+
+  // The neutral selection counts bytes of UTF-8; the widget counts characters.
+  void showSelection() {
+    const std::string value = edit().GetWindowText();
+    const auto characters = [&](int bytes) {
+      long count = 0;
+      for (int i = 0; i < bytes && i < static_cast<int>(value.size()); ++i) {
+        if ((static_cast<unsigned char>(value[static_cast<std::size_t>(i)]) & 0xC0) != 0x80) ++count;
+      }
+      return count;
+    };
+    const long from = characters(edit().selectionStart());
+    const long to = characters(edit().selectionEnd());
+    text()->ShowPosition(from);
+    text()->SetSelection(from, to);
   }
 
 private:

@@ -48,13 +48,13 @@ public:
     });
     on(widget(), wxEVT_MENU_CLOSE, [this](wxMenuEvent& e) {
       if (e.GetMenu()) noteMenuClosed(*e.GetMenu());
-      frame().SetMessageText(ids::IdleMessage);
+      frame().showIdleMessage();
     });
     on(widget(), wxEVT_TOOL_ENTER, [this](wxCommandEvent& e) {
       if (unsigned id = commandOf(e.GetSelection()))
         frame().showPrompt(id);
       else
-        frame().SetMessageText(ids::IdleMessage);
+        frame().showIdleMessage();
     });
     on(widget(), wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
       if (e.GetKeyCode() == WXK_SCROLL) g_scrollLocked = !g_scrollLocked;
@@ -339,6 +339,25 @@ public:
       SyncScope scope(m_syncing);
       window().MoveWindow(Rect{0, 0, s.GetWidth(), s.GetHeight()});
     });
+    // The view's own area (between its children): a press, the moves while
+    // the button is held and the release reach the view, so that it can
+    // drag what it draws there (the bars between panes).
+    on(widget(), wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+      if (sendMouse(MessageKind::LeftButtonDown, e) && !widget()->HasCapture()) widget()->CaptureMouse();
+      e.Skip();
+    });
+    on(widget(), wxEVT_MOTION, [this](wxMouseEvent& e) {
+      if (e.LeftIsDown() && widget()->HasCapture()) sendMouse(MessageKind::MouseMove, e);
+      e.Skip();
+    });
+    on(widget(), wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+      if (widget()->HasCapture()) {
+        widget()->ReleaseMouse();
+        sendMouse(MessageKind::LeftButtonUp, e);
+      }
+      e.Skip();
+    });
+    on(widget(), wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
     on(widget(), wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
       wxPoint p = e.GetPosition();
       Point screen{-1, -1};
@@ -353,6 +372,15 @@ public:
 
 protected:
   void applyGeometry() override {}
+
+private:
+  bool sendMouse(MessageKind kind, wxMouseEvent& e) {
+    Message m;
+    m.kind = kind;
+    m.target = &window();
+    m.point = Point{e.GetX(), e.GetY()};
+    return dispatchInput(m);
+  }
 };
 
 }  // namespace

@@ -191,6 +191,7 @@ private:
   }
 
   void bindInput() {
+    on(widget(), wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) { list().userClickColumn(e.GetColumn()); });
     std::vector<wxWindow*> targets{widget()};
     for (wxWindow* child : widget()->GetChildren()) targets.push_back(child);
     for (wxWindow* t : targets) {

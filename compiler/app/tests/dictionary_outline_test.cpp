@@ -44,20 +44,20 @@ TEST(DictionaryOutline, SourceOrderWithDeclaredSupertypesAndAllBelow) {
             (std::vector<std::string>{
                 "SCHEMA crib",
                 "  Entities (4)",
-                "    ENTITY tool",
+                "    tool",
                 "      INVERSE kept_in : SET [0:?] OF Rack FOR holds",
-                "    ENTITY gauge SUBTYPE OF (tool)",
-                "    ENTITY precision_gauge SUBTYPE OF (gauge)",
+                "    gauge SUBTYPE OF (tool)",
+                "    precision_gauge SUBTYPE OF (gauge)",
                 "      all supertypes: tool, gauge",
-                "    ENTITY Rack",
+                "    Rack",
                 "      holds : tool",
                 "  Types (2)",
-                "    TYPE weight = REAL",
-                "    TYPE colour = ENUMERATION",
+                "    weight = REAL",
+                "    colour = ENUMERATION",
                 "      red",
                 "SCHEMA other",
                 "  Entities (1)",
-                "    ENTITY alone",
+                "    alone",
                 "  Types (0)",
             }));
   EXPECT_EQ(describeDiagnostics(g_diagnostics), "");
@@ -68,20 +68,20 @@ TEST(DictionaryOutline, ByNameWhateverTheLetterCase) {
             (std::vector<std::string>{
                 "SCHEMA crib",
                 "  Entities (4)",
-                "    ENTITY gauge SUBTYPE OF (tool)",
-                "    ENTITY precision_gauge SUBTYPE OF (gauge)",
+                "    gauge SUBTYPE OF (tool)",
+                "    precision_gauge SUBTYPE OF (gauge)",
                 "      all supertypes: tool, gauge",
-                "    ENTITY Rack",
+                "    Rack",
                 "      holds : tool",
-                "    ENTITY tool",
+                "    tool",
                 "      INVERSE kept_in : SET [0:?] OF Rack FOR holds",
                 "  Types (2)",
-                "    TYPE colour = ENUMERATION",
+                "    colour = ENUMERATION",
                 "      red",
-                "    TYPE weight = REAL",
+                "    weight = REAL",
                 "SCHEMA other",
                 "  Entities (1)",
-                "    ENTITY alone",
+                "    alone",
                 "  Types (0)",
             }));
 }
@@ -92,9 +92,9 @@ TEST(DictionaryOutline, WithoutDeclarationsTheDictionarySays) {
   flattenSupertypes(model);
   const std::vector<std::string> lines = outlineLines(dictionaryOutline(model, SourceDeclarations{}));
   ASSERT_GT(lines.size(), 7u);
-  EXPECT_EQ(lines[2], "    ENTITY tool");
-  EXPECT_EQ(lines[4], "    ENTITY Rack");
-  EXPECT_EQ(lines[7], "    ENTITY precision_gauge SUBTYPE OF (tool, gauge)");
+  EXPECT_EQ(lines[2], "    tool");
+  EXPECT_EQ(lines[4], "    Rack");
+  EXPECT_EQ(lines[7], "    precision_gauge SUBTYPE OF (tool, gauge)");
 }
 
 }  // namespace
