@@ -25,6 +25,7 @@ constexpr unsigned AutoVScroll = 0x0040;
 constexpr unsigned AutoHScroll = 0x0080;
 constexpr unsigned ReadOnly = 0x0800;
 constexpr unsigned WantReturn = 0x1000;    // Enter starts a new line in a multi-line edit
+constexpr unsigned FixedPitch = 0x4000;    // every character as wide as the others (source text)
 constexpr unsigned Password = 0x0020;
 }  // namespace es
 

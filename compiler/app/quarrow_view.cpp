@@ -273,7 +273,7 @@ bool CQuarrowView::openProblem(int row) {
   const std::string display = displayable(shown);
   if (!m_source.HasWindow()) {
     m_source.Create(fw::ws::Visible | fw::ws::Border | fw::es::MultiLine | fw::es::ReadOnly |
-                        fw::es::AutoVScroll | fw::es::AutoHScroll,
+                        fw::es::AutoVScroll | fw::es::AutoHScroll | fw::es::FixedPitch,
                     fw::Rect{0, 0, 1, 1}, this, IdcSource);
   }
   m_source.SetWindowText(display);

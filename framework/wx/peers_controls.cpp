@@ -89,6 +89,10 @@ public:
                                                                     styleOf(w))) {
     finishWidget(w, widget());
     text()->SetEditable(!edit().IsReadOnly());
+    if (w.GetStyle() & es::FixedPitch) {
+      const wxFont font = widget()->GetFont();
+      widget()->SetFont(wxFontInfo(font.GetPointSize()).Family(wxFONTFAMILY_TELETYPE));
+    }
     on(widget(), wxEVT_TEXT, [this](wxCommandEvent& e) {
       if (m_syncing) return;
       std::string typed = text()->GetValue().utf8_string();

@@ -178,7 +178,13 @@ private:
   }
 
   void send(MessageKind kind, wxMouseEvent& e, wxWindow* from) {
-    wxPoint p = ctrl()->ScreenToClient(from->ClientToScreen(e.GetPosition()));
+    // HitTest counts from the top of the rows, below a report's heading: in
+    // the window of the rows, the tallest of the list's children.
+    wxWindow* rows = widget();
+    for (wxWindow* child : widget()->GetChildren()) {
+      if (rows == widget() || child->GetSize().GetHeight() > rows->GetSize().GetHeight()) rows = child;
+    }
+    wxPoint p = rows->ScreenToClient(from->ClientToScreen(e.GetPosition()));
     if (kind == MessageKind::RightButtonDown) WxBackend::rememberPointer(from->ClientToScreen(e.GetPosition()));
     Message m;
     m.kind = kind;
