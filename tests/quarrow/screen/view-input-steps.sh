@@ -6,11 +6,9 @@ set -uo pipefail
 program=$1 xshot=$2 shots=$3 source=$4
 name=quarrow-view
 run_dir=$(mktemp -d)
-wm_pid=""
 pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   rm -rf "$run_dir"
 }
 trap cleanup EXIT
@@ -43,11 +41,6 @@ geometry() {
 }
 
 command -v xdotool >/dev/null && command -v xwininfo >/dev/null || fail "xdotool and xwininfo are needed"
-if command -v openbox >/dev/null; then
-  openbox >/dev/null 2>&1 &
-  wm_pid=$!
-  sleep 0.8
-fi
 
 cp "$source" "$run_dir/widget.exp"
 unset QZ_BACKEND QZ_SCREENSHOT_DIR
@@ -87,7 +80,6 @@ top=$((fy + 50))          # below the menu bar and toolbar: the summary
 list_header=$(( fy + 50 + 20 + (fh - 50 - 20 - 22) - ( (fh - 50 - 20 - 22) / 3 > 90 ? (fh - 50 - 20 - 22) / 3 : 90 ) + 6 ))
 row1=$((list_header + 28))
 row2=$((row1 + 18))
-echo "view-input-test: frame $fx,$fy ${fw}x$fh, list heading at $list_header, rows at $row1 and $row2" >&2
 
 # A double-click on the first problem opens the source at its line.
 click $((fx + 300)) "$row1" 2

@@ -23,4 +23,4 @@ if [ $# -ne 4 ]; then
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$3"
-exec "$here/../../screen/run-on-screen.sh" --shots "$3" --timeout 150 -- bash "$here/view-input-steps.sh" "$@"
+exec "$here/../../screen/run-on-screen.sh" --shots "$3" --timeout 150 --wm -- bash "$here/view-input-steps.sh" "$@"
