@@ -290,18 +290,18 @@ void CQuarrowView::sortProblems(int column) {
   if (column < 0 || column > 3) return;
   m_sortDescending = column == m_sortColumn && !m_sortDescending;
   m_sortColumn = column;
+  // The column first, then the place in the source (errors before warnings).
   const auto key = [column](const SourceProblem& d) {
     const int severity = d.severity == Severity::Error ? 0 : d.severity == Severity::Warning ? 1 : 2;
     switch (column) {
-      case 0: return std::make_tuple(severity, d.line, d.column, std::string());
-      case 1: return std::make_tuple(d.line, d.column, severity, std::string());
-      case 2: return std::make_tuple(d.column, d.line, severity, std::string());
-      default: return std::make_tuple(0, d.line, d.column, d.text);
+      case 0: return std::make_tuple(severity, std::string(), d.line, d.column);
+      case 1: return std::make_tuple(d.line, std::string(), d.column, severity);
+      case 2: return std::make_tuple(d.column, std::string(), d.line, severity);
+      default: return std::make_tuple(0, d.text, d.line, d.column);
     }
   };
   std::stable_sort(m_problemRows.begin(), m_problemRows.end(),
                    [&](const SourceProblem& a, const SourceProblem& b) {
-                     if (column == 3 && a.text != b.text) return m_sortDescending ? b.text < a.text : a.text < b.text;
                      return m_sortDescending ? key(b) < key(a) : key(a) < key(b);
                    });
   fillProblems();

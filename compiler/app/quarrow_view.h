@@ -51,10 +51,6 @@ public:
 
   // The lines that print and print preview put on the pages.
   const std::vector<std::string>& printLines() const { return m_printLines; }
-  // The tree's height and the source pane's left edge, in view pixels (the
-  // bars' places).
-  int treeHeight() const { return m_treeHeight; }
-  int sourceLeft() const { return m_sourceLeft; }
 
   void OnDraw(fw::DeviceContext* dc) override;
   bool OnPreparePrinting(fw::PrintInfo* info) override;

@@ -102,6 +102,33 @@ const ScriptCase kScripts[] = {
            << settings;
        EXPECT_EQ(settings.find("File8="), std::string::npos) << settings;
      }},
+    {"view_follows_source.txt",
+     [](const WorkFolder& f) {
+       f.write("widget.exp",
+               "SCHEMA shop;\nENTITY gauge;\n  size : lenght;\nEND_ENTITY;\n"
+               "ENTITY precision_gauge SUBTYPE OF (gauge);\nEND_ENTITY;\n"
+               "TYPE gauge = INTEGER;\nEND_TYPE;\nEND_SCHEMA;\n");
+       f.write("notes.txt", "not a schema\n");
+     },
+     [](const WorkFolder& f, const RunResult& r) {
+       // Both sources' problems, each compile's own.
+       EXPECT_NE(r.out.find("list 403: 2 rows\n  warning | 3 | 10 | "), std::string::npos) << r.out;
+       EXPECT_NE(r.out.find("list 403: 0 rows\n"), std::string::npos) << r.out;
+       // By name, then in source order again.
+       const std::size_t byName = r.out.find("\"calibration\" image");
+       const std::size_t crib = r.out.find("\"crib_item ABSTRACT\" image", byName);
+       const std::size_t sourceOrder = r.out.find("\"crib_item ABSTRACT\" image", crib + 1);
+       ASSERT_NE(byName, std::string::npos) << r.out;
+       ASSERT_NE(crib, std::string::npos) << r.out;
+       ASSERT_NE(sourceOrder, std::string::npos) << r.out;
+       EXPECT_LT(r.out.find("\"instrument ABSTRACT\" image", sourceOrder),
+                 r.out.find("\"calibration\" image", sourceOrder))
+           << r.out;
+       EXPECT_NE(r.out.find("messagebox \"Quarrow opens EXPRESS sources (*.exp); \\\"" +
+                            f.file("notes.txt").string() + "\\\" is none."),
+                 std::string::npos)
+           << r.out;
+     }},
     {"warnings_without_box.txt", [](const WorkFolder& f) { f.write("empty.exp", ""); }, {}},
     {"about_and_print.txt", {},
      [](const WorkFolder&, const RunResult& r) {
