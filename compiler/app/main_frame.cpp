@@ -96,26 +96,26 @@ void CMainFrame::OnCompile() {
     if (dialog.DoModal() != fw::IdOk) return;
     path = dialog.GetPathName();
   }
-  compileFile(path);
+  (void)compileFile(path);  // a file that cannot be read was reported
 }
 
 void CMainFrame::OnCompileAgain() {
-  if (!m_sourcePath.empty()) compileFile(m_sourcePath);
+  if (!m_sourcePath.empty()) (void)compileFile(m_sourcePath);
 }
 
 // Reads `path` into a fresh dictionary model. A file that cannot be opened
 // gets the framework's file-error box and the dictionary compiled before
 // stays; once it is open, the earlier model is deleted and the parse starts
 // from its program-start state. The schema instance "Dictionary" is kept and
-// holds the new model.
-void CMainFrame::compileFile(const std::string& path) {
+// holds the new model. False when the file was not read.
+bool CMainFrame::compileFile(const std::string& path) {
   auto file = std::make_unique<CStdioFile>();
   // A folder opens for reading but yields no bytes, so it is refused the
   // same way as a file that cannot be opened.
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     fw::FileError{EISDIR, path}.ReportError();
-    return;
+    return false;
   }
   // A device never ends (/dev/zero) or is no source at all; pipes are read.
   const std::filesystem::file_type type = std::filesystem::status(path, ec).type();
@@ -123,9 +123,9 @@ void CMainFrame::compileFile(const std::string& path) {
       type == std::filesystem::file_type::socket) {
     fw::ShowMessageBox(this, "Cannot open the file \"" + path + "\": it is not a regular file.",
                        std::nullopt, fw::mb::Ok | fw::mb::IconExclamation);
-    return;
+    return false;
   }
-  if (!file->Open(path, CStdioFile::modeRead | CStdioFile::typeText)) return;
+  if (!file->Open(path, CStdioFile::modeRead | CStdioFile::typeText)) return false;
 
   m_lastCompile = CompileRecord{};
   m_sourcePath = path;
@@ -150,6 +150,7 @@ void CMainFrame::compileFile(const std::string& path) {
   m_lastCompile.declarations = SourceDeclarations::ofCompile(g_dictionaryModel);
   flattenSupertypes(g_dictionaryModel);
   reportCompile();
+  return true;
 }
 
 bool CMainFrame::openSource(const std::string& path) {
@@ -162,9 +163,12 @@ bool CMainFrame::openSource(const std::string& path) {
                        std::nullopt, fw::mb::Ok | fw::mb::IconExclamation);
     return false;
   }
-  if (g_session != 0) {
-    compileFile(path);
-    return true;
+  if (g_session != 0) return compileFile(path);
+  // Without a session nothing reads it yet: a name that is no file is said now.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    fw::FileError{std::filesystem::is_directory(path, ec) ? EISDIR : ENOENT, path}.ReportError();
+    return false;
   }
   m_sourcePath = path;
   const std::string text = fileNameOf(path) + " is open: STEP > Open session starts a session, then F5 compiles it.";

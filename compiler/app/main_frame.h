@@ -70,7 +70,7 @@ public:
 private:
   // Puts `text` into the message pane and keeps it as the idle text.
   void say(const std::string& text);
-  void compileFile(const std::string& path);
+  bool compileFile(const std::string& path);
   void reportCompile();
 
   CompileRecord m_lastCompile;

@@ -144,4 +144,23 @@ wait "$pid"
 status=$?
 pid=""
 [ "$status" -eq 0 ] || fail "quarrow ended with status $status"
-echo "view-input-test: open, session, F5, problems, sorting, bar, type-ahead, F5 again and export work through real input"
+
+# The next run: the bar stands where it was dragged to.
+cd "$run_dir" && "$program" widget.exp &
+pid=$!
+wait_window "$title"
+xdotool windowsize "$(window_of "$title")" 900 640
+sleep 0.5
+read -r fx fy fw fh < <(geometry "$title")
+click $((fx + 161)) $((fy + 11))
+key Down Return F5
+sleep 1
+shot "$title" 13-next-run
+key alt+f x
+for _ in $(seq 1 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$pid" 2>/dev/null && fail "File > Exit did not end the second run"
+pid=""
+echo "view-input-test: open, session, F5, problems, sorting, bar, type-ahead, F5 again, export and the next run work through real input"

@@ -11,7 +11,7 @@
 #   - typing a name in the tree finds the entity;
 #   - the source is fixed on disk and F5 compiles it again: no problem box;
 #     the dictionary exported afterwards holds what the fixed source says;
-#   - File > Exit.
+#   - File > Exit; in the next run the bar is where it was left.
 # Pictures of each step go to SHOTS; what the steps change is checked on the
 # window titles, the boxes that open and the exported file.
 #
