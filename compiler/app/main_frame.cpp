@@ -76,12 +76,12 @@ void CMainFrame::OnOpenSession() {
   if (g_session == 0) {
     const std::string reason = STEPLastError();
     say("The session could not be started" + (reason.empty() ? std::string() : ": " + reason) +
-                   "; compile stays greyed until one is open.");
+        "; compile stays greyed until one is open.");
     return;
   }
-  say(m_sourcePath.empty()
-                     ? std::string("Session started in the repository sdai00.rp: EXPRESS > compile reads a source.")
-                     : "Session started in the repository sdai00.rp: F5 compiles " + fileNameOf(m_sourcePath) + ".");
+  const std::string started = "Session started in the repository sdai00.rp: ";
+  say(started + (m_sourcePath.empty() ? std::string("EXPRESS > compile reads a source.")
+                                      : "F5 compiles " + fileNameOf(m_sourcePath) + "."));
 }
 
 void CMainFrame::OnUpdateOpenSession(fw::CommandUI* ui) { ui->Enable(g_session == 0); }
@@ -171,7 +171,8 @@ bool CMainFrame::openSource(const std::string& path) {
     return false;
   }
   m_sourcePath = path;
-  const std::string text = fileNameOf(path) + " is open: STEP > Open session starts a session, then F5 compiles it.";
+  const std::string text =
+      fileNameOf(path) + " is open: STEP > Open session starts a session, then F5 compiles it.";
   say(text);
   if (auto* view = dynamic_cast<CQuarrowView*>(GetActiveView())) view->showOpenedSource(text);
   return true;
