@@ -103,6 +103,12 @@ xdotool mousemove $((fx + 450)) "$bar" sleep 0.2 mousedown 1 sleep 0.2 \
 sleep 0.5
 shot "$title" 09-bar-dragged
 
+# The bar between tree and source, dragged 150 pixels left.
+xdotool mousemove $((fx + 453)) $((fy + 200)) sleep 0.2 mousedown 1 sleep 0.2 \
+  mousemove $((fx + 380)) $((fy + 200)) sleep 0.2 mousemove $((fx + 303)) $((fy + 200)) sleep 0.2 mouseup 1
+sleep 0.5
+shot "$title" 09b-source-bar-dragged
+
 # Typing a name in the tree finds its entity.
 click $((fx + 60)) $((fy + 80))
 xdotool type --delay 60 "prec"

@@ -7,7 +7,8 @@
 #     comes and Enter closes it;
 #   - a double-click on a problem and Enter on another open the source at
 #     their lines; a click on a column heading sorts the list;
-#   - the bar between tree and list is dragged;
+#   - the bar between tree and list and the one between tree and source are
+#     dragged;
 #   - typing a name in the tree finds the entity;
 #   - the source is fixed on disk and F5 compiles it again: no problem box;
 #     the dictionary exported afterwards holds what the fixed source says;
