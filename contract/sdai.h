@@ -288,7 +288,8 @@ SdaiErrorCode sdaipiGetTypedValue(const SdaipiValue* typed, SdaipiValue* out);
 // value fits its domain as the typed puts make it fit: an integer a REAL, a
 // boolean a LOGICAL, a string an enumeration item or a binary, and a value
 // a select's member that takes it. An aggregate is made with its members
-// (nested aggregates too); sdaipiUNSET unsets the attribute.
+// (nested aggregates too); sdaipiUNSET unsets the attribute. A real that is
+// not finite is refused (sdaiVT_NVLD): no exchange file can hold it.
 SdaiErrorCode sdaipiPutAttrValueBN(SdaiInstance instance, SdaiString attribute, const SdaipiValue* value);
 
 // A complex instance of the given entities combined (as an exchange file

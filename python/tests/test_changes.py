@@ -49,6 +49,8 @@ REFUSED = [
     ("i", "twelve"),
     ("i", 2.5),
     ("i", 2 ** 70),
+    ("r", float("nan")),                # no exchange file can hold it
+    ("n", float("-inf")),
     ("s", 5),
     ("s", "nul\x00inside"),
     ("s", "\udcff"),                   # a lone surrogate cannot be written as UTF-8

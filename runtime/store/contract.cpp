@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -957,6 +958,7 @@ SdaiErrorCode fromPublic(Session::Impl& m, const Schema* schema, const TypeExpr*
       return sdaiNO_ERR;
     }
     case sdaipiREAL:
+      if (!std::isfinite(in.real)) return sdaiVT_NVLD;  // no exchange file can hold it
       out = forDomain(s, domain, Value::real(in.real), {TypeKind::Real, TypeKind::Number});
       return sdaiNO_ERR;
     case sdaipiBOOLEAN:
