@@ -151,6 +151,26 @@ TEST(CompileSourceTest, NulBytesAreBlanksAndSaidOnce) {
             "1:1000 error: The source holds no SCHEMA; nothing is compiled.\n");
 }
 
+// A leading byte order mark is skipped however the reads cut the file,
+// and the columns count from the byte after it; the first bytes of a file
+// that holds no mark are all read.
+TEST(CompileSourceTest, AByteOrderMarkIsSkippedWhateverTheReadSize) {
+  for (std::size_t readSize : {1, 2, 3, 4096}) {
+    for (const bool mark : {true, false}) {
+      freshDictionaryModel();
+      StringSourceFile file(std::string(mark ? "\xEF\xBB\xBF" : "") + "SCHEMA bom;\nEND_SCHEMA;x", readSize);
+      parseSource(file);
+      EXPECT_EQ(dumpDictionary(g_dictionaryModel), "#1 schema_definition name='bom'\n") << readSize;
+      EXPECT_EQ(describeDiagnostics(g_diagnostics),
+                std::string(mark ? "1:1 warning: The source begins with a UTF-8 byte order mark; it is "
+                                   "skipped.\n"
+                                 : "") +
+                    "2:12 warning: The source ends without END_SCHEMA.\n")
+          << "read size " << readSize << (mark ? ", with the mark" : "");
+    }
+  }
+}
+
 // Blanks without end, as from a device or a pipe.
 class EndlessBlanks : public SdaiTextFile {
 public:
