@@ -1,8 +1,10 @@
 """Changing models through the module: puts checked against the schema and
 refused without loss, instances made and removed, models written and read
 back, stale handles refused."""
+import pathlib
 import re
 import subprocess
+import sys
 
 import pytest
 
@@ -59,6 +61,11 @@ REFUSED = [
     ("f", stepsdai.UNKNOWN),
     ("m", stepsdai.Typed("colour", "red")),  # not a member of the select
     ("m", stepsdai.Typed("no_such_type", 1)),
+    ("m", stepsdai.Typed("label", 5)),          # a typed value holds a value of its type
+    ("m", stepsdai.Typed("count_measure", "7")),
+    ("m", stepsdai.Typed("measure_value", 1.0)),  # a select's own name never types a value
+    ("x", stepsdai.Typed("item_select", stepsdai.Typed("label", "t"))),
+    ("v", stepsdai.Typed("colour", None)),
     ("nested", [[1], ["a"]]),            # one bad member refuses the whole aggregate
     ("tags", ["a", "a"]),               # a set never repeats a member
     ("slots", [1, 2, 3]),
@@ -176,3 +183,11 @@ def test_writes_refuse_the_files_the_session_read_and_report_their_failure(value
         values.write(tmp_path / "no_such_folder" / "x.stp")
     assert raised.value.file == str(tmp_path / "no_such_folder" / "x.stp")
     assert not (tmp_path / "no_such_folder").exists()
+
+
+def test_random_puts_that_are_accepted_come_back_from_the_file_as_they_were(tmp_path):
+    script = pathlib.Path(__file__).with_name("random_puts.py")
+    run = subprocess.run([sys.executable, str(script), str(VALUES_SCHEMA), str(VALUES_FILE), str(tmp_path),
+                          *map(str, range(1, 41))], capture_output=True, text=True, timeout=600)
+    assert run.returncode == 0, run.stdout[-2000:] + run.stderr[-3000:]
+    assert len(run.stdout.splitlines()) == 40

@@ -37,9 +37,11 @@ bool Session::Impl::admits(const TypeExpr* t, const Value& v, int depth) {
     case TypeKind::Defined: {
       if (!t->defined) return true;
       if (v.kind() == ValueKind::Typed) {
-        if (v.asTyped().type == t->defined) return admits(t->defined->underlying, v.asTyped().value, depth + 1);
-        // A select-based defined type may hold another select's typed value.
         const TypeExpr* u = resolveDefined(t);
+        // A select's own name never types a value; its members' names do.
+        if (v.asTyped().type == t->defined)
+          return (!u || u->kind != TypeKind::Select) && admits(t->defined->underlying, v.asTyped().value, depth + 1);
+        // A select-based defined type may hold another select's typed value.
         return u && u->kind == TypeKind::Select && admits(u, v, depth + 1);
       }
       return admits(t->defined->underlying, v, depth + 1);
@@ -52,7 +54,11 @@ bool Session::Impl::admits(const TypeExpr* t, const Value& v, int depth) {
           if (r && r->type->isKindOf(sel.entity)) return true;
         } else if (sel.defined) {
           const TypeExpr* u = resolveDefined(sel.defined->underlying);
-          if (v.kind() == ValueKind::Typed && v.asTyped().type == sel.defined) return true;
+          // A typed value names the member type that holds it, never a select
+          // (as an exchange file writes it), and holds a value of that type.
+          if (v.kind() == ValueKind::Typed && v.asTyped().type == sel.defined)
+            return (!u || u->kind != TypeKind::Select) && v.asTyped().value.isSet() &&
+                   admits(sel.defined->underlying, v.asTyped().value, depth + 1);
           // Nested selects admit what their own selections admit.
           if (u && u->kind == TypeKind::Select &&
               (v.kind() == ValueKind::Instance || v.kind() == ValueKind::Typed) &&
