@@ -35,8 +35,6 @@ END_ENTITY;
 END_SCHEMA;
 )";
 
-const char* const kAttrs[] = {"name", "code", "count", "size", "next"};
-
 struct World {
   SdaiModel model = 0;
   std::vector<SdaiInstance> items;

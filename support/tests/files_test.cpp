@@ -14,8 +14,8 @@ namespace {
 
 TEST(ReadAllBytes, KnownSizeIsAllocatedOnceAndLimitsHold) {
   std::size_t given = 0;
-  const std::size_t size = 3 << 20;
-  auto zeros = [&given, size](char* into, std::size_t room) {
+  constexpr std::size_t size = 3 << 20;
+  auto zeros = [&given](char* into, std::size_t room) {
     const std::size_t n = std::min(room, size - given);
     std::memset(into, 'z', n);
     given += n;
