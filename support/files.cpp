@@ -6,30 +6,81 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 namespace support {
+namespace {
+
+struct InputFile {
+  dev_t device;
+  ino_t inode;
+  std::string path;
+};
+
+std::mutex g_inputsMutex;
+bool g_inRun = false;             // startRun was called
+std::vector<InputFile> g_inputs;  // every regular file opened for reading since, once
+
+void noteInput(const struct stat& info, const std::string& path) {
+  const std::lock_guard<std::mutex> lock(g_inputsMutex);
+  if (!g_inRun) return;
+  for (const InputFile& input : g_inputs)
+    if (input.device == info.st_dev && input.inode == info.st_ino && input.path == path) return;
+  g_inputs.push_back(InputFile{info.st_dev, info.st_ino, path});
+}
+
+}  // namespace
+
+void startRun() {
+  const std::lock_guard<std::mutex> lock(g_inputsMutex);
+  g_inRun = true;
+}
+
+std::string inputFileWith(dev_t device, ino_t inode) {
+  const std::lock_guard<std::mutex> lock(g_inputsMutex);
+  for (const InputFile& input : g_inputs) {
+    if (input.device != device || input.inode != inode) continue;
+    // An input removed since gives its inode to the next new file: only a
+    // name that still leads to the file counts.
+    struct stat now {};
+    if (::stat(input.path.c_str(), &now) == 0 && now.st_dev == device && now.st_ino == inode) return input.path;
+  }
+  return "";
+}
+
+OpenedInput openInput(const std::string& path) {
+  OpenedInput opened;
+  auto refuse = [&](int error, std::string reason) {
+    opened.error = error;
+    opened.reason = std::move(reason);
+    if (opened.file) std::fclose(opened.file);
+    opened.file = nullptr;
+    return opened;
+  };
+  // A device is refused before it is opened (opening one may do something);
+  // the opened file is examined again, in case the name changed meanwhile.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISSOCK(info.st_mode)))
+    return refuse(0, "not a regular file");
+  opened.file = std::fopen(path.c_str(), "rb");
+  if (!opened.file) return refuse(errno, std::strerror(errno));
+  if (::fstat(fileno(opened.file), &info) != 0) return refuse(errno, std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) return refuse(EISDIR, std::strerror(EISDIR));
+  if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) return refuse(0, "not a regular file");
+  if (S_ISREG(info.st_mode)) {
+    opened.size = static_cast<std::size_t>(info.st_size);
+    noteInput(info, path);
+  }
+  return opened;
+}
 
 std::FILE* openForReading(const std::string& path, std::string& error, std::size_t& size) {
-  size = 0;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = std::string("cannot open the file (") + std::strerror(errno) + ")";
-    return nullptr;
-  }
-  struct stat info {};
-  if (::fstat(fileno(file), &info) != 0) {
-    error = std::string("cannot open the file (") + std::strerror(errno) + ")";
-  } else if (S_ISDIR(info.st_mode)) {
-    error = std::string("cannot open the file (") + std::strerror(EISDIR) + ")";
-  } else if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
-    error = "cannot open the file (not a regular file)";
-  } else {
-    if (S_ISREG(info.st_mode)) size = static_cast<std::size_t>(info.st_size);
-    return file;
-  }
-  std::fclose(file);
-  return nullptr;
+  OpenedInput opened = openInput(path);
+  size = opened.size;
+  if (!opened.file) error = "cannot open the file (" + opened.reason + ")";
+  return opened.file;
 }
 
 std::string describeSize(std::size_t bytes) {

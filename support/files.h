@@ -1,10 +1,15 @@
-// files.h - input files of the operating system read whole, and a path's
-// base name.
+// files.h - the one check of every input, input files read whole, and a
+// path's base name.
 //
 // Regular files and pipes (standard input among them) are read; folders and
 // devices are refused before a byte is read, since reading them makes no
-// sense (/dev/zero never ends).
+// sense (/dev/zero never ends). Every input of every program is opened
+// through openInput, which, once the program has started its run, notes
+// each regular file it opens: those are the inputs that
+// support::OutputFile refuses to replace.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdio>
 #include <functional>
@@ -13,10 +18,32 @@
 
 namespace support {
 
-// Opens `path` for reading ("rb") if it is a regular file or a pipe;
-// otherwise nullptr with `error` set to "cannot open the file (REASON)".
-// `size` is the regular file's size, else 0.
+// An input opened for reading, or why it may not be read.
+struct OpenedInput {
+  std::FILE* file = nullptr;  // open ("rb"), owned by the caller; nullptr when refused
+  std::size_t size = 0;       // a regular file's size, else 0
+  int error = 0;              // errno of the refusal, 0 when there is none (a device)
+  std::string reason;         // why it is refused: the system's text or "not a regular file"
+};
+
+// The "may this path be read" check of every input: opens `path` for reading
+// if it is a regular file or a pipe, and refuses folders and devices before
+// a byte is read.
+[[nodiscard]] OpenedInput openInput(const std::string& path);
+
+// openInput with its refusal as "cannot open the file (REASON)" in `error`.
 [[nodiscard]] std::FILE* openForReading(const std::string& path, std::string& error, std::size_t& size);
+
+// Makes this process a program's run: from now on every regular file
+// openInput opens is an input of the run, which support::OutputFile refuses
+// to replace. Each program calls it first thing in main; a library used
+// elsewhere (a test, a script's process) notes nothing until it does.
+void startRun();
+
+// A name under which openForReading opened the regular file with this
+// device and inode in this process and that still leads to it; "" when
+// there is none.
+std::string inputFileWith(dev_t device, ino_t inode);
 
 // Reads the whole file into `text`, at most `limit` bytes. "" on success,
 // otherwise why not: "cannot open the file (REASON)", "the file is larger

@@ -16,6 +16,8 @@
 #include "contract/step_toolkit.h"
 #include "framework/ids.h"
 #include "framework/user_driver.h"
+#include "support/diagnostic.h"
+#include "support/output_file.h"
 
 namespace {
 
@@ -119,12 +121,26 @@ int runCommands(fw::Application& app, BatchDriver& driver, const QuarrowOptions&
 
 int runBatchCompile(CQuarrowApp& app, const QuarrowOptions& options, std::ostream& out,
                     std::ostream& err) {
+  // Two outputs that are one file would lose the first: refused before
+  // either is written.
+  if (!options.output.empty() && !options.diagram.empty() && support::sameFile(options.output, options.diagram)) {
+    err << "quarrow: " << support::formatDiagnostic(options.diagram, 0, 0, support::Severity::Error,
+                                                    "is the same file as the dictionary's output " + options.output +
+                                                        "; nothing was written")
+        << "\n";
+    return kExitUsage;
+  }
+  // An output on the standard output gets it to itself: the summary and the
+  // other report lines go to standard error.
+  const bool outputOnStdout = (!options.output.empty() && support::isStandardOutput(options.output)) ||
+                              (!options.diagram.empty() && support::isStandardOutput(options.diagram));
+  std::ostream& report = outputOnStdout ? err : out;
   BatchDriver driver(options.source, options.output);
   fw::RunOptions run;
   run.backend = "headless";
   run.driver = &driver;
   run.task = [&](fw::Application& running) {
-    return runCommands(running, driver, options, out, err);
+    return runCommands(running, driver, options, report, err);
   };
   return fw::runApplication(app, std::vector<std::string>{"quarrow"}, run);
 }

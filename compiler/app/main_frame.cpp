@@ -1,7 +1,6 @@
 // main_frame.cpp - frame creation and the compiler's three commands.
 #include "compiler/app/main_frame.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <memory>
 
@@ -110,21 +109,9 @@ void CMainFrame::OnCompileAgain() {
 // holds the new model. False when the file was not read.
 bool CMainFrame::compileFile(const std::string& path) {
   auto file = std::make_unique<CStdioFile>();
-  // A folder opens for reading but yields no bytes, so it is refused the
-  // same way as a file that cannot be opened.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    fw::FileError{EISDIR, path}.ReportError();
-    return false;
-  }
-  // A device never ends (/dev/zero) or is no source at all; pipes are read.
-  const std::filesystem::file_type type = std::filesystem::status(path, ec).type();
-  if (type == std::filesystem::file_type::character || type == std::filesystem::file_type::block ||
-      type == std::filesystem::file_type::socket) {
-    fw::ShowMessageBox(this, "Cannot open the file \"" + path + "\": it is not a regular file.",
-                       std::nullopt, fw::mb::Ok | fw::mb::IconExclamation);
-    return false;
-  }
+  // A file that cannot be opened (a folder and a device among them: the
+  // input check refuses them before a byte is read) gets the framework's
+  // file-error box.
   if (!file->Open(path, CStdioFile::modeRead | CStdioFile::typeText)) return false;
 
   m_lastCompile = CompileRecord{};
@@ -167,7 +154,7 @@ bool CMainFrame::openSource(const std::string& path) {
   // Without a session nothing reads it yet: a name that is no file is said now.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    fw::FileError{std::filesystem::is_directory(path, ec) ? EISDIR : ENOENT, path}.ReportError();
+    fw::FileError{std::filesystem::is_directory(path, ec) ? EISDIR : ENOENT, path, ""}.ReportError();
     return false;
   }
   m_sourcePath = path;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "compiler/app/dictionary_outline.h"
+#include "support/diagnostic.h"
+#include "support/output_file.h"
 #include "support/text.h"
 
 namespace {
@@ -188,24 +191,42 @@ std::string writeSchemaDiagram(SdaiModel model, const DiagramOptions& options) {
   DiagramBuilder builder(model, options);
   const std::string problem = builder.build();
   if (!problem.empty()) return problem;
+  // The diagram is drawn into memory and written by the writer of every
+  // output, never by Graphviz onto the target (which would write in place,
+  // and end the process itself when the disk is full).
+  std::string bytes;
   if (format == "dot") {
     // The graph as Graphviz source, not laid out: stable and quick.
-    std::FILE* file = std::fopen(options.path.c_str(), "w");
-    if (!file) return options.path + ": " + std::strerror(errno);
-    const bool written = agwrite(builder.graph(), file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    return written && closed ? "" : options.path + ": the diagram could not be written";
-  }
-  GVC_t* context = gvContext();
-  std::string result;
-  if (gvLayout(context, builder.graph(), "dot") != 0) {
-    result = "the diagram could not be laid out";
+    char* text = nullptr;
+    std::size_t length = 0;
+    std::FILE* memory = open_memstream(&text, &length);
+    if (!memory) return "the diagram could not be drawn: " + std::string(std::strerror(errno));
+    const bool drawn = agwrite(builder.graph(), memory) == 0;
+    const bool closed = std::fclose(memory) == 0;
+    if (drawn && closed && text) bytes.assign(text, length);
+    std::free(text);
+    if (!drawn || !closed) return "the diagram could not be drawn";
   } else {
-    if (gvRenderFilename(context, builder.graph(), format.c_str(), options.path.c_str()) != 0) {
-      result = options.path + ": the diagram could not be written";
+    GVC_t* context = gvContext();
+    std::string failure;
+    if (gvLayout(context, builder.graph(), "dot") != 0) {
+      failure = "the diagram could not be laid out";
+    } else {
+      char* data = nullptr;
+      unsigned int length = 0;
+      if (gvRenderData(context, builder.graph(), format.c_str(), &data, &length) != 0 || !data) {
+        failure = "the diagram could not be drawn";
+      } else {
+        bytes.assign(data, length);
+      }
+      if (data) gvFreeRenderData(data);
+      gvFreeLayout(context, builder.graph());
     }
-    gvFreeLayout(context, builder.graph());
+    gvFreeContext(context);
+    if (!failure.empty()) return failure;
   }
-  gvFreeContext(context);
-  return result;
+  if (const std::string why = support::writeFile(options.path, bytes); !why.empty())
+    return "The diagram could not be written to " + options.path + ". " +
+           support::formatDiagnostic(options.path, 0, 0, support::Severity::Error, why);
+  return "";
 }

@@ -7,8 +7,10 @@
 #include "editor/app/batch_options.h"
 #include "editor/app/zentor_app.h"
 #include "framework/application.h"
+#include "support/files.h"
 
 int main(int argc, char** argv) {
+  support::startRun();  // no output may replace a file this run reads
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const ZentorOptions options = parseZentorArguments(arguments);
   switch (options.mode) {

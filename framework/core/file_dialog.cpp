@@ -9,6 +9,7 @@
 #include "framework/ids.h"
 #include "framework/message_box.h"
 #include "support/files.h"
+#include "support/output_file.h"
 
 namespace fw {
 
@@ -18,6 +19,7 @@ FileDialog::FileDialog(bool openFileDialog, const std::string& defaultExt, const
       m_parent(parent) {}
 
 std::string FileDialog::completeName(const std::string& raw, const std::string& defaultExt) {
+  if (raw == "-") return raw;  // the standard output
   std::filesystem::path path(raw);
   if (path.is_relative()) path = std::filesystem::current_path() / path;
   std::string full = path.lexically_normal().string();
@@ -25,9 +27,11 @@ std::string FileDialog::completeName(const std::string& raw, const std::string& 
   std::string ext = defaultExt;
   if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
   // A folder's name stays as it is: the caller then meets a folder, not a
-  // new file named after it.
+  // new file named after it. So do a device's and a pipe's (/dev/null,
+  // /dev/stdout), which are written as streams.
   std::error_code ec;
-  if (!ext.empty() && last.find('.') == std::string::npos && !std::filesystem::is_directory(full, ec))
+  if (!ext.empty() && last.find('.') == std::string::npos && !std::filesystem::is_directory(full, ec) &&
+      !support::isStreamTarget(full))
     full += "." + ext;
   return full;
 }
@@ -59,7 +63,9 @@ int FileDialog::DoModal() {
                      mb::Ok | mb::IconExclamation);
       continue;
     }
-    if (!m_open && (m_flags & ofn::OverwritePrompt) && std::filesystem::exists(path, ec)) {
+    // A stream (a device, a pipe, the standard output) is written to, not replaced.
+    if (!m_open && (m_flags & ofn::OverwritePrompt) && std::filesystem::exists(path, ec) &&
+        !support::isStreamTarget(path)) {
       if (driver) driver->note("  -> " + path);
       int answer = ShowMessageBox(m_parent, overwriteQuestion(path), std::string(m_open ? "Open" : "Save As"),
                                   mb::YesNo | mb::IconExclamation);

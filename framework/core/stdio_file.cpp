@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "framework/ids.h"
 #include "framework/message_box.h"
@@ -17,11 +18,13 @@ std::string fileErrorMessage(const std::string& path, int error) {
   return "Cannot open the file \"" + path + "\": " + std::strerror(error) + ".";
 }
 
-std::string fileWriteErrorMessage(const std::string& path, int error) {
-  return "Cannot write the file \"" + path + "\": " + std::strerror(error) + ". The file was left unchanged.";
+std::string fileWriteErrorMessage(const std::string& path, const std::string& reason) {
+  return "Cannot write the file \"" + path + "\": " + reason + ". The file was left unchanged.";
 }
 
-std::string FileError::message() const { return fileErrorMessage(fileName, error); }
+std::string FileError::message() const {
+  return reason.empty() ? fileErrorMessage(fileName, error) : "Cannot open the file \"" + fileName + "\": " + reason + ".";
+}
 
 void FileError::ReportError() const { ShowMessageBox(message(), mb::Ok | mb::IconExclamation); }
 
@@ -30,9 +33,25 @@ void FileError::ReportError() const { ShowMessageBox(message(), mb::Ok | mb::Ico
 // A destructor cannot report: a writer checks Close itself.
 CStdioFile::~CStdioFile() { (void)Close(); }
 
-bool CStdioFile::Open(const std::string& path, unsigned flags, fw::FileError* error) {
+bool CStdioFile::Open(const std::string& path, unsigned flags, fw::FileError* error,
+                      const support::OutputRules& rules) {
   (void)Close();  // a file still open is given up, as the destructor does
+  m_errorText.clear();
   bool binary = (flags & typeBinary) != 0;
+  if ((flags & modeCreate) && (flags & modeWrite) && !(flags & (modeNoTruncate | modeReadWrite))) {
+    auto output = std::make_unique<support::OutputFile>();
+    if (!output->open(path, rules)) {
+      fw::FileError e{0, path, output->error()};
+      if (error) *error = e;
+      else e.ReportError();
+      return false;
+    }
+    m_output = std::move(output);
+    m_outputLength = 0;
+    m_path = path;
+    m_writeError = 0;
+    return true;
+  }
   const char* mode = "r";
   if (flags & modeCreate) {
     if (flags & modeNoTruncate) mode = (flags & modeReadWrite) ? "a+" : "a";
@@ -43,10 +62,24 @@ bool CStdioFile::Open(const std::string& path, unsigned flags, fw::FileError* er
     mode = "r+";
   }
   std::string m = std::string(mode) + (binary ? "b" : "");
+  if (std::string_view(mode) == "r") {
+    // Text and binary read alike here.
+    support::OpenedInput input = support::openInput(path);
+    if (!input.file) {
+      fw::FileError e{input.error, path, input.error != 0 ? std::string() : input.reason};
+      if (error) *error = e;
+      else e.ReportError();
+      return false;
+    }
+    m_file = input.file;
+    m_path = path;
+    m_writeError = 0;
+    return true;
+  }
   errno = 0;
   m_file = std::fopen(path.c_str(), m.c_str());
   if (!m_file) {
-    fw::FileError e{errno ? errno : ENOENT, path};
+    fw::FileError e{errno ? errno : ENOENT, path, ""};
     if (error) *error = e;
     else e.ReportError();
     return false;
@@ -57,14 +90,40 @@ bool CStdioFile::Open(const std::string& path, unsigned flags, fw::FileError* er
 }
 
 bool CStdioFile::Close() {
+  if (m_output) {
+    const bool ok = m_writeError == 0 && m_output->commit();
+    if (!ok) {
+      if (m_errorText.empty()) m_errorText = m_output->error();
+      if (!m_writeError) m_writeError = EIO;
+      errno = m_writeError;
+    }
+    m_output.reset();  // a failed commit has already given up the temporary
+    return ok;
+  }
   if (!m_file) return true;
   bool ok = std::fclose(m_file) == 0 && m_writeError == 0;
+  if (!ok && m_errorText.empty()) m_errorText = std::strerror(m_writeError ? m_writeError : errno);
   if (m_writeError) errno = m_writeError;
   m_file = nullptr;
   return ok;
 }
 
+void CStdioFile::Abort() {
+  if (m_output) {
+    m_output->discard();
+    m_output.reset();
+  }
+  if (m_file) {
+    std::fclose(m_file);
+    m_file = nullptr;
+  }
+}
+
 bool CStdioFile::Commit() {
+  if (m_output) {
+    if (m_writeError) errno = m_writeError;
+    return m_writeError == 0;
+  }
   if (!m_file) return false;
   if (m_writeError) {
     errno = m_writeError;
@@ -105,6 +164,16 @@ bool CStdioFile::ReadString(std::string& line) {
 bool CStdioFile::WriteString(const std::string& text) { return Write(text.data(), text.size()); }
 
 bool CStdioFile::Write(const void* buffer, std::size_t size) {
+  if (m_output) {
+    if (m_writeError) return false;
+    if (m_output->write(std::string_view(static_cast<const char*>(buffer), size))) {
+      m_outputLength += static_cast<long>(size);
+      return true;
+    }
+    m_errorText = m_output->error();
+    m_writeError = EIO;
+    return false;
+  }
   if (!m_file) return false;
   errno = 0;
   if (std::fwrite(buffer, 1, size, m_file) == size) return true;
@@ -113,6 +182,7 @@ bool CStdioFile::Write(const void* buffer, std::size_t size) {
 }
 
 long CStdioFile::GetLength() const {
+  if (m_output) return m_outputLength;
   if (!m_file) return 0;
   long here = std::ftell(m_file);
   std::fseek(m_file, 0, SEEK_END);

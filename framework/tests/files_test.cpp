@@ -236,7 +236,9 @@ TEST(FileCommands, ASaveThatCannotWriteSaysSoAndCreatesNothing) {
   sample::state().documentBytes = "new\n";
   auto run = runScript("file " + path + "\nmessagebox ok\ncommand File/Save\nexpect-title Untitled - Sample\n", true);
   ASSERT_EQ(run.status, 0) << run.transcript;
-  EXPECT_TRUE(has(run.transcript, "Cannot open the file \\\"" + path + "\\\": No such file or directory.")) << run.transcript;
+  EXPECT_TRUE(has(run.transcript, "Cannot write the file \\\"" + path + "\\\": cannot make a temporary file in the folder " +
+                                      dir.file("gone") + " (No such file or directory); nothing was written. The file was left unchanged."))
+      << run.transcript;
   EXPECT_FALSE(fs::exists(dir.file("gone")));
 }
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/p21/atomic_file.h"
+#include "support/output_file.h"
 #include "runtime/p21/header.h"
 #include "runtime/p21/record.h"
 #include "runtime/p21/value_text.h"
@@ -98,7 +98,7 @@ private:
 
 class Writer {
 public:
-  Writer(Session& session, std::string& out, AtomicFile* file)
+  Writer(Session& session, std::string& out, support::OutputFile* file)
       : m_session(session), m_out(out), m_file(file) {}
   ~Writer() { m_out.finish(); }
 
@@ -121,7 +121,7 @@ private:
 
   Session& m_session;
   TextOut m_out;
-  AtomicFile* m_file;
+  support::OutputFile* m_file;
   std::string m_encoded;  // a string value's token
   NumberMap m_numbers;
   std::unordered_map<const EntityDef*, std::string> m_upperNames;
@@ -316,7 +316,7 @@ bool writeExchangeFile(Session& session, SdaiSchemaInstance schemaInstance, cons
   const SchemaInstance* si = session.schemaInstance(schemaInstance);
   if (!si) return fail("schema instance " + std::to_string(schemaInstance) + " does not exist");
   if (!si->schema()) return fail("the schema instance has no schema");
-  AtomicFile file;
+  support::OutputFile file;
   if (!file.open(path)) return fail(file.error());
   std::string out;
   out.reserve(kChunk + 4096);

@@ -1,8 +1,10 @@
 // copy_command.cpp - "sdai-tool copy IN.stp OUT.stp [--schema FILE.exp]...":
 // reads an exchange file and writes it again through the toolkit, which
 // renumbers the instances and normalises every value's form. Prints what
-// `read` prints; errors as FILE:LINE:COLUMN: error: text (exit 1). An output
-// that is the same file as the input or a schema is refused (exit 2).
+// `read` prints (on standard error when the copy goes to standard output);
+// errors as FILE:LINE:COLUMN: error: text (exit 1). An output that is the
+// same file as the input or a schema is refused, and one that cannot be
+// written is reported (exit 2).
 #include <filesystem>
 
 #include "contract/step_toolkit.h"
@@ -10,6 +12,7 @@
 #include "runtime/tool/exchange_files.h"
 #include "runtime/tool/subcommands.h"
 #include "support/diagnostic.h"
+#include "support/output_file.h"
 
 namespace tool {
 
@@ -41,11 +44,13 @@ int runCopy(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         << "\n";
     return 1;
   }
+  // A file that cannot be written is a file error, as one that cannot be read.
   if (!STEPGenXF(output.c_str(), si)) {
     err << STEPLastError() << "\n";
-    return 1;
+    return 2;
   }
-  printModelSummary(model, out);
+  // A copy on the standard output has it to itself.
+  printModelSummary(model, support::isStandardOutput(output) ? err : out);
   return 0;
 }
 

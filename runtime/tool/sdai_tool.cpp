@@ -8,6 +8,7 @@
 
 #include "runtime/store/store.h"
 #include "runtime/tool/subcommands.h"
+#include "support/files.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void printHelp(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  support::startRun();  // no output may replace a file this run reads
   if (argc < 2) {
     printHelp(std::cerr);
     return 2;

@@ -82,7 +82,7 @@ const BatchCase kBatchCases[] = {
     {"FolderAsSourceIsAFileError", nullptr, {"compile", "."}, 2, nullptr,
      {R"(quarrow: Cannot open the file ".*": Is a directory\.)"}},
     {"DeviceAsSourceIsAFileError", nullptr, {"compile", "/dev/zero"}, 2, nullptr,
-     {R"(quarrow: Cannot open the file "/dev/zero": it is not a regular file\.)"}},
+     {R"(quarrow: Cannot open the file "/dev/zero": not a regular file\.)"}},
     {"CompileWithoutSource", nullptr, {"compile"}, 2, nullptr,
      {R"(quarrow: compile needs a source file .*)"}},
     {"UnknownOption", "SCHEMA s;\n", {"compile", "s.exp", "--fast"}, 2, nullptr,

@@ -141,9 +141,9 @@ INSTANTIATE_TEST_SUITE_P(Quarrow, ScriptRun, testing::ValuesIn(kScripts),
 
 // The script that compiles tool_crib.exp and exports to `path`, which exists:
 // the replace question is answered yes and the failure box must say `text`.
-std::string refusedExportScript(const std::string& path, const std::string& text) {
+std::string refusedExportScript(const std::string& path, const std::string& text, bool asked = true) {
   return "command STEP/Open session\nfile tool_crib.exp\ncommand EXPRESS/compile\nfile " + path +
-         "\nmessagebox yes\nmessagebox ok \"" + text + "\"\ncommand STEP/Export dictionary\n"
+         (asked ? "\nmessagebox yes" : "") + "\nmessagebox ok \"" + text + "\"\ncommand STEP/Export dictionary\n"
          "expect-enabled STEP/Export dictionary\n";
 }
 

@@ -77,6 +77,12 @@ ProgramFolder::ProgramFolder(std::string program, const std::string& prefix) : m
 
 ProgramFolder::~ProgramFolder() {
   std::error_code ec;
+  // A folder a test made read-only is opened again, so that it can go.
+  for (auto it = fs::recursive_directory_iterator(m_path, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
   fs::remove_all(m_path, ec);
 }
 

@@ -81,6 +81,10 @@ const BatchCase kCases[] = {
      2,
      "",
      "zentor: Cannot open the file \"missing.stp\": No such file or directory.\n"},
+    // A device is refused before a byte is read (/dev/zero never ends).
+    {{"show", "/dev/zero"}, 2, "", "zentor: Cannot open the file \"/dev/zero\": not a regular file.\n"},
+    {{"compare", "pair_a.stp", "/dev/zero"}, 2, "", "zentor: Cannot open the file \"/dev/zero\": not a regular file.\n"},
+    {{"show", "."}, 2, "", "zentor: Cannot open the file \".\": Is a directory.\n"},
 };
 
 class BatchRun : public testing::TestWithParam<BatchCase> {};

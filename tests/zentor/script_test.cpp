@@ -346,13 +346,12 @@ TEST(ZentorRoundTrip, SynonymsAndPropertiesLoadBackAsExported) {
 }
 
 // Export's refusals reach the screen with their reason and leave the target
-// as it was (refusedTargets: a folder, a FIFO, a link to a device, a file with
-// a second hard link and, for a user other than root, a read-only file).
+// as it was (refusedTargets).
 TEST(ZentorExport, RefusedTargetsAreReportedWithTheReason) {
   expectEachTargetRefused<WorkFolder>(
-      "The library could not be written to", [](const std::string& path, const std::string& box) {
+      "The library could not be written to", [](const std::string& path, const std::string& box, bool asked) {
         return "file-cancel\ncommand STEP/Open session\ndialog 130\nok\nend\ncommand Library/New\nfile " + path +
-               "\nmessagebox yes\nmessagebox ok \"" + box + "\"\ncommand Library/export\n";
+               (asked ? "\nmessagebox yes" : "") + "\nmessagebox ok \"" + box + "\"\ncommand Library/export\n";
       });
 }
 

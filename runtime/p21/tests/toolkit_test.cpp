@@ -270,7 +270,9 @@ TEST_F(ToolkitTest, FailedWriteLeavesTheOldFileAlone) {
 
   const std::string nowhere = (m_dir / "no" / "dir.stp").string();
   EXPECT_FALSE(STEPGenXF(nowhere.c_str(), si));
-  EXPECT_NE(std::string(STEPLastError()).find("cannot create a temporary file"), std::string::npos);
+  EXPECT_EQ(std::string(STEPLastError()), nowhere + ": error: cannot make a temporary file in the folder " +
+                                              (m_dir / "no").string() +
+                                              " (No such file or directory); nothing was written");
 }
 
 // ---- sdai-tool --------------------------------------------------------------------
@@ -321,8 +323,12 @@ TEST_F(ToolkitTest, ToolReportsErrorsWithPosition) {
   const std::string good = put("good.stp", wrapRecords("#1=POINT('p',(0.));\n"));
   const std::string nowhere = (m_dir / "no" / "out.stp").string();
   const ToolRun copy = runTool("copy " + good + " " + nowhere + " --schema " + dataDir("values") + "/p21_values.exp");
-  EXPECT_EQ(copy.status, 1);
-  EXPECT_EQ(copy.output.rfind(nowhere + ": error: cannot create a temporary file beside", 0), 0u) << copy.output;
+  EXPECT_EQ(copy.status, 2);
+  EXPECT_EQ(copy.output.rfind(nowhere + ": error: cannot make a temporary file in the folder " +
+                                  (m_dir / "no").string() + " (",
+                              0),
+            0u)
+      << copy.output;
 }
 
 // Strings whose bytes are not UTF-8 are read (each such byte as ISO 8859-1)
@@ -423,11 +429,15 @@ TEST_F(ToolkitTest, WriteKeepsLinksAndRefusesWhatIsNotAFile) {
 
   fs::create_directory(m_dir / "folder");
   const ToolRun folder = runTool("copy " + in + " " + (m_dir / "folder").string() + " --schema " + schema);
-  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.status, 2);
   EXPECT_EQ(folder.output, (m_dir / "folder").string() + ": error: Is a directory\n");
+  // A device is written as a stream, never replaced.
   const ToolRun device = runTool("copy " + in + " /dev/null --schema " + schema);
-  EXPECT_EQ(device.status, 1);
-  EXPECT_EQ(device.output, "/dev/null: error: is not a regular file\n");
+  EXPECT_EQ(device.status, 0) << device.output;
+  EXPECT_EQ(device.output, "instances 1\nschema p21_values\n");
+  const ToolRun full = runTool("copy " + in + " /dev/full --schema " + schema);
+  EXPECT_EQ(full.status, 2);
+  EXPECT_EQ(full.output, "/dev/full: error: cannot write (No space left on device)\n");
 }
 
 TEST_F(ToolkitTest, ToolRefusesInputsThatAreNoFiles) {
