@@ -231,7 +231,7 @@ SdaiErrorCode sdaipiCreationError();
 // ---- Non-persistent lists --------------------------------------------------
 
 // A list of instance handles (code 5) and integers (code 6); its handle works
-// with every list operation above.
+// with every list operation above, which refuse any other code (sdaiTY_NVLD).
 [[nodiscard]] SdaiNPL sdaiCreateNPL();
 SdaiErrorCode sdaiDeleteNPL(SdaiNPL list);
 

@@ -336,6 +336,9 @@ const TypeExpr* elementDomain(Session::Impl& m, SdaiAggr h) {
 SdaiErrorCode memberValue(SdaiAggr h, SdaiPrimitiveType code, Given given, Value& out) {
   Session::Impl* m = impl();
   if (!m) return sdaiSS_NOPN;
+  // A non-persistent list holds instances and integers (list handles) only.
+  if (const AggrRec* a = m->aggr(h); a && a->role == AggrRole::Npl && code != sdaiINSTANCE && code != sdaiINTEGER)
+    return sdaiTY_NVLD;
   const TypeExpr* domain = elementDomain(*m, h);
   return valueFor(m->session, domain, code, given, out);
 }

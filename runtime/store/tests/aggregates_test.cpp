@@ -166,6 +166,13 @@ TEST_F(StoreTest, NonPersistentListsHoldInstancesAndListHandles) {
   EXPECT_EQ(members(pairs, sdaiINSTANCE)[0], p);
   EXPECT_EQ(members(pairs, sdaiINTEGER)[1], inner);
   EXPECT_EQ(members(inner), (std::vector<SdaiInteger>{p}));
+  // Nothing else: a boolean or a text is refused, by every list operation.
+  EXPECT_EQ(sdaiAppend(pairs, sdaiBOOLEAN, 1), sdaiTY_NVLD);
+  EXPECT_EQ(sdaiAppend(pairs, sdaiSTRING, "text"), sdaiTY_NVLD);
+  EXPECT_EQ(sdaiPrepend(pairs, sdaiSTRING, "text"), sdaiTY_NVLD);
+  EXPECT_EQ(sdaiPutAggrByIndex(pairs, 0, sdaiBOOLEAN, 0), sdaiTY_NVLD);
+  EXPECT_EQ(sdaiGetMemberCount(pairs), 2);
+  EXPECT_EQ(members(pairs, sdaiINSTANCE)[0], p);
   EXPECT_EQ(sdaiDeleteNPL(inner), sdaiNO_ERR);
   EXPECT_EQ(sdaiDeleteNPL(inner), sdaiAI_NEXS);
   EXPECT_EQ(sdaiAppend(inner, sdaiINSTANCE, p), sdaiAI_NEXS);
