@@ -97,21 +97,28 @@ std::string sameInputText(const std::string& input) {
   return "is the same file as the input " + input + "; nothing was written";
 }
 
-// The input a file is, under any name; "" when it is none or the one the
-// write may replace.
+thread_local std::vector<std::string> g_replaceableInputs;  // the InputReplacements alive
+
+bool names(const std::string& path, const struct stat& info) {
+  struct stat named {};
+  return !path.empty() && ::stat(path.c_str(), &named) == 0 && named.st_dev == info.st_dev &&
+         named.st_ino == info.st_ino;
+}
+
+// The input a file is, under any name; "" when it is none or one the write
+// may replace.
 std::string refusedInput(const struct stat& info, const OutputRules& rules) {
   const std::string input = inputFileWith(info.st_dev, info.st_ino);
-  if (input.empty()) return "";
-  if (!rules.replaces.empty()) {
-    struct stat allowed {};
-    if (::stat(rules.replaces.c_str(), &allowed) == 0 && allowed.st_dev == info.st_dev &&
-        allowed.st_ino == info.st_ino)
-      return "";
-  }
+  if (input.empty() || names(rules.replaces, info)) return "";
+  for (const std::string& replaceable : g_replaceableInputs)
+    if (names(replaceable, info)) return "";
   return input;
 }
 
 }  // namespace
+
+InputReplacement::InputReplacement(std::string path) { g_replaceableInputs.push_back(std::move(path)); }
+InputReplacement::~InputReplacement() { g_replaceableInputs.pop_back(); }
 
 OutputFile::~OutputFile() { discard(); }
 

@@ -44,6 +44,18 @@ struct OutputRules {
   std::string replaces;
 };
 
+// While it lives, writes on this thread may replace the input `path` names
+// (under any name), as OutputRules::replaces lets one write do: for a write
+// made through a layer that takes no rules (Zentor's Save over the library
+// file it loaded, written by the toolkit's STEPGenXF).
+class InputReplacement {
+public:
+  explicit InputReplacement(std::string path);
+  ~InputReplacement();
+  InputReplacement(const InputReplacement&) = delete;
+  InputReplacement& operator=(const InputReplacement&) = delete;
+};
+
 class OutputFile {
 public:
   OutputFile() = default;

@@ -30,6 +30,7 @@
 #include "framework/stdio_file.h"
 #include "framework/styles.h"
 #include "support/files.h"
+#include "support/output_file.h"
 
 namespace {
 
@@ -293,14 +294,17 @@ bool CZentorView::writeLibrary(const std::string& path, bool mayReplaceLibraryFi
   // Writing over a file the session read would lose it (the library loaded,
   // a supplier file, a configuration's schema); Save and Save As may replace
   // the library's own file, which is what they are for.
+  bool ownFile = false;
   if (const std::string input = sessionFileAt(path); !input.empty()) {
     std::error_code ec;
-    const bool ownFile = mayReplaceLibraryFile && !m_libraryFile.empty() &&
-                         std::filesystem::equivalent(input, m_libraryFile, ec);
+    ownFile = mayReplaceLibraryFile && !m_libraryFile.empty() && std::filesystem::equivalent(input, m_libraryFile, ec);
     if (!ownFile)
       return refuse("It is the same file as " + input + ", which this session read; nothing was written.");
   }
-  // The toolkit replaces an existing file only once the new one is complete.
+  // The toolkit replaces an existing file only once the new one is complete;
+  // the writer under it refuses every input of the run but the library's own
+  // file, here.
+  const support::InputReplacement libraryFile(ownFile ? m_libraryFile : std::string());
   if (!STEPGenXF(path.c_str(), g_schemaInstance)) return refuse(STEPLastError());
   markLibraryWritten();
   m_libraryFile = path;

@@ -129,10 +129,18 @@ TEST_F(OutputFileTest, TargetsThatMayNotBeReplacedAreRefused) {
   EXPECT_EQ(slurp(m_dir / "second-link"), "old");
   EXPECT_EQ(slurp(m_dir / "source.exp"), "old");
 
-  // The one input a write is meant to replace (a document saved over itself).
+  // The one input a write is meant to replace (a document saved over itself),
+  // by its rules or, through a layer that takes none, while an
+  // InputReplacement lives.
   EXPECT_EQ(writeFile((m_dir / "source-link").string(), "new", OutputRules{source}), "");
   EXPECT_EQ(slurp(m_dir / "source.exp"), "new");
   EXPECT_TRUE(fs::is_symlink(m_dir / "source-link"));
+  {
+    const InputReplacement saving(m_dir / "source-link");
+    EXPECT_EQ(writeFile(source, "newer"), "");
+  }
+  EXPECT_EQ(slurp(m_dir / "source.exp"), "newer");
+  EXPECT_EQ(writeFile(source, "lost"), "is the same file as the input " + source + "; nothing was written");
 }
 
 TEST_F(OutputFileTest, ReadOnlyTargetAndFolderAreRefused) {
