@@ -34,9 +34,14 @@ class Application;
 
 class ScriptSession : public UserDriver {
 public:
-  // Reads the whole script; ok() is false when it cannot be read or parsed
-  // (the error is in error()).
+  // Reads the script a statement at a time as the session runs (the stream
+  // must outlive the session), each line at most kMaxScriptLine bytes; ok()
+  // is false when its first statement cannot be read or parsed (the error is
+  // in error()). A later statement that cannot be read ends the session with
+  // status 2, its error in the transcript and on standard error.
   ScriptSession(std::istream& script, std::string scriptName, std::ostream& transcript);
+  // Opens the script through the input check every program's inputs pass
+  // (a folder or a device is refused); "-" reads standard input.
   static std::unique_ptr<ScriptSession> fromFile(const std::string& path, std::ostream& transcript);
   ~ScriptSession() override;
 
@@ -76,7 +81,16 @@ public:
     std::vector<Statement> body;     // dialog blocks
   };
 
+  static constexpr std::size_t kMaxScriptLine = 1 << 16;  // bytes in one line
+
 private:
+  struct Source;  // the script being read and where
+  struct OwnedScript;
+  ScriptSession(std::istream& script, std::string scriptName, std::ostream& transcript,
+                std::unique_ptr<OwnedScript> owned);
+  const Statement* peek();  // the next statement, read now if need be; null at the end
+  void readStatement();
+  void unreadable(int line, const std::string& message);
   void fail(int line, const std::string& message);
   struct Act;  // one statement being run; the table of statements (script_session.cpp)
   bool takeAnswer(const std::string& window, const std::string& what, Statement& out);
@@ -87,13 +101,14 @@ private:
 
   std::string m_name;
   std::ostream& m_out;
-  std::vector<Statement> m_statements;
-  std::size_t m_next = 0;
+  std::unique_ptr<Source> m_source;
+  std::deque<Statement> m_ahead;  // read and not yet run
   std::deque<Statement> m_answers;
   int m_currentLine = 0;
   bool m_readable = true;
   bool m_failed = false;
   bool m_finished = false;
+  bool m_started = false;  // the constructor is done: later read errors are reported as they come
   std::string m_error;
 };
 

@@ -33,6 +33,11 @@ void noteInput(const struct stat& info, const std::string& path) {
 
 }  // namespace
 
+void forgetInputFile(dev_t device, ino_t inode) {
+  const std::lock_guard<std::mutex> lock(g_inputsMutex);
+  std::erase_if(g_inputs, [&](const InputFile& input) { return input.device == device && input.inode == inode; });
+}
+
 void startRun() {
   const std::lock_guard<std::mutex> lock(g_inputsMutex);
   g_inRun = true;

@@ -44,6 +44,10 @@ void startRun();
 // device and inode in this process and that still leads to it; "" when
 // there is none.
 std::string inputFileWith(dev_t device, ino_t inode);
+// The file with this device and inode is an input no longer: the writer has
+// replaced it (what the run read of it is gone, and its inode may be given
+// to a new file).
+void forgetInputFile(dev_t device, ino_t inode);
 
 // Reads the whole file into `text`, at most `limit` bytes. "" on success,
 // otherwise why not: "cannot open the file (REASON)", "the file is larger

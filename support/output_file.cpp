@@ -158,6 +158,8 @@ bool OutputFile::checkTarget() {
     return false;
   }
   m_targetExists = true;
+  m_targetDevice = info.st_dev;
+  m_targetInode = info.st_ino;
   m_targetMode = info.st_mode & 07777;
   m_targetOwner = info.st_uid;
   m_targetGroup = info.st_gid;
@@ -331,6 +333,8 @@ bool OutputFile::commit() {
   }
   if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0) return failWith("cannot replace the file", errno);
   m_tempPath.clear();
+  // An input replaced (a document saved over itself) is one no longer.
+  if (m_targetExists) forgetInputFile(m_targetDevice, m_targetInode);
   // The rename itself reaches the disk with its folder.
   const std::string folder = directoryOf(m_target);
   const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

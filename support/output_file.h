@@ -96,6 +96,8 @@ private:
   bool m_stream = false;
   bool m_ownsFd = false;
   bool m_targetExists = false;
+  dev_t m_targetDevice = 0;
+  ino_t m_targetInode = 0;
   mode_t m_targetMode = 0;
   uid_t m_targetOwner = 0;
   gid_t m_targetGroup = 0;

@@ -26,6 +26,7 @@
 #include "framework/tree_control.h"
 #include "framework/view.h"
 #include "support/diagnostic.h"
+#include "support/files.h"
 
 namespace fw {
 
@@ -585,14 +586,101 @@ const ScriptSession::Act::Kind* ScriptSession::Act::find(const std::string& verb
 
 // ---- reading ----
 
+namespace {
+
+// A stdio file as a stream: the script opened through the input check.
+class FileStreamBuffer : public std::streambuf {
+public:
+  explicit FileStreamBuffer(std::FILE* file) : m_file(file) {}
+  ~FileStreamBuffer() override { std::fclose(m_file); }
+  bool failed() const { return std::ferror(m_file) != 0; }
+
+protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    const std::size_t got = std::fread(m_buffer, 1, sizeof m_buffer, m_file);
+    if (got == 0) return traits_type::eof();
+    setg(m_buffer, m_buffer, m_buffer + got);
+    return traits_type::to_int_type(*gptr());
+  }
+
+private:
+  std::FILE* m_file;
+  char m_buffer[1 << 16];
+};
+
+enum class LineRead { Line, End, TooLong };
+
+// The next line without its line end, read no further than `limit` bytes.
+LineRead readLine(std::istream& in, std::string& line, std::size_t limit) {
+  line.clear();
+  std::streambuf* buffer = in.rdbuf();
+  for (;;) {
+    const int c = buffer->sbumpc();
+    // A last line without its line feed is a line; nothing at all is the end.
+    if (c == std::char_traits<char>::eof()) return line.empty() ? LineRead::End : LineRead::Line;
+    if (c == '\n') return LineRead::Line;
+    if (line.size() == limit) return LineRead::TooLong;
+    line += static_cast<char>(c);
+  }
+}
+
+}  // namespace
+
+struct ScriptSession::OwnedScript {
+  explicit OwnedScript(std::FILE* file) : buffer(file), stream(&buffer) {}
+  FileStreamBuffer buffer;
+  std::istream stream;
+};
+
+struct ScriptSession::Source {
+  std::istream* in = nullptr;
+  std::unique_ptr<OwnedScript> owned;
+  int line = 0;       // the number of the last line read
+  bool done = false;  // the end was reached, or the script cannot be read further
+};
+
 ScriptSession::ScriptSession(std::istream& script, std::string scriptName, std::ostream& transcript)
-    : m_name(std::move(scriptName)), m_out(transcript) {
+    : m_name(std::move(scriptName)), m_out(transcript), m_source(std::make_unique<Source>()) {
+  m_source->in = &script;
+  (void)peek();  // a script whose first statement cannot be read is not started
+  m_started = true;
+}
+
+// Reads the script one statement (a dialog answer with its block) at a time,
+// as the session needs it: a script is never held whole, and one that never
+// ends (a pipe) is run as it comes.
+const ScriptSession::Statement* ScriptSession::peek() {
+  while (m_ahead.empty() && m_readable && !m_source->done) readStatement();
+  return m_ahead.empty() ? nullptr : &m_ahead.front();
+}
+
+void ScriptSession::unreadable(int line, const std::string& message) {
+  m_readable = false;
+  m_source->done = true;
+  m_error = scriptError(m_name, line, message);
+  // Found while the script runs: said where the failures of a run are said.
+  if (m_started) {
+    m_out << m_error << "\n";
+    m_out.flush();
+    std::fprintf(stderr, "%s\n", m_error.c_str());
+  }
+}
+
+void ScriptSession::readStatement() {
+  Source& source = *m_source;
+  Statement block;  // a dialog answer being read, up to its "end"
+  bool inBlock = false;
   std::string line;
-  int number = 0;
-  std::vector<Statement>* target = &m_statements;
-  int blockLine = 0;
-  while (std::getline(script, line)) {
-    ++number;
+  for (;;) {
+    const LineRead got = readLine(*source.in, line, kMaxScriptLine);
+    if (got == LineRead::End) break;
+    ++source.line;
+    const int number = source.line;
+    if (got == LineRead::TooLong) {
+      unreadable(number, "the line is longer than " + std::to_string(kMaxScriptLine) + " bytes");
+      return;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string text = trim(line);
     if (text.empty() || text[0] == '#') continue;
@@ -606,8 +694,7 @@ ScriptSession::ScriptSession(std::istream& script, std::string scriptName, std::
       // A text that opens with a quote must close it; a stray quote inside
       // a text is part of the text.
       if (!st.rest.empty() && st.rest.front() == '"') {
-        m_readable = false;
-        m_error = scriptError(m_name, number, error);
+        unreadable(number, error);
         return;
       }
       st.args.clear();
@@ -616,57 +703,67 @@ ScriptSession::ScriptSession(std::istream& script, std::string scriptName, std::
     }
     st.rest = restText(st.rest);
     if (st.verb == "end") {
-      if (target == &m_statements) {
-        m_readable = false;
-        m_error = scriptError(m_name, number, "\"end\" without \"dialog\"");
+      if (!inBlock) {
+        unreadable(number, "\"end\" without \"dialog\"");
         return;
       }
-      target = &m_statements;
-      continue;
+      m_ahead.push_back(std::move(block));
+      return;
     }
     if (st.verb == "dialog") {
-      if (target != &m_statements) {
-        m_readable = false;
-        m_error = scriptError(m_name, number, "a dialog answer cannot hold another (write it after \"end\")");
+      if (inBlock) {
+        unreadable(number, "a dialog answer cannot hold another (write it after \"end\")");
         return;
       }
       long id = 0;
       if (st.args.empty() || !parseInt(st.args[0], id)) {
-        m_readable = false;
-        m_error = scriptError(m_name, number, "\"dialog\" needs a resource id");
+        unreadable(number, "\"dialog\" needs a resource id");
         return;
       }
-      m_statements.push_back(st);
-      target = &m_statements.back().body;
-      blockLine = number;
+      block = std::move(st);
+      inBlock = true;
       continue;
     }
-    target->push_back(st);
+    if (inBlock) {
+      block.body.push_back(std::move(st));
+      continue;
+    }
+    m_ahead.push_back(std::move(st));
+    return;
   }
-  if (target != &m_statements) {
-    m_readable = false;
-    m_error = scriptError(m_name, blockLine, "\"dialog\" without \"end\"");
+  if (source.owned && source.owned->buffer.failed()) {
+    unreadable(source.line, std::string("cannot read the script: ") + std::strerror(errno ? errno : EIO));
+    return;
   }
+  source.done = true;
+  if (inBlock) unreadable(block.line, "\"dialog\" without \"end\"");
 }
 
 std::unique_ptr<ScriptSession> ScriptSession::fromFile(const std::string& path, std::ostream& transcript) {
   if (path == "-") return std::make_unique<ScriptSession>(std::cin, "<stdin>", transcript);
-  auto unreadable = [&](const std::string& reason) {
+  // The input check of every program: a folder or a device is refused
+  // before a byte is read.
+  support::OpenedInput input = support::openInput(path);
+  if (!input.file) {
     std::istringstream empty;
     auto session = std::make_unique<ScriptSession>(empty, path, transcript);
     session->m_readable = false;
-    session->m_error = scriptError(path, 0, "cannot read the script: " + reason);
+    session->m_error = scriptError(path, 0, "cannot read the script: " + input.reason);
     return session;
-  };
-  // A folder opens for reading on some systems and then reads as empty.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return unreadable(std::strerror(EISDIR));
-  errno = 0;
-  std::ifstream in(path);
-  if (!in) return unreadable(std::strerror(errno ? errno : ENOENT));
-  auto session = std::make_unique<ScriptSession>(in, path, transcript);
-  if (in.bad()) return unreadable(std::strerror(errno ? errno : EIO));
+  }
+  auto owned = std::make_unique<OwnedScript>(input.file);
+  std::istream& stream = owned->stream;
+  auto session = std::unique_ptr<ScriptSession>(new ScriptSession(stream, path, transcript, std::move(owned)));
   return session;
+}
+
+ScriptSession::ScriptSession(std::istream& script, std::string scriptName, std::ostream& transcript,
+                             std::unique_ptr<OwnedScript> owned)
+    : m_name(std::move(scriptName)), m_out(transcript), m_source(std::make_unique<Source>()) {
+  m_source->in = &script;
+  m_source->owned = std::move(owned);
+  (void)peek();
+  m_started = true;
 }
 
 ScriptSession::~ScriptSession() = default;
@@ -695,11 +792,12 @@ bool ScriptSession::step(Application& app) {
     return false;
   }
   queueAnswers();
-  if (m_next >= m_statements.size()) {
+  if (!peek()) {
     finish(app);
     return false;
   }
-  const Statement& st = m_statements[m_next++];
+  const Statement st = std::move(m_ahead.front());
+  m_ahead.pop_front();
   m_currentLine = st.line;
   runStatement(app, st);
   if (!m_failed) checkNoPendingAnswers();
@@ -711,7 +809,10 @@ bool ScriptSession::step(Application& app) {
 }
 
 void ScriptSession::queueAnswers() {
-  while (m_next < m_statements.size() && Act::find(m_statements[m_next].verb, Answer)) m_answers.push_back(m_statements[m_next++]);
+  for (const Statement* next = peek(); next && Act::find(next->verb, Answer); next = peek()) {
+    m_answers.push_back(std::move(m_ahead.front()));
+    m_ahead.pop_front();
+  }
 }
 
 void ScriptSession::runAll(Application& app) {
@@ -724,11 +825,14 @@ void ScriptSession::finish(Application& app) {
   if (!m_readable || m_finished) return;
   m_finished = true;
   if (!m_failed) {
-    while (m_next < m_statements.size() && Act::find(m_statements[m_next].verb, Answer)) m_answers.push_back(m_statements[m_next++]);
+    queueAnswers();
+    if (!m_readable) return;
     checkNoPendingAnswers();
   }
-  if (!m_failed && m_next < m_statements.size())
-    fail(m_statements[m_next].line, "the program has ended; this and the following statements were not run");
+  if (!m_failed)
+    if (const Statement* next = peek())
+      fail(next->line, "the program has ended; this and the following statements were not run");
+  if (!m_readable) return;
   m_out << (m_failed ? "script failed\n" : "script held\n");
   m_out.flush();
 }

@@ -4,6 +4,9 @@
 // unreadable scripts), each at its line.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <streambuf>
+
 #include "framework/frame.h"
 #include "framework/ids.h"
 #include "framework/message_box.h"
@@ -95,6 +98,65 @@ TEST(Script, UnreadableScriptsGiveExitStatusTwo) {
     EXPECT_EQ(run.status, 2) << script;
     EXPECT_TRUE(has(run.transcript, "test.script:")) << run.transcript;
   }
+}
+
+// A script is read a statement at a time as it runs: what stands before a
+// line that cannot be read has run, and that line ends the session with
+// status 2 and its number.
+TEST(Script, LinesAreReadAsTheyRunWithALengthLimit) {
+  const std::string tooLong(fw::ScriptSession::kMaxScriptLine + 1, 'x');
+  const struct {
+    std::string script;
+    const char* error;
+  } cases[] = {
+      {"echo first\n" + tooLong + "\necho never\n", "test.script:2: error: the line is longer than 65536 bytes"},
+      {"echo first\n" + tooLong, "test.script:2: error: the line is longer than 65536 bytes"},
+      {"echo first\nend\necho never\n", "test.script:2: error: \"end\" without \"dialog\""},
+      {"echo first\ndialog 300\n  ok\n", "test.script:2: error: \"dialog\" without \"end\""},
+  };
+  for (const auto& c : cases) {
+    auto run = runScript(c.script);
+    EXPECT_EQ(run.status, 2) << c.error;
+    EXPECT_TRUE(has(run.transcript, "first\n")) << run.transcript.substr(0, 300);
+    EXPECT_TRUE(has(run.transcript, c.error)) << run.transcript.substr(0, 300);
+    EXPECT_FALSE(has(run.transcript, "never")) << c.error;
+  }
+  // A line of the longest length is read.
+  auto longest = runScript("echo " + std::string(fw::ScriptSession::kMaxScriptLine - 5, 'y') + "\n");
+  EXPECT_EQ(longest.status, 0) << longest.transcript.substr(0, 300);
+}
+
+// A statement runs before the next line is read: a script that never ends
+// (a pipe) is played as it comes, not held whole first.
+TEST(Script, AStatementRunsBeforeTheNextLineIsRead) {
+  struct Lines : std::streambuf {
+    std::ostringstream* transcript = nullptr;
+    std::string served;
+    int step = 0;
+    bool firstRanFirst = false;
+    int_type underflow() override {
+      if (step == 0) {
+        served = "echo first\n";
+      } else if (step == 1) {
+        firstRanFirst = transcript->str().find("first\n") != std::string::npos;
+        served = "echo second\n";
+      } else {
+        return traits_type::eof();
+      }
+      ++step;
+      setg(served.data(), served.data(), served.data() + served.size());
+      return traits_type::to_int_type(served[0]);
+    }
+  } lines;
+  std::ostringstream out;
+  lines.transcript = &out;
+  std::istream in(&lines);
+  fw::ScriptSession session(in, "pipe", out);
+  ASSERT_TRUE(session.ok());
+  sample::testing::privateSettings();
+  EXPECT_EQ(sample::testing::runSession(session), 0) << out.str();
+  EXPECT_TRUE(lines.firstRanFirst) << out.str();
+  EXPECT_TRUE(has(out.str(), "first\nsecond\n")) << out.str();
 }
 
 TEST(Script, RightClickOnAnEmptyTreeAreaShowsNoMenu) {

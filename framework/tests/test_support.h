@@ -50,6 +50,21 @@ inline void privateSettings() {
   setenv("QZ_SETTINGS_DIR", folder.c_str(), 1);
 }
 
+// Runs the sample program headless, played by `session`; its exit status.
+inline int runSession(fw::ScriptSession& session, std::vector<std::string> args = {}) {
+  CSampleApp app;
+  fw::RunOptions options;
+  options.backend = "headless";
+  options.driver = &session;
+  options.task = [&](fw::Application& a) {
+    session.runAll(a);
+    return session.exitStatus();
+  };
+  args.insert(args.begin(), "sample");
+  session.queueAnswers();  // as runApplication does for --script
+  return fw::runApplication(app, args, options);
+}
+
 // Runs the sample program headless on script; the sample's State starts
 // fresh unless keepState.
 inline ScriptRun runScript(const std::string& script, bool keepState = false, std::vector<std::string> args = {}) {
@@ -64,17 +79,7 @@ inline ScriptRun runScript(const std::string& script, bool keepState = false, st
     run.transcript = session.error();
     return run;
   }
-  CSampleApp app;
-  fw::RunOptions options;
-  options.backend = "headless";
-  options.driver = &session;
-  options.task = [&](fw::Application& a) {
-    session.runAll(a);
-    return session.exitStatus();
-  };
-  args.insert(args.begin(), "sample");
-  session.queueAnswers();  // as runApplication does for --script
-  run.status = fw::runApplication(app, args, options);
+  run.status = runSession(session, std::move(args));
   run.transcript = out.str();
   return run;
 }

@@ -130,17 +130,37 @@ TEST_F(OutputFileTest, TargetsThatMayNotBeReplacedAreRefused) {
   EXPECT_EQ(slurp(m_dir / "source.exp"), "old");
 
   // The one input a write is meant to replace (a document saved over itself),
-  // by its rules or, through a layer that takes none, while an
-  // InputReplacement lives.
+  // by its rules; once replaced, it is the run's own output and no input.
   EXPECT_EQ(writeFile((m_dir / "source-link").string(), "new", OutputRules{source}), "");
   EXPECT_EQ(slurp(m_dir / "source.exp"), "new");
   EXPECT_TRUE(fs::is_symlink(m_dir / "source-link"));
-  {
-    const InputReplacement saving(m_dir / "source-link");
-    EXPECT_EQ(writeFile(source, "newer"), "");
+  EXPECT_EQ(writeFile(source, "again"), "");
+  EXPECT_EQ(slurp(m_dir / "source.exp"), "again");
+}
+
+// Through a layer that takes no rules, an input may be replaced while an
+// InputReplacement names it, and no other.
+TEST_F(OutputFileTest, AnInputReplacementAllowsItsFileOnly) {
+  startRun();
+  const std::string library = (m_dir / "library.stp").string();
+  const std::string supplier = (m_dir / "supplier.stp").string();
+  for (const std::string& path : {library, supplier}) {
+    std::ofstream(path) << "old";
+    std::string error;
+    std::size_t size = 0;
+    std::FILE* read = openForReading(path, error, size);
+    ASSERT_NE(read, nullptr) << error;
+    std::fclose(read);
   }
-  EXPECT_EQ(slurp(m_dir / "source.exp"), "newer");
-  EXPECT_EQ(writeFile(source, "lost"), "is the same file as the input " + source + "; nothing was written");
+  const std::string refused = "is the same file as the input " + supplier + "; nothing was written";
+  {
+    const InputReplacement saving(library);
+    EXPECT_EQ(writeFile(supplier, "lost"), refused);
+    EXPECT_EQ(writeFile(library, "saved"), "");
+  }
+  EXPECT_EQ(slurp(library), "saved");
+  EXPECT_EQ(writeFile(supplier, "lost"), refused);
+  EXPECT_EQ(slurp(supplier), "old");
 }
 
 TEST_F(OutputFileTest, ReadOnlyTargetAndFolderAreRefused) {

@@ -164,6 +164,7 @@ TEST(QuarrowCommandLine, UsageErrorsAreOneLineAndNoWindowOpens) {
       {"a folder as script", {"--script", "."}, 2, "", ".: error: cannot read the script: Is a directory\n"},
       {"a missing script", {"--script", "none.txt"}, 2, "",
        "none.txt: error: cannot read the script: No such file or directory\n"},
+      {"a device as script", {"--script", "/dev/zero"}, 2, "", "/dev/zero: error: cannot read the script: not a regular file\n"},
       {"a mistyped subcommand", {"compil", "x.exp"}, 2, "", "quarrow: unknown command \"compil\" (see --help)\n"},
       {"an unknown word", {"frobnicate"}, 2, "", "quarrow: unknown command \"frobnicate\" (see --help)\n"},
       {"an unknown option", {"--frobnicate"}, 2, "", "quarrow: unknown option --frobnicate (see --help)\n"},

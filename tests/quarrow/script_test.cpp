@@ -202,4 +202,18 @@ TEST(QuarrowScript, ReadsTheScriptFromStandardInput) {
   EXPECT_EQ(result.status, 0) << result.out << result.err;
 }
 
+// A script on standard input is read as it runs, each line at most 64 KiB:
+// a line without end (the bytes of /dev/zero) is refused at once, and what
+// stood before it has run.
+TEST(QuarrowScript, AScriptLineHasALengthLimit) {
+  WorkFolder folder;
+  RunResult result = folder.run({"--script", "-"}, std::string(1 << 20, '\0'));
+  EXPECT_EQ(result.status, 2) << result.out << result.err;
+  EXPECT_EQ(result.err, "<stdin>:1: error: the line is longer than 65536 bytes\n");
+  result = folder.run({"--script", "-"}, "command STEP/Open session\n" + std::string(1 << 20, 'x'));
+  EXPECT_EQ(result.status, 2) << result.out << result.err;
+  EXPECT_NE(result.out.find("command STEP/Open session (32771): enabled\n"), std::string::npos) << result.out;
+  EXPECT_EQ(result.err, "<stdin>:2: error: the line is longer than 65536 bytes\n");
+}
+
 }  // namespace
