@@ -92,6 +92,7 @@ LibraryFileRead readFile(const std::string& path, bool libraryRequired,
   }
   const LibraryFileRead read = readLibraryFile(g_session, file.release(), libraryRequired, joins);
   if (!read.ok()) printReadError(err, read);
+  if (!read.warnings.empty()) err << read.warnings << "\n";  // as the toolkit words them, as sdai-tool read does
   return read;
 }
 

@@ -24,6 +24,7 @@
 #include "framework/application.h"
 #include "framework/document.h"
 #include "framework/file_dialog.h"
+#include "framework/frame.h"
 #include "framework/ids.h"
 #include "framework/menu.h"
 #include "framework/message_box.h"
@@ -181,6 +182,8 @@ bool CZentorView::loadLibrary(const std::string& path) {
     warn(this, read.error);
     return false;
   }
+  // Text read as ISO 8859-1 is said on the status bar.
+  if (!read.warnings.empty()) fw::theApp()->GetMainWnd()->SetMessageText(readWarningsLine(read.warnings));
   g_libraryModel = read.model;
   m_libraryFile = path;
   fw::theApp()->recentFiles().add(path);

@@ -9,7 +9,9 @@
 #include "editor/library/class_comparison.h"
 #include "editor/library/library_file.h"
 #include "editor/library/library_state.h"
+#include "framework/application.h"
 #include "framework/file_dialog.h"
+#include "framework/frame.h"
 #include "framework/ids.h"
 #include "framework/message_box.h"
 
@@ -63,6 +65,8 @@ SdaiModel CZentorView::ReadSupplierFile(bool* failed) {
     if (failed) *failed = true;
     return g_supplierModel;
   }
+  // Text read as ISO 8859-1 is said on the status bar.
+  if (!read.warnings.empty()) fw::theApp()->GetMainWnd()->SetMessageText(readWarningsLine(read.warnings));
   g_supplierModel = read.model;
   return g_supplierModel;
 }

@@ -63,7 +63,21 @@ LibraryFileRead readLibraryFile(SdaiSession session, SdaiTextFile* file, bool li
   }
   read.model = model;
   read.library = library;
+  read.warnings = STEPLastWarnings();
   return read;
+}
+
+std::string readWarningsLine(const std::string& warnings) {
+  std::istringstream lines(warnings);
+  std::string first;
+  std::size_t more = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(": warning: ") == std::string::npos) continue;
+    if (first.empty()) first = line;
+    else ++more;
+  }
+  if (more == 0) return first;
+  return first + " (and " + std::to_string(more) + " more warning" + (more == 1 ? "" : "s") + ")";
 }
 
 std::string sessionFileAt(const std::string& output) {

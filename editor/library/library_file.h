@@ -36,6 +36,10 @@ struct LibraryFileRead {
   //   PATH holds a model of schema S, not of the library's schema R.
   //   PATH: No session is open: use STEP > Open session first.
   std::string error;
+  // What the toolkit read but doubts (a string whose bytes are not UTF-8,
+  // read as ISO 8859-1), as its "FILE:LINE:COLUMN: warning: text" lines; ""
+  // when there was nothing. Warnings never stop a read.
+  std::string warnings;
   LibraryFileFailure failure = LibraryFileFailure::None;
 
   bool ok() const { return error.empty(); }
@@ -57,6 +61,11 @@ using SchemaInstanceChooser = std::function<SdaiSchemaInstance(const char* schem
 LibraryFileRead readLibraryFile(SdaiSession session, SdaiTextFile* file, bool libraryRequired,
                                 const SchemaInstanceChooser& joins,
                                 const std::string& requiredSchema = "");
+
+// The status bar's line for a read's warnings: the first, and how many more
+// there are ("FILE:LINE:COLUMN: warning: text (and 2 more warnings)"); ""
+// for none.
+std::string readWarningsLine(const std::string& warnings);
 
 // The file the session has read (STEPSessionFiles: the library and supplier
 // files, the configuration and its schema files) that `output` names, under

@@ -24,6 +24,9 @@ void PrintTo(const BatchCase& c, std::ostream* os) {
 const char kBrokenError[] =
     "broken.stp:9:29: error: expected ',' or ')' in the parameter list, found '$'\n";
 
+const char kLatin1Warning[] =
+    "latin1_fasteners.stp:14:52: warning: byte 0xE4 is not UTF-8 (a sequence cut short) and is read as ISO 8859-1\n";
+
 const BatchCase kCases[] = {
     {{"show", "fasteners.stp"},
      0,
@@ -81,6 +84,27 @@ const BatchCase kCases[] = {
      2,
      "",
      "zentor: Cannot open the file \"missing.stp\": No such file or directory.\n"},
+    // Text that is not UTF-8 is read as ISO 8859-1, with the warning
+    // sdai-tool read gives.
+    {{"show", "latin1_fasteners.stp"},
+     0,
+     "library Fasteners\n"
+     "  supplier (none)\n"
+     "  class Bolt (version 1, component_class)\n"
+     "    synonym Bolt\n"
+     "    synonym Schraube mit Mutter \xc3\xa4\n"
+     "    class screw (version 1, component_class)\n"
+     "      synonym screw\n"
+     "      synonym Screw\n",
+     kLatin1Warning},
+    {{"compare", "pair_a.stp", "latin1_fasteners.stp"},
+     0,
+     "equal Bolt Bolt\n"
+     "not-equal Bolt screw\n"
+     "not-equal screw Bolt\n"
+     "equal screw screw\n"
+     "summary: pairs=4 equal=2 synonym-equal=0\n",
+     kLatin1Warning},
     // A device is refused before a byte is read (/dev/zero never ends).
     {{"show", "/dev/zero"}, 2, "", "zentor: Cannot open the file \"/dev/zero\": not a regular file.\n"},
     {{"compare", "pair_a.stp", "/dev/zero"}, 2, "", "zentor: Cannot open the file \"/dev/zero\": not a regular file.\n"},
@@ -93,7 +117,8 @@ TEST_P(BatchRun, PrintsAndExits) {
   const BatchCase& c = GetParam();
   WorkFolder folder;
   for (const char* name :
-       {"fasteners.stp", "cycle.stp", "no_library.stp", "broken.stp", "pair_a.stp", "catalogue.stp"}) {
+       {"fasteners.stp", "cycle.stp", "no_library.stp", "broken.stp", "pair_a.stp", "catalogue.stp",
+        "latin1_fasteners.stp"}) {
     folder.copyData(name);
   }
   const RunResult result = folder.run(c.arguments);

@@ -80,6 +80,7 @@ const ScriptCase kScripts[] = {
        expectReadBack(f, "both.stp", 6 + 8);
        EXPECT_NE(f.read("both.stp").find("#12=CLASS_BSU('Wood screw','3',$);"), std::string::npos);
      }},
+    {"load_latin1.txt", [](const WorkFolder& f) { f.copyData("latin1_fasteners.stp"); }, {}},
     {"enable_states.txt", {}, {}},
     {"new_add_export.txt", {},
      [](const WorkFolder& f, const RunResult&) {
