@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/output_file.h"
+
 namespace fw {
 
 std::string Settings::folderFor(const std::string& registryKey, const std::string& program) {
@@ -70,14 +72,15 @@ bool Settings::flush() {
   if (!m_dirty || m_path.empty()) return true;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), ec);
-  std::ofstream out(m_path, std::ios::trunc);
-  if (!out) return false;
+  std::string text;
   for (const auto& [section, entries] : m_values) {
-    out << '[' << section << "]\n";
-    for (const auto& [entry, value] : entries) out << entry << '=' << value << '\n';
+    text += '[' + section + "]\n";
+    for (const auto& [entry, value] : entries) text += entry + '=' + value + '\n';
   }
+  // Through the writer of every output: a full disk keeps the old settings.
+  if (!support::writeFile(m_path, text, support::OutputRules{m_path}).empty()) return false;
   m_dirty = false;
-  return static_cast<bool>(out);
+  return true;
 }
 
 void RecentFileList::setCapacity(unsigned capacity) {
