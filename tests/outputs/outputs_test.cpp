@@ -53,6 +53,12 @@ std::string zentorExport(const std::string& path, const std::string& box, bool a
          "\ncommand Library/export\n";
 }
 
+std::string zentorSaveAs(const std::string& path, const std::string& box, bool asked) {
+  return "file-cancel\ncommand STEP/Open session\ndialog 130\nok\nend\ncommand Library/New\nfile " + path +
+         (asked ? "\nmessagebox yes" : "") + (box.empty() ? "" : "\nmessagebox ok \"" + box + "\"") +
+         "\ncommand File/Save As...\n";
+}
+
 const std::vector<OutputOption>& outputOptions() {
   static const std::vector<OutputOption> options = {
       {"QuarrowCompileOutput", QUARROW_BINARY, ".stp",
@@ -67,6 +73,8 @@ const std::vector<OutputOption>& outputOptions() {
       {"QuarrowExportDictionary", QUARROW_BINARY, ".stp", nullptr, quarrowExport,
        "The dictionary could not be written to", "ISO-10303-21;"},
       {"ZentorLibraryExport", ZENTOR_BINARY, ".stp", nullptr, zentorExport, "The library could not be written to",
+       "ISO-10303-21;"},
+      {"ZentorFileSaveAs", ZENTOR_BINARY, ".stp", nullptr, zentorSaveAs, "The library could not be written to",
        "ISO-10303-21;"},
   };
   return options;
