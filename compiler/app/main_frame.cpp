@@ -1,6 +1,7 @@
 // main_frame.cpp - frame creation and the compiler's three commands.
 #include "compiler/app/main_frame.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 
