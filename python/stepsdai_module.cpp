@@ -704,6 +704,12 @@ class InvalidValue(Error, ValueError):
       .def("write", [](Model& model, const py::object& path) { model.write(pathText(path)); }, py::arg("path"),
            "writes the model as an exchange file, replacing any file there once the new one is complete")
       .def("close", &Model::close, "deletes the model; its instances go with it")
+      .def("__repr__", [](const Model& model) {
+        if (!model.handle() || STEPGetModelSchemaName(model.handle())[0] == '\0')
+          return "<stepsdai.Model " + model.path() + " closed>";
+        return "<stepsdai.Model " + model.path() + ": " + std::to_string(sdaiGetModelInstanceCount(model.handle())) +
+               " instances of " + model.schemaName() + ">";
+      })
       .def("__enter__", [](Model& model) -> Model& { return model; })
       .def("__exit__", [](Model& model, const py::args&) { model.close(); });
 

@@ -120,7 +120,9 @@ def test_create_simple_and_complex_instances_all_or_nothing(values):
 def test_a_closed_model_and_its_instances_are_refused(tmp_path):
     model = stepsdai.open(VALUES_FILE, schemas=[VALUES_SCHEMA])
     point = model["#1"]
+    assert repr(model) == f"<stepsdai.Model {VALUES_FILE}: 7 instances of p21_values>"
     model.close()
+    assert repr(model) == f"<stepsdai.Model {VALUES_FILE} closed>"
     for use in [lambda: point.name, lambda: point.type, lambda: len(model), lambda: model["#1"],
                 lambda: model.instances(), lambda: model.write(tmp_path / "x.stp"), lambda: point.number]:
         with pytest.raises(stepsdai.Error):
