@@ -8,7 +8,6 @@
 // Every runtime call runs with the interpreter lock held: the runtime is
 // not made for several threads at once.
 #include <pybind11/pybind11.h>
-#include <pybind11/eval.h>
 #include <pybind11/stl.h>
 
 #include <cstring>
@@ -36,9 +35,11 @@ py::handle g_invalidValueClass;  // stepsdai.InvalidValue
 
 [[noreturn]] void raise(const py::handle& cls, const std::string& text) {
   const stepsdai::DiagnosticPlace place = stepsdai::firstPlace(text);
-  py::object error = cls(text, place.file.empty() ? py::object(py::none()) : py::object(py::str(place.file)),
-                         place.line ? py::object(py::int_(place.line)) : py::object(py::none()),
-                         place.column ? py::object(py::int_(place.column)) : py::object(py::none()));
+  py::object error = cls(text);
+  error.attr("message") = text;
+  if (!place.file.empty()) error.attr("file") = place.file;
+  if (place.line) error.attr("line") = place.line;
+  if (place.column) error.attr("column") = place.column;
   PyErr_SetObject(cls.ptr(), error.ptr());
   throw py::error_already_set();
 }
@@ -575,26 +576,21 @@ Model openFile(const py::handle& pathObject, const std::vector<py::object>& sche
 PYBIND11_MODULE(stepsdai, m) {
   m.doc() = "Exchange files (ISO 10303-21) of any schema: read, changed and written through the SDAI runtime";
 
-  py::dict scope;
-  py::exec(R"(
-class Error(Exception):
-    """A file the toolkit refused, or a request the runtime refused: `file`,
-    `line` and `column` name the place where the runtime gives one."""
-    def __init__(self, message, file=None, line=None, column=None):
-        super().__init__(message)
-        self.message = message
-        self.file = file
-        self.line = line
-        self.column = column
-
-class InvalidValue(Error, ValueError):
-    """A value the schema does not admit where it was put."""
-)",
-           py::globals(), scope);
-  g_errorClass = py::object(scope["Error"]).release();
-  g_invalidValueClass = py::object(scope["InvalidValue"]).release();
-  g_errorClass.attr("__module__") = "stepsdai";
-  g_invalidValueClass.attr("__module__") = "stepsdai";
+  // The two exception classes, made without running Python code at import.
+  // A raised one carries `message`, `file`, `line` and `column` (None where
+  // the runtime gives no place).
+  py::dict defaults;
+  for (const char* name : {"message", "file", "line", "column"}) defaults[name] = py::none();
+  g_errorClass = PyErr_NewExceptionWithDoc(
+      "stepsdai.Error",
+      "A file the toolkit refused, or a request the runtime refused: `file`, `line` and `column` name the place "
+      "where the runtime gives one.",
+      PyExc_Exception, defaults.ptr());
+  py::tuple invalidBases = py::make_tuple(g_errorClass, py::handle(PyExc_ValueError));
+  g_invalidValueClass = PyErr_NewExceptionWithDoc("stepsdai.InvalidValue",
+                                                  "A value the schema does not admit where it was put.",
+                                                  invalidBases.ptr(), nullptr);
+  if (!g_errorClass || !g_invalidValueClass) throw py::error_already_set();
   m.attr("Error") = g_errorClass;
   m.attr("InvalidValue") = g_invalidValueClass;
 
