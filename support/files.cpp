@@ -2,6 +2,7 @@
 #include "support/files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -55,6 +56,33 @@ std::string inputFileWith(dev_t device, ino_t inode) {
   return "";
 }
 
+namespace {
+
+// Why a file of this kind may not be read; "" when it may.
+OpenedInput refusalOfKind(const struct stat& info) {
+  OpenedInput refused;
+  if (S_ISDIR(info.st_mode)) {
+    refused.error = EISDIR;
+    refused.reason = std::strerror(EISDIR);
+  } else if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+    refused.reason = "not a regular file";
+  }
+  return refused;
+}
+
+}  // namespace
+
+OpenedInput checkInput(const std::string& path) {
+  OpenedInput refused;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || ::access(path.c_str(), R_OK) != 0) {
+    refused.error = errno;
+    refused.reason = std::strerror(errno);
+    return refused;
+  }
+  return refusalOfKind(info);
+}
+
 OpenedInput openInput(const std::string& path) {
   OpenedInput opened;
   auto refuse = [&](int error, std::string reason) {
@@ -72,8 +100,7 @@ OpenedInput openInput(const std::string& path) {
   opened.file = std::fopen(path.c_str(), "rb");
   if (!opened.file) return refuse(errno, std::strerror(errno));
   if (::fstat(fileno(opened.file), &info) != 0) return refuse(errno, std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) return refuse(EISDIR, std::strerror(EISDIR));
-  if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) return refuse(0, "not a regular file");
+  if (OpenedInput kind = refusalOfKind(info); !kind.reason.empty()) return refuse(kind.error, kind.reason);
   if (S_ISREG(info.st_mode)) {
     opened.size = static_cast<std::size_t>(info.st_size);
     noteInput(info, path);

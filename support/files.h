@@ -31,6 +31,11 @@ struct OpenedInput {
 // a byte is read.
 [[nodiscard]] OpenedInput openInput(const std::string& path);
 
+// The same check without opening the file (a FIFO would wait for its
+// writer): the refusal openInput would give, as its `error` and `reason`
+// with no file; both empty when the path may be read.
+[[nodiscard]] OpenedInput checkInput(const std::string& path);
+
 // openInput with its refusal as "cannot open the file (REASON)" in `error`.
 [[nodiscard]] std::FILE* openForReading(const std::string& path, std::string& error, std::size_t& size);
 

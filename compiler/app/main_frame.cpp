@@ -1,7 +1,6 @@
 // main_frame.cpp - frame creation and the compiler's three commands.
 #include "compiler/app/main_frame.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <memory>
 
@@ -152,10 +151,10 @@ bool CMainFrame::openSource(const std::string& path) {
     return false;
   }
   if (g_session != 0) return compileFile(path);
-  // Without a session nothing reads it yet: a name that is no file is said now.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    fw::FileError{std::filesystem::is_directory(path, ec) ? EISDIR : ENOENT, path, ""}.ReportError();
+  // Without a session nothing reads it yet: a name that may not be read (the
+  // input check of every input, without opening it) is said now.
+  if (const support::OpenedInput refused = support::checkInput(path); !refused.reason.empty()) {
+    fw::FileError{refused.error, path, refused.error != 0 ? std::string() : refused.reason}.ReportError();
     return false;
   }
   m_sourcePath = path;

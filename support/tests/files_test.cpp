@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstring>
 #include <filesystem>
@@ -51,6 +54,38 @@ TEST(ReadWholeFile, ReadsFilesAndRefusesWhatIsNoFile) {
   EXPECT_EQ(readWholeFile("/dev/zero", 100, text), "cannot open the file (not a regular file)");
   EXPECT_EQ(readWholeFile((folder / "none").string(), 100, text),
             "cannot open the file (No such file or directory)");
+  std::filesystem::remove_all(folder);
+}
+
+// The check without opening gives the refusals the opening check gives, and
+// a FIFO passes it without waiting for a writer.
+TEST(CheckInput, RefusesWhatOpenInputRefusesWithoutOpening) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("support_check_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "plain.exp") << "SCHEMA s;\n";
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0644), 0);
+  const struct {
+    std::string path;
+    int error;
+    const char* reason;
+  } cases[] = {
+      {(folder / "plain.exp").string(), 0, ""},
+      {(folder / "fifo").string(), 0, ""},
+      {folder.string(), EISDIR, "Is a directory"},
+      {"/dev/zero", 0, "not a regular file"},
+      {(folder / "none").string(), ENOENT, "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const OpenedInput checked = checkInput(c.path);
+    EXPECT_EQ(checked.file, nullptr);
+    EXPECT_EQ(checked.error, c.error) << c.path;
+    EXPECT_EQ(checked.reason, c.reason) << c.path;
+    if (c.path.find("fifo") != std::string::npos) continue;  // opening it would wait for a writer
+    OpenedInput opened = openInput(c.path);
+    EXPECT_EQ(opened.reason, c.reason) << c.path;
+    if (opened.file) std::fclose(opened.file);
+  }
   std::filesystem::remove_all(folder);
 }
 

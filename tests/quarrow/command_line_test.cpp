@@ -3,6 +3,8 @@
 // title, command states and view.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/quarrow/quarrow_run.h"
 
 namespace {
@@ -36,6 +38,29 @@ TEST(CommandLineFile, OpensAsFileOpenDoes) {
 
   EXPECT_NE(afterOpening(named.out), "");
   EXPECT_EQ(afterOpening(named.out), afterOpening(menu.out));
+}
+
+// Before a session File > Open reads nothing yet, but a name that may not
+// be read is refused with the file error at once, as a compile would refuse
+// it: a device (/dev/zero never ends) and a folder are no sources.
+TEST(CommandLineFile, FileOpenRefusesWhatMayNotBeRead) {
+  const struct {
+    const char* name;
+    const char* target;  // the name is a link to it (a missing name the file dialog refuses itself)
+    const char* reason;
+  } cases[] = {
+      {"device.exp", "/dev/zero", "not a regular file"},
+      {"folder.exp", "/tmp", "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    WorkFolder folder;
+    if (c.target) std::filesystem::create_symlink(c.target, folder.file(c.name));
+    const std::string path = folder.file(c.name).string();
+    folder.write("session.txt", "file " + path + "\nmessagebox ok \"Cannot open the file \\\"" + path + "\\\": " +
+                                    c.reason + ".\"\ncommand File/Open...\nexpect-title Untitled - Quarrow\n");
+    const RunResult run = folder.run({"--script", "session.txt"});
+    EXPECT_EQ(run.status, 0) << c.name << "\n" << run.out << run.err;
+  }
 }
 
 }  // namespace
