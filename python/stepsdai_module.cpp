@@ -21,6 +21,8 @@
 #include "contract/sdai.h"
 #include "contract/step_toolkit.h"
 #include "python/diagnostic_text.h"
+#include "support/files.h"
+#include "support/output_file.h"
 
 namespace py = pybind11;
 
@@ -531,13 +533,10 @@ public:
         raiseError(path + ": error: the model could not be prepared for writing");
       }
     }
-    // The file rules of every program: never write over a file this session read.
-    std::istringstream inputs(STEPSessionFiles());
-    for (std::string input; std::getline(inputs, input);) {
-      std::error_code ec;
-      if (std::filesystem::equivalent(input, path, ec))
-        raiseError(path + ": error: the file is an input of this session (" + input + "); write to another file");
-    }
+    // The writer of every program refuses every file the process has read,
+    // except the one the model came from: a model is saved over its file as
+    // a document is.
+    const support::InputReplacement ownFile(m_path);
     if (!STEPGenXF(path.c_str(), m_schemaInstance)) raiseError(STEPLastError());
   }
 
@@ -574,6 +573,7 @@ Model openFile(const py::handle& pathObject, const std::vector<py::object>& sche
 }  // namespace
 
 PYBIND11_MODULE(stepsdai, m) {
+  support::startRun();  // the files the process reads are inputs no write may replace
   m.doc() = "Exchange files (ISO 10303-21) of any schema: read, changed and written through the SDAI runtime";
 
   // The two exception classes, made without running Python code at import.

@@ -177,10 +177,26 @@ def test_the_values_model_survives_a_write_and_read(values, tmp_path):
         again.close()
 
 
-def test_writes_refuse_the_files_the_session_read_and_report_their_failure(values, tmp_path):
-    with pytest.raises(stepsdai.Error, match="input of this session") as raised:
-        values.write(VALUES_FILE)
-    assert raised.value.file == str(VALUES_FILE)
+def test_writes_refuse_the_files_the_process_read_but_the_models_own(tmp_path):
+    own = tmp_path / "own.stp"
+    own.write_bytes(VALUES_FILE.read_bytes())
+    model = stepsdai.open(own, schemas=[VALUES_SCHEMA])
+    other = stepsdai.open(VALUES_FILE, schemas=[VALUES_SCHEMA])
+    model["#1"].name = "saved"
+    for refused in [VALUES_FILE, VALUES_SCHEMA]:
+        with pytest.raises(stepsdai.Error, match="is the same file as the input") as raised:
+            model.write(refused)
+        assert raised.value.file == str(refused)
+    model.write(own)  # saved over the file it came from
+    with stepsdai.open(own, schemas=[VALUES_SCHEMA]) as again:
+        assert again["#1"].name == "saved"
+    with pytest.raises(stepsdai.Error, match="is the same file as the input"):
+        other.write(own)
+    model.close()
+    other.close()
+
+
+def test_a_failed_write_names_the_file_and_leaves_nothing(values, tmp_path):
     with pytest.raises(stepsdai.Error) as raised:
         values.write(tmp_path / "no_such_folder" / "x.stp")
     assert raised.value.file == str(tmp_path / "no_such_folder" / "x.stp")
