@@ -1,5 +1,6 @@
 // Peers of the simple controls: static text, icon, edit, push button, check
 // box, group box and combo box.
+#include <algorithm>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -133,6 +134,15 @@ protected:
     const long from = characters(edit().selectionStart());
     const long to = characters(edit().selectionEnd());
     text()->ShowPosition(from);
+    // Some lines after the selection come into sight too, so that a line
+    // scrolled to is not left on the bottom edge.
+    long column = 0;
+    long line = 0;
+    if (text()->IsMultiLine() && text()->PositionToXY(from, &column, &line)) {
+      const long last = std::max(0, text()->GetNumberOfLines() - 1);
+      const long after = text()->XYToPosition(0, std::min(last, line + 10));
+      if (after >= 0) text()->ShowPosition(after);
+    }
     text()->SetSelection(from, to);
   }
 
