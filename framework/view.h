@@ -81,6 +81,11 @@ public:
   virtual void OnBeginPrinting(DeviceContext* dc, PrintInfo* info) {}
   virtual void OnPrint(DeviceContext* dc, PrintInfo* info) { OnDraw(dc); }
   virtual void OnEndPrinting(DeviceContext* dc, PrintInfo* info) {}
+  // What the pointer shows over the view's own area (between its children)
+  // at client point p: a bar the view drags (its OnMessage takes the press)
+  // or nothing special.
+  enum class PointerShape { Arrow, DragsUpDown, DragsLeftRight };
+  virtual PointerShape pointerShapeAt(Point p) const { return PointerShape::Arrow; }
   // Shows the print dialog unless info->direct or info->preview; false when
   // the user cancels it.
   bool DoPreparePrinting(PrintInfo* info);

@@ -131,6 +131,26 @@ void CQuarrowView::keepBarPlaces() const {
   (void)app->settings().WriteProfileInt(kLayoutSection, kSourceLeftEntry, m_sourceLeft);
 }
 
+int CQuarrowView::barAt(fw::Point p) const {
+  if (!m_summary.HasWindow() || !m_dictionary.HasWindow()) return 0;
+  const fw::Rect tree = m_dictionary.rectInParent();
+  const int barTop = tree.bottom;
+  if (p.y >= barTop && p.y < barTop + BarWidth) return 1;
+  if (m_source.HasWindow() && p.y >= SummaryHeight && p.y < barTop && p.x >= tree.right &&
+      p.x < tree.right + BarWidth) {
+    return 2;
+  }
+  return 0;
+}
+
+fw::View::PointerShape CQuarrowView::pointerShapeAt(fw::Point p) const {
+  switch (m_dragging != 0 ? m_dragging : barAt(p)) {
+    case 1: return PointerShape::DragsUpDown;
+    case 2: return PointerShape::DragsLeftRight;
+    default: return PointerShape::Arrow;
+  }
+}
+
 // A press on a bar takes it; the bar follows the pointer and stays where the
 // button is let go.
 bool CQuarrowView::OnMessage(fw::Message& message) {
@@ -139,20 +159,9 @@ bool CQuarrowView::OnMessage(fw::Message& message) {
   const int cy = client.Height();
   const fw::Point p = message.point;
   switch (message.kind) {
-    case fw::MessageKind::LeftButtonDown: {
-      if (!m_summary.HasWindow()) return false;
-      const fw::Rect tree = m_dictionary.HasWindow() ? m_dictionary.rectInParent() : fw::Rect{};
-      const int barTop = SummaryHeight + (m_treeHeight >= 0 ? m_treeHeight : tree.Height());
-      if (p.y >= barTop && p.y < barTop + BarWidth) {
-        m_dragging = 1;
-      } else if (m_source.HasWindow() && p.y >= SummaryHeight && p.y < barTop &&
-                 p.x >= tree.right && p.x < tree.right + BarWidth) {
-        m_dragging = 2;
-      } else {
-        return false;
-      }
-      return true;
-    }
+    case fw::MessageKind::LeftButtonDown:
+      m_dragging = barAt(p);
+      return m_dragging != 0;
     case fw::MessageKind::MouseMove:
     case fw::MessageKind::LeftButtonUp: {
       if (m_dragging == 0) return false;

@@ -59,6 +59,7 @@ public:
   void OnEndPrinting(fw::DeviceContext* dc, fw::PrintInfo* info) override;
   void OnSize(unsigned type, int cx, int cy) override;
   bool OnMessage(fw::Message& message) override;
+  PointerShape pointerShapeAt(fw::Point p) const override;
 
   void OnSortByName();
   void OnUpdateSortByName(fw::CommandUI* ui);
@@ -74,6 +75,9 @@ private:
   void fillProblems();
   void layoutChildren(int cx, int cy);
   void keepBarPlaces() const;
+  // The bar at client point p: 1 between tree and list, 2 between tree and
+  // source, 0 none.
+  int barAt(fw::Point p) const;
 
   fw::StaticControl m_summary;
   fw::TreeControl m_dictionary;

@@ -347,7 +347,11 @@ public:
       e.Skip();
     });
     on(widget(), wxEVT_MOTION, [this](wxMouseEvent& e) {
-      if (e.LeftIsDown() && widget()->HasCapture()) sendMouse(MessageKind::MouseMove, e);
+      if (e.LeftIsDown() && widget()->HasCapture()) {
+        sendMouse(MessageKind::MouseMove, e);
+      } else {
+        showPointer(Point{e.GetX(), e.GetY()});
+      }
       e.Skip();
     });
     on(widget(), wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
@@ -374,6 +378,19 @@ protected:
   void applyGeometry() override {}
 
 private:
+  void showPointer(Point p) {
+    const View::PointerShape shape = static_cast<const View&>(window()).pointerShapeAt(p);
+    if (shape == m_shape) return;
+    m_shape = shape;
+    switch (shape) {
+      case View::PointerShape::DragsUpDown: widget()->SetCursor(wxCursor(wxCURSOR_SIZENS)); break;
+      case View::PointerShape::DragsLeftRight: widget()->SetCursor(wxCursor(wxCURSOR_SIZEWE)); break;
+      case View::PointerShape::Arrow: widget()->SetCursor(wxNullCursor); break;
+    }
+  }
+
+  View::PointerShape m_shape = View::PointerShape::Arrow;
+
   bool sendMouse(MessageKind kind, wxMouseEvent& e) {
     Message m;
     m.kind = kind;
