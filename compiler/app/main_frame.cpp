@@ -1,4 +1,5 @@
-// main_frame.cpp - frame creation and the compiler's three commands.
+// main_frame.cpp - frame creation and the compiler's commands: Open session,
+// compile, Compile again and Export dictionary.
 #include "compiler/app/main_frame.h"
 
 #include <filesystem>
