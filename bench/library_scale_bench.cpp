@@ -27,13 +27,19 @@ namespace {
 
 constexpr int kFanout = 10;
 
+// The bench's folder, with the generated libraries (hundreds of MB); gone
+// when the bench ends.
 const fs::path& folder() {
-  static const fs::path path = [] {
-    fs::path p = fs::temp_directory_path() / ("zentor-scale-bench-" + std::to_string(::getpid()));
-    fs::create_directories(p / "settings");
-    return p;
-  }();
-  return path;
+  struct Folder {
+    fs::path path = fs::temp_directory_path() / ("zentor-scale-bench-" + std::to_string(::getpid()));
+    Folder() { fs::create_directories(path / "settings"); }
+    ~Folder() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  };
+  static const Folder made;
+  return made.path;
 }
 
 // The generated library of `classes` classes, written on first use.

@@ -155,17 +155,17 @@ int runBatchShow(CZentorApp& app, const ZentorOptions& options, std::ostream& ou
     if (!read.ok()) return exitStatusOf(read);
     g_libraryModel = read.model;
     g_library = read.library;
-    LibraryOutline outline;
+    SdaiInstance cycleCut = 0;
     try {
-      outline = outlineLibrary(read.library);
+      cycleCut = writeLibraryOutline(read.library, out);
     } catch (const SessionFull&) {
+      out.flush();
       printMessage(err, path + ": " + libraryTooLargeText(aggregateAttrOrZero(read.library)));
       return kExitTooLarge;
     }
-    out << outline.text;
-    if (outline.cycleCut != 0) {
+    if (cycleCut != 0) {
       printMessage(err, "the superclasses in " + path + " run in a cycle: the class " +
-                            codeOf(outline.cycleCut) + " is not shown again below itself.");
+                            codeOf(cycleCut) + " is not shown again below itself.");
     }
     return kExitClean;
   });

@@ -57,7 +57,9 @@ const char* zentorHelpText() {
          "  zentor show LIBRARY.stp       print the library as an outline: its name and\n"
          "                                supplier, then each class under its superclass\n"
          "                                with its synonyms, properties and functional\n"
-         "                                models, then the functional views\n"
+         "                                models, then the functional views (a class\n"
+         "                                under a second superclass is listed there\n"
+         "                                as \"(shown above)\")\n"
          "  zentor compare A.stp B.stp    compare every class of A with every class of B\n"
          "                                by code and, where the codes differ, by synonyms\n"
          "  zentor --script FILE          run a scripted session headless (- reads the\n"
@@ -78,5 +80,6 @@ const char* zentorHelpText() {
          "\n"
          "A file the toolkit cannot read is reported as FILE:LINE:COLUMN: error: text.\n"
          "Exit status: 0 done (or the script held), 1 show: the file holds no parts\n"
-         "library (or the script failed), 2 bad arguments or a file that cannot be read.\n";
+         "library (or the script failed), show or compare: the library is too large\n"
+         "for one session, 2 bad arguments or a file that cannot be read.\n";
 }

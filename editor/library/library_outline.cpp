@@ -8,6 +8,8 @@
 // with "(shown above)" and nothing below it.
 #include "editor/library/library_outline.h"
 
+#include <algorithm>
+#include <sstream>
 #include <unordered_map>
 #include <vector>
 
@@ -24,8 +26,8 @@ std::string entityName(SdaiInstance instance) {
 
 class OutlineWriter {
 public:
-  explicit OutlineWriter(SdaiInstance library)
-      : m_library(library), m_classBsus(instancesOf(aggregateAttr(library, "contained_classes"))) {
+  OutlineWriter(SdaiInstance library, std::ostream& out)
+      : m_out(out), m_library(library), m_classBsus(instancesOf(aggregateAttr(library, "contained_classes"))) {
     // The functional models of each class, in the order of contained_classes.
     for (const SdaiInstance modelBsu : m_classBsus) {
       const std::vector<SdaiInstance> models = instancesOf(aggregateAttr(modelBsu, "definition"));
@@ -34,7 +36,8 @@ public:
     }
   }
 
-  LibraryOutline write() {
+  // Returns the class the walk cut, 0 when none.
+  SdaiInstance write() {
     line(0, "library " + textAttr(instanceAttr(m_library, "names"), "preferred_name"));
     writeSupplier();
     ClassTreeWalk walk(aggregateAttr(m_library, "contained_classes"));
@@ -43,20 +46,24 @@ public:
           top, [&](SdaiInstance classBsu, int depth, bool expanded) { writeClass(classBsu, depth + 1, expanded); },
           [](int, std::size_t) {});
     });
-    m_outline.cycleCut = walk.cycleCut();
+    const SdaiInstance cycleCut = walk.cycleCut();
     for (const SdaiInstance bsu : m_classBsus) {
       for (const SdaiInstance view : instancesOf(aggregateAttr(bsu, "definition"))) {
         if (sdaiIsKindOfBN(view, "functional_view_class")) line(1, "functional view " + named(bsu));
       }
     }
-    return std::move(m_outline);
+    return cycleCut;
   }
 
 private:
   void line(int depth, const std::string& text) {
-    m_outline.text.append(2 * depth, ' ');
-    m_outline.text += text;
-    m_outline.text += '\n';
+    static const std::string kBlanks(256, ' ');
+    for (std::size_t blanks = 2 * static_cast<std::size_t>(depth); blanks > 0;) {
+      const std::size_t step = std::min(blanks, kBlanks.size());
+      m_out.write(kBlanks.data(), static_cast<std::streamsize>(step));
+      blanks -= step;
+    }
+    m_out << text << '\n';
   }
 
   static std::string named(SdaiInstance bsu) {
@@ -122,6 +129,7 @@ private:
     }
   }
 
+  std::ostream& m_out;
   SdaiInstance m_library;
   std::vector<SdaiInstance> m_classBsus;
   struct FunctionalModel {
@@ -129,9 +137,16 @@ private:
     SdaiInstance model;  // the fm_class_view_of it identifies
   };
   std::unordered_map<SdaiInstance, std::vector<FunctionalModel>> m_modelsOf;  // by the view_of class_BSU
-  LibraryOutline m_outline;
 };
 
 }  // namespace
 
-LibraryOutline outlineLibrary(SdaiInstance library) { return OutlineWriter(library).write(); }
+SdaiInstance writeLibraryOutline(SdaiInstance library, std::ostream& out) { return OutlineWriter(library, out).write(); }
+
+LibraryOutline outlineLibrary(SdaiInstance library) {
+  std::ostringstream text;
+  LibraryOutline outline;
+  outline.cycleCut = writeLibraryOutline(library, text);
+  outline.text = std::move(text).str();
+  return outline;
+}

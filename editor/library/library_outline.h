@@ -5,6 +5,7 @@
 // files), then the library's functional views.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "contract/sdai.h"
@@ -18,3 +19,6 @@ struct LibraryOutline {
 
 // The outline of a library_in_standard_format instance.
 LibraryOutline outlineLibrary(SdaiInstance library);
+// The same written to `out` as it is made (a deep hierarchy's outline can
+// be far larger than the library); returns its cycleCut.
+SdaiInstance writeLibraryOutline(SdaiInstance library, std::ostream& out);

@@ -119,6 +119,7 @@ bool Session::deleteModel(SdaiModel h) {
   // Taken, not copied: a model is deleted after a read ran out of memory too.
   std::vector<SdaiInstance> doomed;
   doomed.swap(rec->model.m_instances);
+  rec->deleting = true;
   rec->model.m_removed = 0;
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) removeInstance(*it);
   for (auto& [entity, extent] : rec->extents) m.killAggr(extent);
@@ -220,7 +221,10 @@ SdaiInstance Session::Impl::place(ModelRec& model, const InstanceType* type) {
   // Cells from the model's slab; chunks never move.
   std::size_t n = type->slots().size();
   Value* cells = nullptr;
-  if (n) {
+  if (n < rec->freeCells.size() && !rec->freeCells[n].empty()) {
+    cells = rec->freeCells[n].back();
+    rec->freeCells[n].pop_back();
+  } else if (n) {
     if (rec->chunks.empty() || rec->chunkUsed + n > rec->chunkSize) {
       std::size_t size = std::max<std::size_t>(4096, n);
       rec->chunks.push_back(std::make_unique<Value[]>(size));
@@ -347,6 +351,10 @@ SdaiErrorCode Session::removeInstance(SdaiInstance h) {
   for (auto it = m.inverses.lower_bound({h, nullptr}); it != m.inverses.end() && it->first.first == h;) {
     m.killAggr(it->second);
     it = m.inverses.erase(it);
+  }
+  if (rec && n != 0 && !rec->deleting) {  // cleared above
+    if (rec->freeCells.size() <= n) rec->freeCells.resize(n + 1);
+    rec->freeCells[n].push_back(r->cells);
   }
   r->type = nullptr;
   r->cells = nullptr;

@@ -215,6 +215,10 @@ struct ModelRec {
   std::vector<std::unique_ptr<Value[]>> chunks;
   std::size_t chunkUsed = 0, chunkSize = 0;
   std::size_t cellsHeld = 0;  // in all chunks
+  // The cells of removed instances, by their count, for the next instance of
+  // as many slots: a model whose instances come and go stays its size.
+  std::vector<std::vector<Value*>> freeCells;
+  bool deleting = false;  // its cells go with it
   std::unordered_map<const EntityDef*, SdaiAggr> extents;
   // Simple instance types already admitted in this model (visible, not abstract).
   std::unordered_map<const EntityDef*, const InstanceType*> typeOf;

@@ -49,6 +49,31 @@ const BatchCase kCases[] = {
      "    class Middle (version 1, component_class)\n"
      "    class Beside (version 1, component_class)\n",
      "zentor: the superclasses in cycle.stp run in a cycle: the class Top is not shown again below itself.\n"},
+    // A ring of superclasses that no top class reaches, and a class that is
+    // its own superclass: each shown at the top, cut where it would come
+    // again, the first cut reported.
+    {{"show", "rings.stp"},
+     0,
+     "library Rings\n"
+     "  supplier (none)\n"
+     "  class Top (version 1, component_class)\n"
+     "  class R1 (version 1, component_class)\n"
+     "    class R2 (version 1, component_class)\n"
+     "      class R3 (version 1, component_class)\n"
+     "  class Self (version 1, component_class)\n",
+     "zentor: the superclasses in rings.stp run in a cycle: the class R1 is not shown again below itself.\n"},
+    // A class_BSU whose two classes stand under two superclasses: listed
+    // under each, its branch expanded at the first place only.
+    {{"show", "two_places.stp"},
+     0,
+     "library Two places\n"
+     "  supplier (none)\n"
+     "  class A (version 1, component_class)\n"
+     "    class Shared (version 1, component_class)\n"
+     "      class Leaf (version 1, component_class)\n"
+     "  class B (version 1, component_class)\n"
+     "    class Shared (version 1, component_class) (shown above)\n",
+     ""},
     {{"show", "no_library.stp"}, 1, "", "zentor: no_library.stp holds no parts library.\n"},
     {{"show", "broken.stp"}, 2, "", kBrokenError},
     {{"show", "missing.stp"},
@@ -117,8 +142,8 @@ TEST_P(BatchRun, PrintsAndExits) {
   const BatchCase& c = GetParam();
   WorkFolder folder;
   for (const char* name :
-       {"fasteners.stp", "cycle.stp", "no_library.stp", "broken.stp", "pair_a.stp", "catalogue.stp",
-        "latin1_fasteners.stp"}) {
+       {"fasteners.stp", "cycle.stp", "rings.stp", "two_places.stp", "no_library.stp", "broken.stp", "pair_a.stp",
+        "catalogue.stp", "latin1_fasteners.stp"}) {
     folder.copyData(name);
   }
   const RunResult result = folder.run(c.arguments);

@@ -15,7 +15,8 @@ namespace {
 
 // The test data files, copied into the folder before a script that loads them.
 void copyLibraries(const WorkFolder& folder) {
-  for (const char* name : {"shapes.stp", "bare.stp", "cycle.stp", "no_library.stp", "unreadable.stp"})
+  for (const char* name :
+       {"shapes.stp", "bare.stp", "cycle.stp", "rings.stp", "two_places.stp", "no_library.stp", "unreadable.stp"})
     folder.copyData(name);
 }
 
@@ -223,6 +224,7 @@ const ScriptCase kScripts[] = {
        expectReadBack(f, "bare-out.stp", 2 + 3);
      }},
     {"load_cycle.txt", copyLibraries, {}},
+    {"load_rings.txt", copyLibraries, {}},
     {"exit_after_export.txt", {},
      [](const WorkFolder& f, const RunResult&) {
        expectReadBack(f, "parts.stp", 6 + 3);

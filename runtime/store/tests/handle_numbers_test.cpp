@@ -168,3 +168,25 @@ TEST_F(StoreTest, AnInverseWithNoRoomIsAnErrorOfTheRead) {
 
 }  // namespace
 }  // namespace storetest
+
+namespace storetest {
+namespace {
+
+// An instance made after another of its type was removed takes that one's
+// cells: it starts with every attribute unset all the same.
+TEST_F(StoreTest, AnInstanceInTheCellsOfARemovedOneStartsUnset) {
+  const SdaiInstance gone = make("part");
+  ASSERT_EQ(sdaiPutAttrBN(gone, "name", sdaiSTRING, "old"), sdaiNO_ERR);
+  ASSERT_EQ(sdaiPutAttrBN(gone, "count", sdaiINTEGER, 7), sdaiNO_ERR);
+  ASSERT_EQ(sdaiPutAttrBN(gone, "outline", sdaiINSTANCE, make("circle")), sdaiNO_ERR);
+  ASSERT_NE(sdaiCreateAggrBN(gone, "tags"), 0);
+  ASSERT_EQ(sdaipiRemoveInstance(gone), sdaiNO_ERR);
+  const SdaiInstance fresh = make("part");
+  for (const char* attribute : {"name", "count", "outline", "tags", "members"})
+    EXPECT_EQ(sdaiTestAttrBN(fresh, attribute), 0) << attribute;
+  ASSERT_EQ(sdaiPutAttrBN(fresh, "name", sdaiSTRING, "new"), sdaiNO_ERR);
+  EXPECT_EQ(getText(fresh, "name"), "new");
+}
+
+}  // namespace
+}  // namespace storetest
