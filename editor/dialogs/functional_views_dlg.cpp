@@ -2,6 +2,8 @@
 // their templates.
 #include "editor/dialogs/functional_views_dlg.h"
 
+#include <unordered_set>
+
 #include "editor/app/resource_ids.h"
 #include "editor/dialogs/external_items_dlg.h"
 #include "editor/dialogs/functional_model_dlg.h"
@@ -45,6 +47,18 @@ bool CFunctionalViewsDlg::OnInitDialog() {
   m_models = FindFunctionalModels(m_classBsu);
   m_views = sdaiCreateNPL();
 
+  // The views the class has a functional model for, looked up once per view
+  // below rather than walked for each.
+  std::unordered_set<SdaiInstance> modelledViews;
+  SdaiIterator models = sdaiCreateIterator(m_models);
+  sdaiBeginning(models);
+  while (sdaiNext(models)) {
+    SdaiInteger model = 0;
+    sdaiGetAggrByIterator(models, sdaiINSTANCE, &model);
+    modelledViews.insert(GetCreatedView(model));
+  }
+  sdaiDeleteIterator(models);
+
   // Every functional view of the library, whichever class it serves, in the
   // order of g_containedClasses.
   int position = 0;
@@ -66,17 +80,7 @@ bool CFunctionalViewsDlg::OnInitDialog() {
       sdaiAppend(m_views, sdaiINSTANCE, bsu);
       m_list.InsertItem(position, codeOf(bsu));
       m_list.SetItemData(position, bsu);
-      SdaiIterator models = sdaiCreateIterator(m_models);
-      sdaiBeginning(models);
-      while (sdaiNext(models)) {
-        SdaiInteger model = 0;
-        sdaiGetAggrByIterator(models, sdaiINSTANCE, &model);
-        if (GetCreatedView(model) == bsu) {
-          m_list.SetCheck(position, true);
-          break;
-        }
-      }
-      sdaiDeleteIterator(models);
+      if (modelledViews.contains(bsu)) m_list.SetCheck(position, true);
       ++position;
     }
     sdaiDeleteIterator(defined);
