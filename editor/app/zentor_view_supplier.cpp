@@ -6,6 +6,7 @@
 #include "contract/step_toolkit.h"
 #include "editor/app/open_exchange_file.h"
 #include "editor/app/zentor_view.h"
+#include "editor/library/attribute_reads.h"
 #include "editor/library/class_comparison.h"
 #include "editor/library/library_file.h"
 #include "editor/library/library_state.h"
@@ -89,5 +90,10 @@ void CZentorView::OnCompiling() {
   const SdaiModel modelB = ReadSupplierFile(&failed);
   if (failed) return;
   MessageBoxReport report(this);
-  compareClasses(modelA, modelB, report);
+  try {
+    compareClasses(modelA, modelB, report);
+  } catch (const SessionFull&) {
+    fw::ShowMessageBox(this, "The libraries are too large for one session to compare.", std::nullopt,
+                       fw::mb::Ok | fw::mb::IconExclamation);
+  }
 }

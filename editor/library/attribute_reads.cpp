@@ -9,6 +9,12 @@ SdaiInstance instanceAttr(SdaiInstance instance, const char* attribute) {
 
 SdaiAggr aggregateAttr(SdaiInstance instance, const char* attribute) {
   SdaiInteger value = 0;
+  sdaiGetAttrBN(instance, attribute, sdaiAGGR, &value);
+  return value;
+}
+
+SdaiAggr walkedAggregateAttr(SdaiInstance instance, const char* attribute) {
+  SdaiInteger value = 0;
   if (sdaiGetAttrBN(instance, attribute, sdaiAGGR, &value) == sdaiSS_FULL) throw SessionFull();
   return value;
 }

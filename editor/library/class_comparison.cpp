@@ -21,7 +21,7 @@ void forEachMember(SdaiAggr aggregate, Visit visit) {
 }
 
 SdaiAggr synonymsOf(SdaiInstance classInstance) {
-  return aggregateAttr(instanceAttr(classInstance, "names"), "synonymous_names");
+  return walkedAggregateAttr(instanceAttr(classInstance, "names"), "synonymous_names");
 }
 
 }  // namespace
@@ -38,10 +38,10 @@ bool CodesEqual(SdaiInstance bsuA, SdaiInstance bsuB) {
 }
 
 void CompareDefinitionSynonyms(SdaiInstance bsuA, SdaiInstance bsuB, ComparisonReport& report) {
-  forEachMember(aggregateAttr(bsuA, "definition"), [&](SdaiIterator a) {
+  forEachMember(walkedAggregateAttr(bsuA, "definition"), [&](SdaiIterator a) {
     SdaiInstance classA = 0;
     sdaiGetAggrByIterator(a, sdaiINSTANCE, &classA);
-    forEachMember(aggregateAttr(bsuB, "definition"), [&](SdaiIterator b) {
+    forEachMember(walkedAggregateAttr(bsuB, "definition"), [&](SdaiIterator b) {
       SdaiInstance classB = 0;
       sdaiGetAggrByIterator(b, sdaiINSTANCE, &classB);
       CompareClassSynonyms(classA, classB, report);
@@ -84,7 +84,7 @@ std::vector<ComparedClass> comparedClassesOf(SdaiModel model) {
     ComparedClass compared;
     sdaiGetAggrByIterator(it, sdaiINSTANCE, &compared.bsu);
     compared.code = textAttr(compared.bsu, "code");
-    for (const SdaiInstance definedClass : instancesOf(aggregateAttr(compared.bsu, "definition")))
+    for (const SdaiInstance definedClass : instancesOf(walkedAggregateAttr(compared.bsu, "definition")))
       compared.synonymsPerClass.push_back(textsOf(synonymsOf(definedClass)));
     classes.push_back(std::move(compared));
   });

@@ -49,12 +49,16 @@ ClassBranch classBranch(SdaiInstance topBsu, SdaiInstance parentBsu) {
   branch.topBsu = topBsu;
   std::set<SdaiInstance> seen;
   ClassTreeWalk walk(0);  // the branch alone: no tops are asked for
-  walk.walkBranch(
-      topBsu,
-      [&](SdaiInstance bsu, int, bool expanded) {
-        if (expanded && seen.insert(bsu).second) branch.bsus.push_back(bsu);
-      },
-      [](int, std::size_t) {});
+  try {
+    walk.walkBranch(
+        topBsu,
+        [&](SdaiInstance bsu, int, bool expanded) {
+          if (expanded && seen.insert(bsu).second) branch.bsus.push_back(bsu);
+        },
+        [](int, std::size_t) {});
+  } catch (const SessionFull&) {
+    return ClassBranch{topBsu, {}, {}};  // not all of it can be read: nothing is deleted
+  }
   for (SdaiInstance bsu : branch.bsus) {
     for (SdaiInstance cls : membersOf(aggregateAttr(bsu, "definition"))) {
       const SdaiInstance superclass = instanceAttr(cls, "its_superclass");

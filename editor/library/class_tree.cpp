@@ -8,7 +8,7 @@ std::vector<SdaiInstance> topClassBsus(SdaiAggr containedClasses) {
   std::vector<SdaiInstance> tops;
   for (const SdaiInstance bsu : instancesOf(containedClasses)) {
     if (!sdaiIsKindOfBN(bsu, "class_BSU")) continue;
-    for (const SdaiInstance definedClass : instancesOf(aggregateAttr(bsu, "definition"))) {
+    for (const SdaiInstance definedClass : instancesOf(walkedAggregateAttr(bsu, "definition"))) {
       if (definedClass == 0 || !sdaiIsKindOfBN(definedClass, "component_class") ||
           sdaiTestAttrBN(definedClass, "its_superclass")) {
         continue;
@@ -21,7 +21,7 @@ std::vector<SdaiInstance> topClassBsus(SdaiAggr containedClasses) {
 
 std::vector<SdaiInstance> subclassBsusOf(SdaiInstance classBsu) {
   std::vector<SdaiInstance> bsus;
-  for (const SdaiInstance subclass : instancesOf(aggregateAttr(classBsu, "subclasses")))
+  for (const SdaiInstance subclass : instancesOf(walkedAggregateAttr(classBsu, "subclasses")))
     bsus.push_back(instanceAttr(subclass, "identified_by"));
   return bsus;
 }

@@ -27,10 +27,10 @@ std::string entityName(SdaiInstance instance) {
 class OutlineWriter {
 public:
   OutlineWriter(SdaiInstance library, std::ostream& out)
-      : m_out(out), m_library(library), m_classBsus(instancesOf(aggregateAttr(library, "contained_classes"))) {
+      : m_out(out), m_library(library), m_classBsus(instancesOf(walkedAggregateAttr(library, "contained_classes"))) {
     // The functional models of each class, in the order of contained_classes.
     for (const SdaiInstance modelBsu : m_classBsus) {
-      const std::vector<SdaiInstance> models = instancesOf(aggregateAttr(modelBsu, "definition"));
+      const std::vector<SdaiInstance> models = instancesOf(walkedAggregateAttr(modelBsu, "definition"));
       if (!models.empty() && sdaiIsKindOfBN(models.front(), "fm_class_view_of"))
         m_modelsOf[instanceAttr(models.front(), "view_of")].push_back({modelBsu, models.front()});
     }
@@ -40,7 +40,7 @@ public:
   SdaiInstance write() {
     line(0, "library " + textAttr(instanceAttr(m_library, "names"), "preferred_name"));
     writeSupplier();
-    ClassTreeWalk walk(aggregateAttr(m_library, "contained_classes"));
+    ClassTreeWalk walk(walkedAggregateAttr(m_library, "contained_classes"));
     walk.forEachTop([&](SdaiInstance top) {
       walk.walkBranch(
           top, [&](SdaiInstance classBsu, int depth, bool expanded) { writeClass(classBsu, depth + 1, expanded); },
@@ -48,7 +48,7 @@ public:
     });
     const SdaiInstance cycleCut = walk.cycleCut();
     for (const SdaiInstance bsu : m_classBsus) {
-      for (const SdaiInstance view : instancesOf(aggregateAttr(bsu, "definition"))) {
+      for (const SdaiInstance view : instancesOf(walkedAggregateAttr(bsu, "definition"))) {
         if (sdaiIsKindOfBN(view, "functional_view_class")) line(1, "functional view " + named(bsu));
       }
     }
@@ -77,7 +77,7 @@ private:
       return;
     }
     SdaiInteger element = 0;
-    if (const SdaiAggr definition = aggregateAttr(supplier, "definition"))
+    if (const SdaiAggr definition = walkedAggregateAttr(supplier, "definition"))
       sdaiGetAggrByIndex(definition, 0, sdaiINSTANCE, &element);
     const SdaiInstance organization = instanceAttr(element, "org");
     line(1, "supplier " + (organization ? textAttr(organization, "name") : textAttr(supplier, "code")));
@@ -97,12 +97,12 @@ private:
   }
 
   void writeClass(SdaiInstance bsu, int depth, bool expanded) {
-    const std::vector<SdaiInstance> classes = instancesOf(aggregateAttr(bsu, "definition"));
+    const std::vector<SdaiInstance> classes = instancesOf(walkedAggregateAttr(bsu, "definition"));
     const SdaiInstance theClass = classes.empty() ? 0 : classes.front();
     line(depth, "class " + textAttr(bsu, "code") + " (version " + textAttr(bsu, "version") + ", " +
                     (theClass ? entityName(theClass) : "no class") + ")" + (expanded ? "" : " (shown above)"));
     if (!expanded) return;
-    for (const std::string& synonym : textsOf(aggregateAttr(instanceAttr(theClass, "names"),
+    for (const std::string& synonym : textsOf(walkedAggregateAttr(instanceAttr(theClass, "names"),
                                                             "synonymous_names"))) {
       line(depth + 1, "synonym " + synonym);
     }
@@ -119,10 +119,10 @@ private:
     for (const auto& [modelBsu, model] : found->second) {
       const SdaiInstance view = instanceAttr(model, "created_view");
       line(depth, "functional model " + named(modelBsu) + " for view " + textAttr(view, "code"));
-      for (const SdaiInstance extension : instancesOf(aggregateAttr(modelBsu, "referenced_by"))) {
+      for (const SdaiInstance extension : instancesOf(walkedAggregateAttr(modelBsu, "referenced_by"))) {
         line(depth + 1, "extension " + named(instanceAttr(extension, "identified_by")));
         for (const SdaiInstance reference :
-             instancesOf(aggregateAttr(extension, "referenced_external_items"))) {
+             instancesOf(walkedAggregateAttr(extension, "referenced_external_items"))) {
           line(depth + 2, "external file " + textAttr(GetExternalFileUnit(reference), "file"));
         }
       }
