@@ -124,15 +124,14 @@ public:
   void codesCompared(SdaiInstance bsuA, SdaiInstance bsuB, bool equal) override {
     ++m_pairs;
     if (equal) ++m_equal;
-    m_out << (equal ? "equal " : "not-equal ") << codeOf(bsuA) << " " << codeOf(bsuB) << "\n";
+    writeComparisonPairLine(m_out, codeOf(bsuA), codeOf(bsuB), equal);
   }
   void synonymsEqual(const char* synonymA, const char* synonymB) override {
     ++m_synonymsEqual;
-    m_out << "synonym-equal " << synonymA << " " << synonymB << "\n";
+    writeComparisonSynonymLine(m_out, synonymA, synonymB);
   }
   void summary() const {
-    m_out << "summary: pairs=" << m_pairs << " equal=" << m_equal
-          << " synonym-equal=" << m_synonymsEqual << "\n";
+    writeComparisonSummaryLine(m_out, m_pairs, m_equal, m_synonymsEqual);
   }
 
 private:

@@ -88,3 +88,90 @@ TEST_F(ClassComparisonTest, EveryClassOfADefinitionAndEverySynonymPairIsVisited)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> rowsOf(const ComparisonRows& rows, bool onlyEqual) {
+  std::vector<std::string> out;
+  for (std::uint64_t i = 0; i < rows.rowCount(onlyEqual); ++i) {
+    const ComparisonRows::Row r = rows.row(i, onlyEqual);
+    out.push_back(std::string(r.synonym ? "SYN EQUAL " : r.equal ? "EQUAL " : "NOT EQUAL ") + r.a + " / " + r.b);
+  }
+  return out;
+}
+
+// The stepped walk, a row of the first model at a time, keeps what the
+// window lists: each pair in order with its equal synonyms below it, the
+// equal pairs alone, and the text `zentor compare` prints.
+TEST_F(ClassComparisonTest, SteppedWalkListsRowsInOrderAndWritesTheBatchText) {
+  ClassComparison comparison(read("pair_a.stp"), read("catalogue.stp"));
+  ComparisonRows rows(comparison);
+  ASSERT_EQ(comparison.pairCount(), 4u);
+  EXPECT_EQ(comparison.pairsLeftInRow(), 2u);
+  EXPECT_TRUE(comparison.advance(comparison.pairsLeftInRow(), rows));
+  EXPECT_EQ(rowsOf(rows, false), (std::vector<std::string>{"EQUAL Bolt / BOLT", "NOT EQUAL Bolt / Wood screw"}));
+  EXPECT_EQ(rows.text(false), "equal Bolt BOLT\nnot-equal Bolt Wood screw\nsummary: pairs=2 equal=1 synonym-equal=0\n");
+  EXPECT_TRUE(comparison.advance(1, rows));
+  EXPECT_FALSE(comparison.advance(100, rows));
+  EXPECT_TRUE(comparison.done());
+  EXPECT_EQ(rowsOf(rows, false),
+            (std::vector<std::string>{"EQUAL Bolt / BOLT", "NOT EQUAL Bolt / Wood screw", "NOT EQUAL screw / BOLT",
+                                      "NOT EQUAL screw / Wood screw", "SYN EQUAL screw / Screw"}));
+  EXPECT_EQ(rowsOf(rows, true), (std::vector<std::string>{"EQUAL Bolt / BOLT"}));
+  EXPECT_EQ(rows.text(false),
+            "equal Bolt BOLT\nnot-equal Bolt Wood screw\nnot-equal screw BOLT\nnot-equal screw Wood screw\n"
+            "synonym-equal screw Screw\nsummary: pairs=4 equal=1 synonym-equal=1\n");
+  EXPECT_EQ(rows.text(true), "equal Bolt BOLT\nsummary: pairs=4 equal=1 synonym-equal=1\n");
+}
+
+// Rows past the end, and a model of 0, list nothing.
+TEST_F(ClassComparisonTest, NoModelListsNoRows) {
+  ClassComparison comparison(read("pair_a.stp"), 0);
+  ComparisonRows rows(comparison);
+  EXPECT_EQ(comparison.pairCount(), 0u);
+  EXPECT_FALSE(comparison.advance(10, rows));
+  EXPECT_EQ(rows.rowCount(false), 0u);
+  EXPECT_EQ(rows.row(3, false).a, "");
+  EXPECT_EQ(rows.text(false), "summary: pairs=0 equal=0 synonym-equal=0\n");
+}
+
+}  // namespace
+
+#include "editor/library/attribute_reads.h"
+#include "editor/library/tests/library_fixture.h"
+
+namespace {
+
+class ComparisonRowsOfTwoModels : public NewLibrary {
+protected:
+  // A class in the current library model with extra synonyms after its name.
+  void addClass(const char* name, std::vector<const char*> synonyms) {
+    const SdaiInstance bsu = CreateComponentClass(0, name, "1");
+    const SdaiAggr names = aggregateAttr(instanceAttr(GetClassOfBsu(bsu), "names"), "synonymous_names");
+    for (const char* synonym : synonyms) sdaiAdd(names, sdaiSTRING, synonym);
+  }
+};
+
+// Equal synonyms stand under their own pair wherever it is in the list.
+TEST_F(ComparisonRowsOfTwoModels, SynonymRowsStandUnderTheirPair) {
+  const SdaiModel modelA = g_libraryModel;
+  addClass("x1", {"s"});
+  addClass("x2", {"t"});
+  g_libraryModel = sdaiCreateModelBN(libraryRepository(), "PLIBModelB", "iso13584_library_schema");
+  g_library = sdaiCreateInstanceBN(g_libraryModel, "library_in_standard_format");
+  g_containedClasses = sdaiCreateAggrBN(g_library, "contained_classes");
+  addClass("y1", {"s", "t"});
+  addClass("y2", {"S"});
+  ClassComparison comparison(modelA, g_libraryModel);
+  ComparisonRows rows(comparison);
+  comparison.advance(comparison.pairCount(), rows);
+  EXPECT_EQ(rowsOf(rows, false),
+            (std::vector<std::string>{"NOT EQUAL x1 / y1", "SYN EQUAL s / s", "NOT EQUAL x1 / y2", "SYN EQUAL s / S",
+                                      "NOT EQUAL x2 / y1", "SYN EQUAL t / t", "NOT EQUAL x2 / y2"}));
+  EXPECT_EQ(rows.rowCount(true), 0u);
+  EXPECT_EQ(rows.text(false),
+            "not-equal x1 y1\nsynonym-equal s s\nnot-equal x1 y2\nsynonym-equal s S\nnot-equal x2 y1\n"
+            "synonym-equal t t\nnot-equal x2 y2\nsummary: pairs=4 equal=0 synonym-equal=3\n");
+}
+
+}  // namespace
