@@ -71,6 +71,10 @@ public:
   // printing hooks for them); returns when the preview closes.
   virtual void printPreview(View& view, PrintInfo& info, UserDriver* driver) = 0;
 
+  // Puts text on the system's clipboard; false when it cannot be had. A
+  // backend without one keeps nothing and says yes.
+  virtual bool setClipboardText(const std::string& text) { return true; }
+
   // Takes a picture of a window that is up (the main frame, or a dialog in
   // its modal showing) as its state is now, when the session records its
   // windows; headless backends take none.

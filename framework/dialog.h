@@ -72,6 +72,11 @@ public:
   virtual void OnCancel();
   virtual void DoDataExchange(DataExchange& dx) {}
   bool UpdateData(bool saveAndValidate = true);
+  // Work the dialog does while it is up and the user does nothing, one short
+  // step at a time so that its buttons keep answering: on screen the
+  // backend calls it whenever the window is idle; a script runs it with
+  // `idle`. Returns whether more work is left; the default has none.
+  virtual bool OnIdle() { return false; }
 
   // Adopts a program's control object for control id of the template; call
   // before DoModal (e.g. in the constructor). The object must outlive the

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,15 @@ public:
   int InsertItem(int index, const std::string& text, int image = -1);
   bool DeleteItem(int index);
   bool DeleteAllItems();
-  int GetItemCount() const { return static_cast<int>(m_items.size()); }
+  int GetItemCount() const { return isVirtual() ? m_virtualCount : storedCount(); }
+
+  // A virtual list (style lvs::OwnerData) holds no items: it shows `count`
+  // rows whose texts `text(row, column)` gives when they are drawn, so that
+  // it can list millions. Its rows have no data, state or check box, and
+  // its own input handling does nothing.
+  using RowText = std::function<std::string(int row, int column)>;
+  void SetVirtualRows(int count, RowText text);
+  bool isVirtual() const;
 
   std::string GetItemText(int index, int subItem = 0) const;
   bool SetItemText(int index, int subItem, const std::string& text);
@@ -154,7 +163,11 @@ private:
   void clearSelection();
   void flipCheck(int index);
 
+  int storedCount() const { return static_cast<int>(m_items.size()); }
+
   std::vector<Item> m_items;
+  int m_virtualCount = 0;
+  RowText m_rowText;
   std::vector<Column> m_columns;
   unsigned m_extendedStyle = 0;
   int m_selectionMark = -1;

@@ -72,6 +72,8 @@ public:
   std::optional<unsigned> answerPopupMenu(const PopupMenuRequest& request) override;
   std::optional<bool> answerPrintDialog(const PrintRequest& request) override;
   void note(const std::string& line) override;
+  // A line "clipboard TEXT" in the transcript.
+  void clipboardText(const std::string& text) override;
 
   struct Statement {
     int line = 0;

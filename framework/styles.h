@@ -67,6 +67,7 @@ constexpr unsigned ShowSelAlways = 0x0008;
 constexpr unsigned AlignLeft = 0x0800;
 constexpr unsigned NoLabelWrap = 0x0080;
 constexpr unsigned NoColumnHeader = 0x4000;
+constexpr unsigned OwnerData = 0x1000;  // a virtual list (ListView::SetVirtualRows)
 }  // namespace lvs
 
 namespace lvsEx {  // list views, extended styles (SetExtendedStyle)

@@ -74,6 +74,8 @@ public:
   // Things worth a line in a transcript that need no answer (pages printed,
   // a preview shown, the completed name of a file dialog).
   virtual void note(const std::string& line) {}
+  // Text the program put on the clipboard (SetClipboardText).
+  virtual void clipboardText(const std::string& text) {}
 };
 
 }  // namespace fw

@@ -23,6 +23,15 @@ constexpr unsigned IddExtensionExistsWarning = 153;  // "Warning: extension exis
 constexpr unsigned IddNoModelWarning = 154;          // "Warning: No functional model class"
 constexpr unsigned IddNoExternalModelWarning = 155;  // "Warning: This class has no external model"
 constexpr unsigned IddExternalItems = 156;           // "List of external referenced items"
+constexpr unsigned IddComparison = 157;              // "Compiling": the comparison window
+
+// Controls of the comparison window.
+constexpr unsigned IdcComparisonStatus = 1050;
+constexpr unsigned IdcComparisonList = 1051;
+constexpr unsigned IdcComparisonOnlyEqual = 1052;
+constexpr unsigned IdcComparisonStop = 1053;
+constexpr unsigned IdcComparisonCopy = 1054;
+constexpr unsigned IdcComparisonSave = 1055;
 
 // Controls of the functional views dialogs.
 constexpr unsigned IdcViewName = 1002;            // 147

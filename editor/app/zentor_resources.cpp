@@ -4,6 +4,7 @@
 #include "editor/app/zentor_resources.h"
 
 #include "editor/app/resource_ids.h"
+#include "editor/dialogs/comparison_dlg.h"
 #include "editor/dialogs/external_items_dlg.h"
 #include "editor/dialogs/functional_model_dlg.h"
 #include "editor/dialogs/functional_views_dlg.h"
@@ -95,6 +96,7 @@ Resources buildResources() {
   resources.dialogs[IddNoModelWarning] = noModelWarningTemplate();
   resources.dialogs[IddNoExternalModelWarning] = noExternalModelWarningTemplate();
   resources.dialogs[IddExternalItems] = externalItemsDialogTemplate();
+  resources.dialogs[IddComparison] = comparisonDialogTemplate();
   resources.strings = mainStrings();
   resources.helpText = kZentorHelpText;
   return resources;

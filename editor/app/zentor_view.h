@@ -33,8 +33,14 @@ public:
 
   // The open dialog and the read of one supplier file into g_supplierModel,
   // which it returns (unchanged when the user cancels). A file that cannot
-  // be opened or read is reported and sets *failed, when given.
-  SdaiModel ReadSupplierFile(bool* failed = nullptr);
+  // be opened or read is reported; outcome, when given, says which file and
+  // why nothing was read.
+  struct SupplierFileRead {
+    bool failed = false;  // a file was chosen and could not be read
+    std::string path;     // the file chosen, "" when cancelled
+    std::string reason;   // why nothing was read
+  };
+  SdaiModel ReadSupplierFile(SupplierFileRead* outcome = nullptr);
 
   // ---- writing the library ----
   // "export" keeps away from every file the session read; Save and Save As

@@ -6,6 +6,7 @@
 #include "contract/step_toolkit.h"
 #include "editor/app/open_exchange_file.h"
 #include "editor/app/zentor_view.h"
+#include "editor/dialogs/comparison_dlg.h"
 #include "editor/library/attribute_reads.h"
 #include "editor/library/class_comparison.h"
 #include "editor/library/library_file.h"
@@ -20,40 +21,23 @@ namespace {
 
 const char kExchangeFileFilter[] = "STEP exchange files (*.stp;*.step)|*.stp;*.step||";
 
-// Each finding of the comparison in its message box. The box of a pair is
-// owned by the view; the synonym box has no owner window.
-class MessageBoxReport : public ComparisonReport {
-public:
-  explicit MessageBoxReport(fw::Window* view) : m_view(view) {}
-  void codesCompared(SdaiInstance, SdaiInstance, bool equal) override {
-    if (equal) {
-      fw::ShowMessageBox(m_view, "EQUAL!!!", std::string("YAHOOO"),
-                         fw::mb::Ok | fw::mb::IconInformation);
-    } else {
-      fw::ShowMessageBox(m_view, "NOT EQUAL!!!", std::string("WOW! DAS IS WORK"),
-                         fw::mb::Ok | fw::mb::IconInformation);
-    }
-  }
-  void synonymsEqual(const char*, const char*) override {
-    fw::ShowMessageBox(nullptr, "SYN EQUAL", std::string("WOW DAS IS WORK"),
-                       fw::mb::Ok | fw::mb::IconInformation);
-  }
-
-private:
-  fw::Window* m_view;
-};
-
 }  // namespace
 
-SdaiModel CZentorView::ReadSupplierFile(bool* failed) {
-  if (failed) *failed = false;
+SdaiModel CZentorView::ReadSupplierFile(SupplierFileRead* outcome) {
+  SupplierFileRead ignored;
+  SupplierFileRead& result = outcome ? *outcome : ignored;
+  result = SupplierFileRead{};
   fw::FileDialog dialog(true, "", "", fw::ofn::HideReadOnly | fw::ofn::OverwritePrompt,
                         kExchangeFileFilter, this);
-  if (dialog.DoModal() != fw::IdOk) return g_supplierModel;
-
-  std::unique_ptr<CStdioFile> file = openExchangeFile(dialog.GetPathName());
+  if (dialog.DoModal() != fw::IdOk) {
+    result.reason = "no file was chosen.";
+    return g_supplierModel;
+  }
+  result.path = dialog.GetPathName();
+  std::unique_ptr<CStdioFile> file = openExchangeFile(result.path);
   if (!file) {
-    if (failed) *failed = true;  // the framework has shown the file error
+    result.failed = true;  // the framework has shown the file error
+    result.reason = result.path + " could not be opened.";
     return g_supplierModel;
   }
   // A model joins the schema instance only when export can write them together.
@@ -63,7 +47,8 @@ SdaiModel CZentorView::ReadSupplierFile(bool* failed) {
                       [](const char*) { return g_schemaInstance; }, librarySchema);
   if (!read.ok()) {
     fw::ShowMessageBox(this, read.error, std::nullopt, fw::mb::Ok | fw::mb::IconExclamation);
-    if (failed) *failed = true;
+    result.failed = true;
+    result.reason = read.error;
     return g_supplierModel;
   }
   // Text read as ISO 8859-1 is said on the status bar.
@@ -72,7 +57,21 @@ SdaiModel CZentorView::ReadSupplierFile(bool* failed) {
   return g_supplierModel;
 }
 
-void CZentorView::OnLoadSupplierLibrary() { ReadSupplierFile(); }
+// The status bar says what was loaded, or why nothing was.
+void CZentorView::OnLoadSupplierLibrary() {
+  SupplierFileRead read;
+  const SdaiModel before = g_supplierModel;
+  const SdaiModel model = ReadSupplierFile(&read);
+  std::string status;
+  if (model != 0 && model != before) {
+    const SdaiInteger classes = sdaiGetMemberCount(sdaiGetEntityExtentBN(model, "class"));
+    status = "Loaded the supplier library " + read.path + ": " + std::to_string(classes) +
+             (classes == 1 ? " class." : " classes.");
+  } else {
+    status = "No supplier library was loaded: " + read.reason;
+  }
+  if (auto* frame = dynamic_cast<fw::FrameWindow*>(GetParent())) frame->SetMessageText(status);
+}
 
 void CZentorView::OnUpdateLoadSupplierLibrary(fw::CommandUI* ui) {
   ui->Enable(g_schemaInstance != 0 && g_supplierModel == 0);
@@ -84,16 +83,20 @@ void CZentorView::OnUpdateLibraryCompile(fw::CommandUI* ui) { ui->Enable(g_suppl
 
 // A file that cannot be read ends the command before anything is compared.
 void CZentorView::OnCompiling() {
-  bool failed = false;
-  const SdaiModel modelA = ReadSupplierFile(&failed);
-  if (failed) return;
-  const SdaiModel modelB = ReadSupplierFile(&failed);
-  if (failed) return;
-  MessageBoxReport report(this);
+  SupplierFileRead read;
+  const SdaiModel modelA = ReadSupplierFile(&read);
+  if (read.failed) return;
+  const SdaiModel modelB = ReadSupplierFile(&read);
+  if (read.failed) return;
+  if (modelA == 0 && modelB == 0) return;  // nothing read: nothing to compare
+  // The window reads every class of both libraries as it opens.
+  std::unique_ptr<CComparisonDlg> window;
   try {
-    compareClasses(modelA, modelB, report);
+    window = std::make_unique<CComparisonDlg>(modelA, modelB, this);
   } catch (const SessionFull&) {
     fw::ShowMessageBox(this, "The libraries are too large for one session to compare.", std::nullopt,
                        fw::mb::Ok | fw::mb::IconExclamation);
+    return;
   }
+  window->DoModal();
 }

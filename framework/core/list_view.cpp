@@ -12,11 +12,13 @@ namespace {
 unsigned stateImageOf(unsigned state) { return (state & lvis::StateImageMask) >> 12; }
 }  // namespace
 
+bool ListView::isVirtual() const { return (GetStyle() & lvs::OwnerData) != 0; }
 bool ListView::HasCheckBoxes() const { return (m_extendedStyle & lvsEx::CheckBoxes) != 0; }
 bool ListView::IsSingleSelection() const { return (GetStyle() & lvs::SingleSel) != 0; }
 unsigned ListView::viewMode() const { return GetStyle() & lvs::TypeMask; }
 
 int ListView::InsertItem(int index, const std::string& text, int image) {
+  if (isVirtual()) return -1;
   if (index < 0 || index > GetItemCount()) index = GetItemCount();
   Item item;
   item.text = text;
@@ -29,12 +31,18 @@ int ListView::InsertItem(int index, const std::string& text, int image) {
 }
 
 bool ListView::DeleteItem(int index) {
-  if (index < 0 || index >= GetItemCount()) return false;
+  if (index < 0 || index >= storedCount()) return false;
   m_items.erase(m_items.begin() + index);
   if (m_selectionMark == index) m_selectionMark = -1;
   else if (m_selectionMark > index) --m_selectionMark;
   notifyPeer(ChangeKind::ItemDeleted, index);
   return true;
+}
+
+void ListView::SetVirtualRows(int count, RowText text) {
+  m_rowText = std::move(text);
+  m_virtualCount = count < 0 ? 0 : count;
+  notifyPeer(ChangeKind::ItemsReset);
 }
 
 bool ListView::DeleteAllItems() {
@@ -46,6 +54,7 @@ bool ListView::DeleteAllItems() {
 
 std::string ListView::GetItemText(int index, int subItem) const {
   if (index < 0 || index >= GetItemCount() || subItem < 0) return {};
+  if (isVirtual()) return m_rowText ? m_rowText(index, subItem) : std::string();
   const Item& item = m_items[static_cast<std::size_t>(index)];
   if (subItem == 0) return item.text;
   const auto column = static_cast<std::size_t>(subItem - 1);
@@ -53,7 +62,7 @@ std::string ListView::GetItemText(int index, int subItem) const {
 }
 
 bool ListView::SetItemText(int index, int subItem, const std::string& text) {
-  if (index < 0 || index >= GetItemCount() || subItem < 0) return false;
+  if (index < 0 || index >= storedCount() || subItem < 0) return false;
   Item& item = m_items[static_cast<std::size_t>(index)];
   if (subItem == 0) {
     item.text = text;
@@ -67,27 +76,27 @@ bool ListView::SetItemText(int index, int subItem, const std::string& text) {
 }
 
 std::intptr_t ListView::GetItemData(int index) const {
-  if (index < 0 || index >= GetItemCount()) return 0;
+  if (index < 0 || index >= storedCount()) return 0;
   return m_items[static_cast<std::size_t>(index)].data;
 }
 
 bool ListView::SetItemData(int index, std::intptr_t data) {
-  if (index < 0 || index >= GetItemCount()) return false;
+  if (index < 0 || index >= storedCount()) return false;
   m_items[static_cast<std::size_t>(index)].data = data;
   return true;
 }
 
 unsigned ListView::GetItemState(int index, unsigned mask) const {
-  if (index < 0 || index >= GetItemCount()) return 0;
+  if (index < 0 || index >= storedCount()) return 0;
   return m_items[static_cast<std::size_t>(index)].state & mask;
 }
 
 bool ListView::SetItemState(int index, unsigned state, unsigned mask) {
   if (index == -1) {  // every item
-    for (int i = 0; i < GetItemCount(); ++i) SetItemState(i, state, mask);
+    for (int i = 0; i < storedCount(); ++i) SetItemState(i, state, mask);
     return true;
   }
-  if (index < 0 || index >= GetItemCount()) return false;
+  if (index < 0 || index >= storedCount()) return false;
   if (IsSingleSelection() && (mask & lvis::Selected) && (state & lvis::Selected))
     for (auto& other : m_items) other.state &= ~lvis::Selected;
   if ((mask & lvis::Focused) && (state & lvis::Focused))
@@ -106,7 +115,7 @@ bool ListView::SetCheck(int index, bool check) {
 }
 
 int ListView::GetNextItem(int start, unsigned flags) const {
-  for (int i = start + 1; i < GetItemCount(); ++i) {
+  for (int i = start + 1; i < storedCount(); ++i) {
     unsigned state = m_items[static_cast<std::size_t>(i)].state;
     if ((state & flags) == flags) return i;
   }
@@ -132,7 +141,7 @@ bool ListView::GetItemRect(int index, Rect& rect, unsigned code) const {
   int x = 0;
   int stateWidth = HasCheckBoxes() ? StateIconWidth : 0;
   int iconWidth = GetImageList(viewMode() == lvs::Icon ? lvsil::Normal : lvsil::Small) ? IconWidth : 0;
-  int labelWidth = static_cast<int>(m_items[static_cast<std::size_t>(index)].text.size()) * LabelCharWidth + LabelPadding;
+  int labelWidth = static_cast<int>(GetItemText(index).size()) * LabelCharWidth + LabelPadding;
   switch (code) {
     case lvir::StateIcon: rect = {x, top, x + stateWidth, top + ItemHeight}; break;
     case lvir::Icon: rect = {x + stateWidth, top, x + stateWidth + iconWidth, top + ItemHeight}; break;
@@ -242,7 +251,8 @@ void ListView::userClickColumn(int column) {
 }
 
 bool ListView::OnMessage(Message& message) {
-  if (!IsWindowEnabled()) return false;
+  // A virtual list has no item states to change: the widget only scrolls it.
+  if (!IsWindowEnabled() || isVirtual()) return false;
   Notification n;
   n.point = message.point;
   unsigned flags = 0;

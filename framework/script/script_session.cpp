@@ -509,6 +509,14 @@ struct ScriptSession::Act {
   void show() {
     if (Window* w = control(0)) out() << st.args[0] << ": " << describeControl(w) << "\n";
   }
+  // idle [STEPS]: the dialog's idle work, STEPS steps or until it is done.
+  void idle() {
+    long steps = -1;
+    if (!st.rest.empty() && (!parseInt(st.rest, steps) || steps < 1)) return fail("idle takes a number of steps above 0");
+    long ran = 0;
+    while ((steps < 0 || ran < steps) && dialog->OnIdle()) ++ran;
+    out() << "idle " << (steps < 0 ? std::string("until done") : st.rest) << "\n";
+  }
   // expect ID STATE (as show writes it), expect-text ID TEXT
   void expectControl() {
     Window* w = control(0);
@@ -565,6 +573,7 @@ const ScriptSession::Act::Kind* ScriptSession::Act::find(const std::string& verb
       {"set", InDialog, &A::set},
       {"pick", InDialog, &A::pick},
       {"click", InDialog, &A::click},
+      {"idle", InDialog, &A::idle},
       {"check", InDialog, &A::click},
       {"list-click", InDialog, &A::listClick},
       {"show", InDialog, &A::show},
@@ -782,6 +791,8 @@ void ScriptSession::fail(int line, const std::string& message) {
 void ScriptSession::note(const std::string& line) {
   if (!m_failed) m_out << line << "\n";
 }
+
+void ScriptSession::clipboardText(const std::string& text) { note("clipboard " + quote(text)); }
 
 // ---- driving ----
 

@@ -189,6 +189,31 @@ TEST_F(ListFixture, ReportColumnsShowSubItems) {
   EXPECT_EQ(report.GetItemText(0, 1), "");
 }
 
+// A virtual list holds no items: its rows are counted and asked for, and
+// what would change stored items changes nothing (no out-of-range access).
+TEST_F(ListFixture, VirtualListAsksForItsRowsAndStoresNothing) {
+  ListView rows;
+  rows.Create(lvs::Report | lvs::OwnerData, Rect{0, 0, 200, 100}, &parent, 8);
+  rows.InsertColumn(0, "Row");
+  rows.InsertColumn(1, "Twice");
+  EXPECT_EQ(rows.GetItemCount(), 0);
+  rows.SetVirtualRows(5000000, [](int row, int column) { return std::to_string(column == 0 ? row : 2 * row); });
+  EXPECT_EQ(rows.GetItemCount(), 5000000);
+  EXPECT_EQ(rows.GetItemText(4999999, 0), "4999999");
+  EXPECT_EQ(rows.GetItemText(21, 1), "42");
+  EXPECT_EQ(rows.GetItemText(5000000, 0), "") << "past the last row";
+  EXPECT_EQ(rows.InsertItem(0, "stored"), -1);
+  EXPECT_FALSE(rows.SetItemText(3, 0, "x"));
+  EXPECT_FALSE(rows.SetItemState(3, lvis::Selected, lvis::Selected));
+  EXPECT_FALSE(rows.DeleteItem(3));
+  EXPECT_EQ(rows.GetItemData(3), 0);
+  EXPECT_EQ(rows.GetNextItem(-1, lvni::Selected), -1);
+  Rect r;
+  ASSERT_TRUE(rows.GetItemRect(2, r, lvir::Label));
+  EXPECT_FALSE(dispatchInput(mouse(MessageKind::LeftButtonDown, &rows, r.CenterPoint())));
+  EXPECT_EQ(rows.GetSelectedCount(), 0);
+}
+
 TEST_F(ListFixture, HitTestNamesThePartUnderThePoint) {
   struct Case {
     Point p;

@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
@@ -332,6 +334,18 @@ void WxBackend::printPreview(View& view, PrintInfo& info, UserDriver* driver) {
   });
   previewFrame->Show();
   loop.Run();
+}
+
+}  // namespace fw::wx
+
+namespace fw::wx {
+
+bool WxBackend::setClipboardText(const std::string& text) {
+  if (!wxTheClipboard->Open()) return false;
+  const bool set = wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+  wxTheClipboard->Flush();  // stays for other programs after this one ends
+  wxTheClipboard->Close();
+  return set;
 }
 
 }  // namespace fw::wx

@@ -47,6 +47,8 @@ public:
     on(dlg, wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) { onKey(e); });
     on(dlg, wxEVT_IDLE, [this](wxIdleEvent& e) {
       endIfDone();
+      // A script plays the dialog's idle work itself (`idle`).
+      if (dialog().isOpen() && !dialog().hasEnded() && !theApp()->driver() && dialog().OnIdle()) e.RequestMore();
       e.Skip();
     });
   }

@@ -42,9 +42,23 @@ wxImageList* imageListOf(const ImageList* list) {
 }
 
 // ---- list view ----
+// The widget asks a virtual list for the texts of the rows it draws.
+class ListWidget : public wxListCtrl {
+public:
+  ListWidget(const ListView& list, wxWindow* parent, const wxPoint& pos, const wxSize& size, long style)
+      : wxListCtrl(parent, wxID_ANY, pos, size, style), m_list(list) {}
+  wxString OnGetItemText(long item, long column) const override {
+    return wxString::FromUTF8(m_list.GetItemText(static_cast<int>(item), static_cast<int>(column)));
+  }
+
+private:
+  const ListView& m_list;
+};
+
 class ListPeer : public WxPeer {
 public:
-  ListPeer(Window& w, wxWindow* parent) : WxPeer(w, new wxListCtrl(parent, wxID_ANY, pos(w), size(w), styleOf(w))) {
+  ListPeer(Window& w, wxWindow* parent)
+      : WxPeer(w, new ListWidget(static_cast<ListView&>(w), parent, pos(w), size(w), styleOf(w))) {
     configure();
     refill();
     bindInput();
@@ -62,6 +76,7 @@ public:
     const auto& list = static_cast<const ListView&>(w);
     long style = wxBORDER_SUNKEN;
     if (list.IsSingleSelection()) style |= wxLC_SINGLE_SEL;
+    if (list.isVirtual()) style |= wxLC_VIRTUAL;
     bool oneColumn = ListPeer::oneColumn(list);
     if (list.viewMode() == lvs::Report || oneColumn) {
       style |= wxLC_REPORT;
@@ -80,7 +95,13 @@ public:
 
   std::string shownText() const override {
     std::string s = "[";
+    // A virtual list may hold millions of rows: its first ones stand for it.
+    constexpr long kShownVirtualRows = 50;
     for (long i = 0; i < ctrl()->GetItemCount(); ++i) {
+      if (list().isVirtual() && i == kShownVirtualRows) {
+        s += "|... (" + std::to_string(ctrl()->GetItemCount()) + " rows)";
+        break;
+      }
       s += (i ? "|" : "") + ctrl()->GetItemText(i).utf8_string();
       for (int column = 1; column < ctrl()->GetColumnCount(); ++column)
         s += " / " + ctrl()->GetItemText(i, column).utf8_string();
@@ -147,6 +168,12 @@ private:
   void refill() {
     SyncScope scope(m_syncing);
     if ((ctrl()->GetWindowStyleFlag() & wxLC_REPORT) && ctrl()->GetColumnCount() == 0) return;
+    if (list().isVirtual()) {  // the widget asks for the rows it draws
+      ctrl()->SetItemCount(list().GetItemCount());
+      ctrl()->Refresh();
+      ctrl()->Update();
+      return;
+    }
     ctrl()->DeleteAllItems();
     for (int i = 0; i < list().GetItemCount(); ++i) {
       ctrl()->InsertItem(i, u8(list().GetItemText(i)));

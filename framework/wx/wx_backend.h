@@ -30,6 +30,7 @@ public:
   std::optional<std::string> fileDialog(const FileDialogRequest& request, UserDriver* driver) override;
   unsigned popupMenu(const PopupMenuRequest& request, UserDriver* driver) override;
   bool printDialog(const PrintRequest& request, UserDriver* driver) override;
+  bool setClipboardText(const std::string& text) override;
   void printPreview(View& view, PrintInfo& info, UserDriver* driver) override;
   Size dialogBaseUnits(const std::string& fontName, int pointSize) const override;
   std::optional<std::vector<std::string>> measureDialog(Dialog& dialog) override;

@@ -72,7 +72,20 @@ void copySupplierFiles(const WorkFolder& f) {
 }
 
 const ScriptCase kScripts[] = {
-    {"compiling_pairs.txt", copySupplierFiles, {}},
+    {"compiling_pairs.txt", copySupplierFiles,
+     [](const WorkFolder& f, const RunResult& r) {
+       // Copy and Save give what `zentor compare` prints; with the filter,
+       // the equal pairs alone; after Stop, what was compared.
+       const RunResult compare = f.run({"compare", "pair_a.stp", "catalogue.stp"});
+       ASSERT_EQ(compare.status, 0) << compare.err;
+       EXPECT_EQ(f.read("all.txt"), compare.out);
+       const std::string equalOnly = "equal Bolt BOLT\nsummary: pairs=4 equal=1 synonym-equal=1\n";
+       EXPECT_EQ(f.read("equal.txt"), equalOnly);
+       EXPECT_EQ(f.read("stopped.txt"),
+                 "equal Bolt BOLT\nnot-equal Bolt Wood screw\nsummary: pairs=2 equal=1 synonym-equal=0\n");
+       EXPECT_TRUE(holds(r.out, "clipboard \"equal Bolt BOLT\\nnot-equal Bolt Wood screw\\n")) << r.out;
+       EXPECT_TRUE(holds(r.out, "clipboard \"equal Bolt BOLT\\nsummary: pairs=4 equal=1 synonym-equal=1\\n\"")) << r.out;
+     }},
     {"compiling_cancelled.txt", copySupplierFiles, {}},
     {"compiling_unreadable.txt", copySupplierFiles, {}},
     {"supplier_load_export.txt", copySupplierFiles,
