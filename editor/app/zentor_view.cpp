@@ -512,10 +512,15 @@ bool CZentorView::PreTranslateMessage(fw::Message& message) {
     // While a label is edited F1 is the edit's (which ignores it), not help;
     // Insert, Delete and F2 reach the edit as every other key does.
     if (edit != nullptr && message.key == fw::key::F1 && message.modifiers == 0) return true;
-    // On the tree: Insert adds a class below the selected item, Delete
-    // deletes it (F2, the label edit, is the tree's own).
-    if (edit == nullptr && message.target == &m_tree && message.modifiers == 0 &&
+    // On the tree (or the view around it, where the focus may stand on
+    // screen): Insert adds a class below the selected item, Delete deletes
+    // it, F2 edits its label.
+    if (edit == nullptr && (message.target == &m_tree || message.target == this) && message.modifiers == 0 &&
         m_tree.GetSelectedItem() != 0) {
+      if (message.key == fw::key::F2) {
+        OnEditName();
+        return true;
+      }
       if (message.key == fw::key::Insert) {
         OnAddElement();
         refreshTitle();

@@ -339,7 +339,8 @@ void TreeControl::finishLabelEdit(bool cancel) {
   // The editor may be running its own key handling: keep the object alive
   // until the next edit or the tree's end.
   m_edit->setLabelEditOwner(nullptr);
-  bool hadFocus = m_edit->HasFocus();
+  // The tree takes the focus back from its editor, or when nothing holds it.
+  bool hadFocus = m_edit->HasFocus() || Window::GetFocus() == nullptr;
   m_edit->DestroyWindow();
   m_retiredEdit = std::move(m_edit);
   notifyPeer(ChangeKind::LabelEditEnded, static_cast<std::intptr_t>(item));
