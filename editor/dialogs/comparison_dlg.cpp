@@ -107,11 +107,10 @@ void CComparisonDlg::OnSave() {
     error.ReportError();
     return;
   }
+  // The writer replaces the file only once everything is written.
   file.WriteString(m_rows.text(onlyEqual()));
-  if (!file.Commit() || !file.Close()) {
-    const int cause = errno;
-    ShowMessageBox(this, fileWriteErrorMessage(path, cause), std::nullopt, mb::Ok | mb::IconExclamation);
-  }
+  if (!file.Close())
+    ShowMessageBox(this, fileWriteErrorMessage(path, file.GetErrorText()), std::nullopt, mb::Ok | mb::IconExclamation);
 }
 
 const CommandTable& CComparisonDlg::commandTable() const {

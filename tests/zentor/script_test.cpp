@@ -72,7 +72,11 @@ void copySupplierFiles(const WorkFolder& f) {
 }
 
 const ScriptCase kScripts[] = {
-    {"compiling_pairs.txt", copySupplierFiles,
+    {"compiling_pairs.txt",
+     [](const WorkFolder& f) {
+       copySupplierFiles(f);
+       fs::create_directory(f.file("blocked.txt"));
+     },
      [](const WorkFolder& f, const RunResult& r) {
        // Copy and Save give what `zentor compare` prints; with the filter,
        // the equal pairs alone; after Stop, what was compared.
@@ -85,6 +89,7 @@ const ScriptCase kScripts[] = {
                  "equal Bolt BOLT\nnot-equal Bolt Wood screw\nsummary: pairs=2 equal=1 synonym-equal=0\n");
        EXPECT_TRUE(holds(r.out, "clipboard \"equal Bolt BOLT\\nnot-equal Bolt Wood screw\\n")) << r.out;
        EXPECT_TRUE(holds(r.out, "clipboard \"equal Bolt BOLT\\nsummary: pairs=4 equal=1 synonym-equal=1\\n\"")) << r.out;
+       EXPECT_TRUE(fs::is_directory(f.file("blocked.txt")));
      }},
     {"compiling_cancelled.txt", copySupplierFiles, {}},
     {"compiling_unreadable.txt", copySupplierFiles, {}},
