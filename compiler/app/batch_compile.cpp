@@ -107,7 +107,8 @@ int runCommands(fw::Application& app, BatchDriver& driver, const QuarrowOptions&
   }
   if (!options.diagram.empty()) {
     const std::string problem = writeSchemaDiagram(
-        g_dictionaryModel, DiagramOptions{options.diagram, options.diagramAttributes, options.diagramRoot});
+        g_dictionaryModel, compile.declarations,
+        DiagramOptions{options.diagram, options.diagramAttributes, options.diagramRoot});
     if (!problem.empty()) {
       err << "quarrow: " << problem << "\n";
       return kExitUsage;

@@ -54,7 +54,8 @@ bool isAggregation(const std::string& kind) {
 
 class DiagramBuilder {
 public:
-  DiagramBuilder(SdaiModel model, const DiagramOptions& options) : m_model(model), m_options(options) {
+  DiagramBuilder(SdaiModel model, const SourceDeclarations& declarations, const DiagramOptions& options)
+      : m_model(model), m_declarations(declarations), m_options(options) {
     m_graph = agopen(const_cast<char*>("schema"), Agdirected, nullptr);
     agattr(m_graph, AGRAPH, const_cast<char*>("rankdir"), const_cast<char*>("BT"));
     // A schema's entities fall into many small inheritance trees: laying
@@ -86,7 +87,10 @@ public:
       SdaiInteger entity = 0;
       sdaiGetAggrByIndex(extent, i, sdaiINSTANCE, &entity);
       entities.push_back(static_cast<SdaiInstance>(entity));
-      for (SdaiInstance super : dict::members(static_cast<SdaiInstance>(entity), "supertypes")) {
+      // The declared supertypes only: the dictionary's list holds every
+      // ancestor, and a link to each would draw a chain of n subtypes with
+      // n*n/2 lines.
+      for (SdaiInstance super : m_declarations.supertypesOf(static_cast<SdaiInstance>(entity))) {
         subtypes[super].push_back(static_cast<SdaiInstance>(entity));
       }
     }
@@ -110,7 +114,7 @@ public:
     for (SdaiInstance entity : entities) {
       if (!drawn.count(entity)) continue;
       Agnode_t* node = entityNode(entity);
-      for (SdaiInstance super : dict::members(entity, "supertypes")) {
+      for (SdaiInstance super : m_declarations.supertypesOf(entity)) {
         if (!drawn.count(super)) continue;
         // Inheritance: a thick line, the open circle at the subtype.
         Agedge_t* edge = agedge(m_graph, node, entityNode(super), nullptr, 1);
@@ -170,6 +174,7 @@ private:
   }
 
   SdaiModel m_model;
+  const SourceDeclarations& m_declarations;
   const DiagramOptions& m_options;
   Agraph_t* m_graph = nullptr;
 };
@@ -185,10 +190,11 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
-std::string writeSchemaDiagram(SdaiModel model, const DiagramOptions& options) {
+std::string writeSchemaDiagram(SdaiModel model, const SourceDeclarations& declarations,
+                               const DiagramOptions& options) {
   const std::string format = formatOf(options.path);
   if (format.empty()) return options.path + ": the diagram must be a .svg, .png or .dot file";
-  DiagramBuilder builder(model, options);
+  DiagramBuilder builder(model, declarations, options);
   const std::string problem = builder.build();
   if (!problem.empty()) return problem;
   // The diagram is drawn into memory and written by the writer of every
