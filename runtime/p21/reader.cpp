@@ -27,6 +27,7 @@
 #include "runtime/p21/header.h"
 #include "runtime/p21/lexer.h"
 #include "runtime/p21/record.h"
+#include "runtime/p21/schema_folders.h"
 #include "runtime/p21/value_text.h"
 #include "runtime/store/store.h"
 #include "support/files.h"
@@ -251,6 +252,14 @@ public:
   ReadOutcome run();
 
 private:
+  struct Candidate {
+    const Schema* schema = nullptr;  // known to the session
+    std::string path;                // else the library's file to read it from
+    std::string name;
+  };
+  bool chooseSchemas(const HeaderInfo& header);
+  bool readWith(const Candidate& candidate);
+  void startAgain(std::uint32_t afterHeader);
   bool fail(std::uint32_t offset, std::string message);
   // The session had no room for another object of the kind (`what`, plural).
   bool failFull(std::uint32_t offset, const char* what);
@@ -298,7 +307,10 @@ private:
   std::vector<OffsetDiagnostic> m_warnings;  // at most kMaxWarnings
   std::size_t m_warningsLeftOut = 0;
 
+  std::vector<Candidate> m_candidates;
   const Schema* m_schema = nullptr;
+  std::string m_schemaFile;  // " of FILE" in messages when several schemas were candidates
+  bool m_lacksEntity = false;  // the last error: an entity the schema lacks
   SdaiModel m_model = 0;
   IdMap m_ids;
   ChunkedList<Deferred> m_deferred;
@@ -353,44 +365,27 @@ ReadOutcome Reader::run() {
   }
   HeaderInfo header;
   OffsetDiagnostic diagnostic;
-  bool ok = readHeader(m_lexer, m_parser, header, diagnostic);
-  if (!ok) {
+  if (!readHeader(m_lexer, m_parser, header, diagnostic)) {
     fail(static_cast<std::uint32_t>(diagnostic.offset), diagnostic.message);
-  } else {
-    for (const std::string& name : header.schemaNames) {
-      m_schema = m_session.findSchema(schemaNameWithoutIdentifier(name));
-      if (m_schema) break;
-    }
-    if (!m_schema) {
-      ok = fail(header.schemaOffsets.empty() ? header.fileSchemaOffset : header.schemaOffsets[0],
-                "unknown schema " + support::quoted(std::string(schemaNameWithoutIdentifier(header.schemaNames[0]))) +
-                    "");
-    }
+    outcome.error = m_error;
+    return outcome;
   }
-  if (ok) {
-    const std::string base = modelNameForFile(m_fileName);
-    std::string name = base;
-    for (int n = 2; m_session.findModel(name) != 0; ++n) name = base + "_" + std::to_string(n);
-    m_model = m_session.createModel(name, m_schema);
-    if (m_model == 0) ok = m_session.creationError() == sdaiSS_FULL ? failFull(0, "models")
-                                 : fail(0, "cannot create the model " + support::quoted(name) + "");
+  const std::uint32_t afterHeader = m_lexer.position();
+  bool ok = chooseSchemas(header);
+  // Each schema of the name in turn while the file names an entity the one
+  // tried lacks; the first one's error is reported first.
+  std::string errors;
+  for (std::size_t k = 0; ok && k < m_candidates.size(); ++k) {
+    if (k > 0) startAgain(afterHeader);
+    ok = readWith(m_candidates[k]);
+    if (ok) break;
+    if (!errors.empty()) errors += '\n';
+    errors += m_error;
+    if (!m_lacksEntity) break;
+    ok = k + 1 < m_candidates.size();
   }
-  if (ok) {
-    try {
-      ok = readSections() && resolveDeferred();
-    } catch (const std::bad_alloc&) {
-      // All or nothing, as every read error: the model goes first, which
-      // gives back the memory the message needs.
-      if (m_model != 0) m_session.deleteModel(m_model);
-      m_model = 0;
-      m_members = {};
-      m_deferred.clear();
-      m_deferredParams.clear();
-      ok = fail(0, "out of memory reading the file");
-    }
-  }
+  if (!errors.empty() && !ok) m_error = errors;
   if (!ok) {
-    if (m_model != 0) m_session.deleteModel(m_model);
     outcome.error = m_error;
     return outcome;
   }
@@ -406,6 +401,82 @@ ReadOutcome Reader::run() {
         std::to_string(m_warningsLeftOut) + " more warnings like these are not shown", support::Severity::Note});
   }
   return outcome;
+}
+
+// The schemas the file may be read with, in the order they are tried: for
+// the first FILE_SCHEMA name found, those of the session of that name, then
+// the library's files of that name that the session has not read.
+bool Reader::chooseSchemas(const HeaderInfo& header) {
+  for (const std::string& written : header.schemaNames) {
+    const std::string_view name = schemaNameWithoutIdentifier(written);
+    for (const auto& known : m_session.schemas().schemas())
+      if (support::equalsIgnoringCase(known->name, name)) m_candidates.push_back({known.get(), "", known->name});
+    if (m_options.library) {
+      for (const SchemaFile& file : m_options.library->find(name)) {
+        bool read = false;
+        for (const Candidate& c : m_candidates) read = read || (c.schema && c.schema->fileName == file.path);
+        if (!read) m_candidates.push_back({nullptr, file.path, file.name});
+      }
+    }
+    if (!m_candidates.empty()) return true;
+  }
+  const std::string first(schemaNameWithoutIdentifier(header.schemaNames[0]));
+  return fail(header.schemaOffsets.empty() ? header.fileSchemaOffset : header.schemaOffsets[0],
+              "unknown schema " + support::quoted(first) + " (not a schema of the session" +
+                  (m_options.library ? ", nor found in " + m_options.library->describeFolders() : std::string()) +
+                  ")");
+}
+
+bool Reader::readWith(const Candidate& candidate) {
+  m_schema = candidate.schema;
+  if (!m_schema) {
+    std::string error;
+    m_schema = loadSchemaFile(m_session, candidate.path, candidate.name, *m_options.library, error);
+    if (!m_schema) {
+      m_error = error;
+      return false;
+    }
+  }
+  m_schemaFile = m_candidates.size() > 1 ? " of " + m_schema->fileName : std::string();
+  const std::string base = modelNameForFile(m_fileName);
+  std::string name = base;
+  for (int n = 2; m_session.findModel(name) != 0; ++n) name = base + "_" + std::to_string(n);
+  m_model = m_session.createModel(name, m_schema);
+  if (m_model == 0)
+    return m_session.creationError() == sdaiSS_FULL ? failFull(0, "models")
+                                                    : fail(0, "cannot create the model " + support::quoted(name) + "");
+  bool ok = false;
+  try {
+    ok = readSections() && resolveDeferred();
+  } catch (const std::bad_alloc&) {
+    // All or nothing, as every read error: the model goes first, which
+    // gives back the memory the message needs.
+    m_session.deleteModel(m_model);
+    m_model = 0;
+    m_members = {};
+    m_deferred.clear();
+    m_deferredParams.clear();
+    return fail(0, "out of memory reading the file");
+  }
+  if (!ok) {
+    m_session.deleteModel(m_model);
+    m_model = 0;
+  }
+  return ok;
+}
+
+// Back to the first record after the header, with nothing of the last try.
+void Reader::startAgain(std::uint32_t afterHeader) {
+  m_lexer.seek(afterHeader);
+  m_error.clear();
+  m_warnings.clear();
+  m_warningsLeftOut = 0;
+  m_lacksEntity = false;
+  m_ids = IdMap();
+  m_deferred.clear();
+  m_deferredParams.clear();
+  m_entityNames = EntityNames();
+  for (std::size_t i = 0; i < kAdmittedSlots; ++i) m_admitted[i] = AdmittedPair{};
 }
 
 // After the header: { ANCHOR | REFERENCE | DATA } "END-ISO-10303-21;" [ signatures ]
@@ -503,7 +574,9 @@ const EntityDef* Reader::resolveEntity(const PartialRecord& part) {
   if (const EntityDef* known = m_entityNames.find(part.nameHash, name)) return known;
   const EntityDef* entity = part.userDefined ? nullptr : m_session.findEntity(m_schema, name);
   if (!entity) {
-    fail(part.nameBegin, "unknown entity " + support::quoted(std::string(name)) + " in schema " + support::quoted(m_schema->name) + "");
+    m_lacksEntity = !part.userDefined;
+    fail(part.nameBegin, "unknown entity " + support::quoted(std::string(name)) + " in schema " +
+                             support::quoted(m_schema->name) + m_schemaFile);
     return nullptr;
   }
   m_entityNames.insert(part.nameHash, name, entity);

@@ -11,6 +11,7 @@
 
 namespace rt {
 class Session;
+class SchemaLibrary;
 }
 
 namespace rt::p21 {
@@ -36,12 +37,19 @@ struct ReadOptions {
   // the file does not stay in memory beside the model. A message or a
   // value kept for the end that needs them reads them from the file again.
   bool textIsMapped = false;
+  // Where a schema that FILE_SCHEMA names and the session does not know is
+  // looked for (the toolkit's reads: sessionSchemaLibrary()); null for the
+  // session's schemas alone.
+  const SchemaLibrary* library = nullptr;
 };
 
 // Reads the whole exchange-file text into a new model of the session's
 // repository, named after `fileName` (its base name without extension, made
-// unique). Records are mapped onto the schema that FILE_SCHEMA names; any
-// error leaves no model and no instance behind.
+// unique). Records are mapped onto the schema that FILE_SCHEMA names: one
+// the session knows, else the first file of that name in the library, which
+// is then read into the session. When the file names an entity that schema
+// lacks, it is read again with the next schema of that name (two releases of
+// one schema may share it). Any error leaves no model and no instance behind.
 [[nodiscard]] ReadOutcome readExchangeFile(Session& session, std::string_view text,
                                           std::string_view fileName, const ReadOptions& options);
 // With the process's default options.

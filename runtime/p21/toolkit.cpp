@@ -14,6 +14,7 @@
 #include "runtime/p21/file_source.h"
 #include "runtime/p21/lexer.h"
 #include "runtime/p21/reader.h"
+#include "runtime/p21/schema_folders.h"
 #include "runtime/p21/writer.h"
 #include "runtime/schema/express/express_reader.h"
 #include "runtime/store/store.h"
@@ -98,6 +99,7 @@ SdaiSession STEPStart() {
   g_lastError.clear();
   g_sessionFiles.clear();
   rt::Session& session = rt::startSession();
+  rt::p21::resetSessionSchemaLibrary();
   std::string error;
   const std::vector<std::string> files = rt::p21::listConfigFiles(g_workPath, error);
   if (!error.empty()) addError(g_workPath, 1, 1, error);
@@ -190,6 +192,7 @@ SdaiModel XFImage::ReadXF() {
       if (!fileName.empty()) addSessionFile(fileName);
       rt::p21::ReadOptions options = rt::p21::defaultReadOptions();
       options.textIsMapped = true;
+      options.library = &rt::p21::sessionSchemaLibrary();
       const rt::p21::ReadOutcome outcome = rt::p21::readExchangeFile(*session, mapped, fileName, options);
       const bool cut = source->wasCut();
       source->unmap();
@@ -213,7 +216,9 @@ SdaiModel XFImage::ReadXF() {
     return 0;
   }
   if (!fileName.empty()) addSessionFile(fileName);
-  return finishRead(rt::p21::readExchangeFile(*session, text, fileName));
+  rt::p21::ReadOptions options = rt::p21::defaultReadOptions();
+  options.library = &rt::p21::sessionSchemaLibrary();
+  return finishRead(rt::p21::readExchangeFile(*session, text, fileName, options));
 }
 
 SdaiTextFile* STEPOpenFile(const char* path) {

@@ -5,6 +5,12 @@
 
 namespace rt {
 
+bool isBuiltinSchema(const Schema& schema) {
+  for (const BuiltinSchemaText& t : builtinSchemaTexts())
+    if (schema.fileName == t.fileName) return true;
+  return false;
+}
+
 std::optional<support::Diagnostic> loadBuiltinSchemas(SchemaSet& set) {
   // One batch, so the schemas may refer to each other in any order.
   std::vector<std::unique_ptr<Schema>> read;

@@ -27,6 +27,10 @@ struct BuiltinSchemaText {
 // The embedded EXPRESS texts, one per built-in schema, in kBuiltinSchemaNames order.
 const std::vector<BuiltinSchemaText>& builtinSchemaTexts();
 
+// True for a schema that loadBuiltinSchemas read (read from no file of the
+// file system).
+bool isBuiltinSchema(const Schema& schema);
+
 // Reads, resolves and adds the four built-in schemas to `set`, in the order
 // of kBuiltinSchemaNames. Fails only if a text is broken or a schema of the
 // same name is already in the set.

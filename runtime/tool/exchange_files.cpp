@@ -6,6 +6,8 @@
 #include "contract/step_toolkit.h"
 #include "runtime/p21/file_source.h"
 #include "runtime/p21/reader.h"
+#include "runtime/p21/schema_folders.h"
+#include "runtime/schema/builtin_schemas.h"
 #include "runtime/schema/express/express_reader.h"
 #include "runtime/store/store.h"
 #include "support/diagnostic.h"
@@ -19,6 +21,9 @@ bool parseExchangeArguments(const std::vector<std::string>& args, std::size_t fi
     if (args[i] == "--schema") {
       if (i + 1 >= args.size()) return false;
       out.schemas.push_back(args[++i]);
+    } else if (args[i] == "--schema-dir") {
+      if (i + 1 >= args.size()) return false;
+      out.schemaDirs.push_back(args[++i]);
     } else if (args[i] == "--threads") {
       if (i + 1 >= args.size()) return false;
       const std::string& number = args[++i];
@@ -36,6 +41,7 @@ bool parseExchangeArguments(const std::vector<std::string>& args, std::size_t fi
 
 bool startAndRead(const ExchangeArguments& args, SdaiModel& model, std::ostream& err) {
   STEPSetWorkPath("");
+  rt::p21::setGivenSchemaFolders(args.schemaDirs);
   const SdaiSession session = STEPStart();
   rt::Session* store = rt::currentSession();
   if (session == 0 || store == nullptr) {
@@ -77,7 +83,9 @@ bool startAndRead(const ExchangeArguments& args, SdaiModel& model, std::ostream&
 void printModelSummary(SdaiModel model, std::ostream& out) {
   const rt::Model* m = rt::currentSession()->model(model);
   out << "instances " << (m ? m->instances().size() : 0) << "\n";
-  out << "schema " << STEPGetModelSchemaName(model) << "\n";
+  out << "schema " << STEPGetModelSchemaName(model);
+  if (m && m->schema() && !rt::isBuiltinSchema(*m->schema())) out << " " << m->schema()->fileName;
+  out << "\n";
 }
 
 }  // namespace tool

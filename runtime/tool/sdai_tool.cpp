@@ -16,9 +16,11 @@ namespace {
 const tool::Subcommand kSubcommands[] = {
     {"schema", "schema FILE.exp...", "read EXPRESS files and print each schema's entity and type counts",
      tool::runSchema},
-    {"read", "read FILE.stp [--schema FILE.exp]... [--threads N]",
+    {"schemas", "schemas [--schema FILE.exp]... [--schema-dir DIR]...",
+     "print NAME<TAB>FILE for every schema a read can find, in the order it looks", tool::runSchemas},
+    {"read", "read FILE.stp [--schema FILE.exp]... [--schema-dir DIR]... [--threads N]",
      "read an exchange file and print its instance count and schema", tool::runRead},
-    {"copy", "copy IN.stp OUT.stp [--schema FILE.exp]... [--threads N]",
+    {"copy", "copy IN.stp OUT.stp [--schema FILE.exp]... [--schema-dir DIR]... [--threads N]",
      "read an exchange file and write it again through the toolkit", tool::runCopy},
 };
 

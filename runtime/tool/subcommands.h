@@ -20,6 +20,7 @@ struct Subcommand {
 };
 
 int runSchema(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runSchemas(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRead(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runCopy(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"FileSchemaNotAList", header("FILE_SCHEMA('P21_VALUES');\n"),
                   "bad.stp:5:13: error: FILE_SCHEMA expects a list of schema names"},
         ErrorCase{"UnknownSchema", header("FILE_SCHEMA(('NO_SUCH_SCHEMA { 1 2 }'));\n"),
-                  "bad.stp:5:14: error: unknown schema 'NO_SUCH_SCHEMA'"},
+                  "bad.stp:5:14: error: unknown schema 'NO_SUCH_SCHEMA' (not a schema of the session)"},
         ErrorCase{"HeaderNotClosed", "ISO-10303-21;\nHEADER;\nFILE_SCHEMA(('P21_VALUES'));\n",
                   "bad.stp:4:1: error: the file ends inside the HEADER section"},
         afterHeader("NoData", "END-ISO-10303-21;\n", "bad.stp:7:1: error: the file has no DATA section"),

@@ -16,6 +16,7 @@
 #include "runtime/p21/file_source.h"
 #include "runtime/p21/lexer.h"
 #include "runtime/p21/reader.h"
+#include "runtime/p21/schema_folders.h"
 #include "runtime/p21/tests/p21_test_support.h"
 
 namespace rt::p21 {
@@ -301,7 +302,7 @@ TEST_F(ToolkitTest, ToolReadsAndCopies) {
   const std::string in = put("in.stp", wrapRecords("#5=LINE('l',#7,#7);\n#7=POINT('p',(1));\n"));
   const ToolRun read = runTool("read " + in + " --schema " + schema);
   EXPECT_EQ(read.status, 0);
-  EXPECT_EQ(read.output, "instances 2\nschema p21_values\n");
+  EXPECT_EQ(read.output, "instances 2\nschema p21_values " + schema + "\n");
 
   const std::string out = (m_dir / "out.stp").string();
   const ToolRun copy = runTool("copy " + in + " " + out + " --schema " + schema);
@@ -317,7 +318,8 @@ TEST_F(ToolkitTest, ToolReportsErrorsWithPosition) {
   EXPECT_EQ(run.output, bad + ":9:4: error: unknown entity 'NOTHING' in schema 'p21_values'\n");
   const ToolRun unknown = runTool("read " + bad);
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.output, bad + ":5:14: error: unknown schema 'P21_VALUES'\n");
+  EXPECT_EQ(unknown.output, bad + ":5:14: error: unknown schema 'P21_VALUES' (not a schema of the session, nor found in "
+                                 "the folder " + shippedSchemaFolder() + ")\n");
   EXPECT_EQ(runTool("read").status, 2);
 
   const std::string good = put("good.stp", wrapRecords("#1=POINT('p',(0.));\n"));
@@ -385,7 +387,8 @@ TEST_F(ToolkitTest, ToolWarnsOfStringBytesThatAreNotUtf8) {
     EXPECT_EQ(run.status, 0) << c.name;
     const auto count =
         std::count_if(c.records.begin(), c.records.end(), [](char b) { return b == '\n' || b == '\r'; });
-    EXPECT_EQ(run.output, expected + "instances " + std::to_string(count) + "\nschema p21_values\n") << c.name;
+    EXPECT_EQ(run.output, expected + "instances " + std::to_string(count) + "\nschema p21_values " + schema + "\n")
+        << c.name;
   }
 }
 

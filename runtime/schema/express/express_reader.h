@@ -38,8 +38,12 @@ struct ReadLimits {
 // (interfaces, type and entity references, supertypes, redeclarations,
 // inverses, BASED_ON extensions), computes the derived lists of schema.h and
 // adds them to `set` in order. On an error `set` is left as it was.
+// `mayShadowKnown` lets a schema take the name of one the set knows (a
+// second release of a schema): the set's lookups by name still give the
+// one it knew first.
 [[nodiscard]] std::optional<support::Diagnostic> resolveSchemas(SchemaSet& set,
-                                                       std::vector<std::unique_ptr<Schema>> schemas);
+                                                       std::vector<std::unique_ptr<Schema>> schemas,
+                                                       bool mayShadowKnown = false);
 
 // readExpress followed by resolveSchemas.
 [[nodiscard]] std::optional<support::Diagnostic> loadExpress(SchemaSet& set, std::string_view text,

@@ -26,7 +26,8 @@ constexpr int kMaxInheritanceDepth = 1000;
 
 class Resolver {
 public:
-  Resolver(SchemaSet& set, std::vector<std::unique_ptr<Schema>>& batch) : m_set(set), m_batch(batch) {}
+  Resolver(SchemaSet& set, std::vector<std::unique_ptr<Schema>>& batch, bool mayShadowKnown)
+      : m_set(set), m_batch(batch), m_mayShadowKnown(mayShadowKnown) {}
 
   void run() {
     checkSchemaNames();
@@ -74,7 +75,7 @@ private:
   void checkSchemaNames() {
     for (std::size_t i = 0; i < m_batch.size(); ++i) {
       Schema& s = *m_batch[i];
-      if (m_set.find(s.lowerName)) fail(s, s.pos, "schema " + support::quoted(s.name) + " is already known");
+      if (!m_mayShadowKnown && m_set.find(s.lowerName)) fail(s, s.pos, "schema " + support::quoted(s.name) + " is already known");
       for (std::size_t j = 0; j < i; ++j)
         if (m_batch[j]->lowerName == s.lowerName)
           fail(s, s.pos, "schema " + support::quoted(s.name) + " is already declared in " + m_batch[j]->fileName + " at line " +
@@ -350,14 +351,16 @@ private:
 
   SchemaSet& m_set;
   std::vector<std::unique_ptr<Schema>>& m_batch;
+  bool m_mayShadowKnown;
   std::unordered_map<const EntityDef*, int> m_state;
 };
 
 }  // namespace
 
-std::optional<support::Diagnostic> resolveSchemas(SchemaSet& set, std::vector<std::unique_ptr<Schema>> schemas) {
+std::optional<support::Diagnostic> resolveSchemas(SchemaSet& set, std::vector<std::unique_ptr<Schema>> schemas,
+                                                  bool mayShadowKnown) {
   try {
-    Resolver resolver(set, schemas);
+    Resolver resolver(set, schemas, mayShadowKnown);
     resolver.run();
     resolver.commit();
   } catch (const ResolveFailure& failure) {
