@@ -42,10 +42,13 @@ const char* STEPGetModelSchemaName(SdaiModel model);
 // text" (a file written: the text names the instance and attribute where
 // there is one); "" when the last operation succeeded.
 const char* STEPLastError();
-// What the last ReadXF read but doubts, as lines "FILE:LINE:COLUMN: warning:
-// text" (a string whose bytes are not UTF-8 is read as ISO 8859-1 there),
-// perhaps closed by a "FILE: note: text" line; "" when there was nothing.
-// Warnings never stop a read.
+// What the last ReadXF (or STEPStart, of the schema files it read) read but
+// doubts, as lines "FILE:LINE:COLUMN: warning: text": a string whose bytes
+// are not UTF-8 is read as ISO 8859-1 there, a byte-order mark is skipped,
+// a producer's fault that loses nothing is read ('*' for an explicit
+// attribute as unset, a set's repeated member once, an unknown string
+// directive as written), perhaps closed by a "FILE: note: text" line; ""
+// when there was nothing. Warnings never stop a read.
 const char* STEPLastWarnings();
 
 // An exchange-file image: reads one file into a new model of a repository.

@@ -13,14 +13,32 @@
 
 namespace rt::p21 {
 
+// The three records every header holds, decoded as DATA strings are.
 struct HeaderInfo {
-  std::vector<std::string> schemaNames;  // decoded, as written
+  // FILE_DESCRIPTION
+  std::vector<std::string> description;
+  std::string implementationLevel;
+  // FILE_NAME
+  std::string name;
+  std::string timeStamp;
+  std::vector<std::string> author;
+  std::vector<std::string> organization;
+  std::string preprocessorVersion;
+  std::string originatingSystem;
+  std::string authorization;
+  // FILE_SCHEMA
+  std::vector<std::string> schemaNames;  // as written, object identifiers kept
   std::vector<std::uint32_t> schemaOffsets;
   std::uint32_t fileSchemaOffset = 0;
+  // What was read but is doubtful ('$' for a header field, string bytes
+  // that are not UTF-8, a backslash that begins no directive).
+  std::vector<OffsetDiagnostic> warnings;
 };
 
 // exchange_file = "ISO-10303-21;" header_section ... ; reads up to and
-// including the header's ENDSEC;. False with `error` set.
+// including the header's ENDSEC;. The header must hold FILE_DESCRIPTION,
+// FILE_NAME and FILE_SCHEMA in that order, before any other header record,
+// each with its parameters in number and kind. False with `error` set.
 [[nodiscard]] bool readHeader(Lexer& lexer, RecordParser& parser, HeaderInfo& header,
                               OffsetDiagnostic& error);
 

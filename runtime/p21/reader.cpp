@@ -266,6 +266,7 @@ private:
   bool failParser();
   bool failLexer();
   bool readSections();
+  void warnOfAnotherExchangeStructure();
   bool readDataSection();
   void releaseTextBefore(std::uint32_t offset);
   bool buildInstance(RecordBatch& batch, const RecordBatch::Entry& entry);
@@ -306,6 +307,9 @@ private:
   std::string m_error;
   std::vector<OffsetDiagnostic> m_warnings;  // at most kMaxWarnings
   std::size_t m_warningsLeftOut = 0;
+  HeaderInfo m_header;
+  std::vector<support::Diagnostic> m_schemaWarnings;  // of the schema files read for this file
+  std::size_t m_headerWarnings = 0;  // the first warnings, which a second try keeps
 
   std::vector<Candidate> m_candidates;
   const Schema* m_schema = nullptr;
@@ -363,9 +367,17 @@ ReadOutcome Reader::run() {
     outcome.error = m_error;
     return outcome;
   }
-  HeaderInfo header;
+  HeaderInfo& header = m_header;
+  if (m_text.size() >= 3 && std::memcmp(m_text.data(), "\xEF\xBB\xBF", 3) == 0) {
+    warn(0, "the file begins with a UTF-8 byte-order mark, which is skipped");
+    m_lexer.seek(3);
+  }
   OffsetDiagnostic diagnostic;
-  if (!readHeader(m_lexer, m_parser, header, diagnostic)) {
+  const bool headerRead = readHeader(m_lexer, m_parser, header, diagnostic);
+  for (OffsetDiagnostic& w : header.warnings) warn(static_cast<std::uint32_t>(w.offset), std::move(w.message));
+  header.warnings.clear();
+  m_headerWarnings = m_warnings.size();
+  if (!headerRead) {
     fail(static_cast<std::uint32_t>(diagnostic.offset), diagnostic.message);
     outcome.error = m_error;
     return outcome;
@@ -394,7 +406,25 @@ ReadOutcome Reader::run() {
   // order only once sorted.
   std::stable_sort(m_warnings.begin(), m_warnings.end(),
                    [](const OffsetDiagnostic& a, const OffsetDiagnostic& b) { return a.offset < b.offset; });
-  outcome.warnings = locateAll(m_fileName, m_text, m_warnings);
+  outcome.warnings = std::move(m_schemaWarnings);
+  for (support::Diagnostic& warning : locateAll(m_fileName, m_text, m_warnings))
+    outcome.warnings.push_back(std::move(warning));
+  if (m_options.strict && !outcome.warnings.empty()) {
+    // For validation: what is read with a warning is refused.
+    m_session.deleteModel(m_model);
+    outcome.model = 0;
+    for (support::Diagnostic& warning : outcome.warnings) {
+      warning.severity = support::Severity::Error;
+      if (!outcome.error.empty()) outcome.error += '\n';
+      outcome.error += warning.format();
+    }
+    if (m_warningsLeftOut > 0)
+      outcome.error += "\n" + support::Diagnostic{std::string(m_fileName), 0, 0,
+                                                 std::to_string(m_warningsLeftOut) + " more errors like these are not shown",
+                                                 support::Severity::Note}.format();
+    outcome.warnings.clear();
+    return outcome;
+  }
   if (m_warningsLeftOut > 0) {
     outcome.warnings.push_back(support::Diagnostic{
         std::string(m_fileName), 0, 0,
@@ -431,7 +461,7 @@ bool Reader::readWith(const Candidate& candidate) {
   m_schema = candidate.schema;
   if (!m_schema) {
     std::string error;
-    m_schema = loadSchemaFile(m_session, candidate.path, candidate.name, *m_options.library, error);
+    m_schema = loadSchemaFile(m_session, candidate.path, candidate.name, *m_options.library, error, m_schemaWarnings);
     if (!m_schema) {
       m_error = error;
       return false;
@@ -469,7 +499,7 @@ bool Reader::readWith(const Candidate& candidate) {
 void Reader::startAgain(std::uint32_t afterHeader) {
   m_lexer.seek(afterHeader);
   m_error.clear();
-  m_warnings.clear();
+  m_warnings.resize(m_headerWarnings);
   m_warningsLeftOut = 0;
   m_lacksEntity = false;
   m_ids = IdMap();
@@ -496,6 +526,7 @@ bool Reader::readSections() {
                                          describeToken(m_lexer, semicolon));
       // Signature sections may follow; they are not read.
       if (!sawData) return fail(token.begin, "the file has no DATA section");
+      warnOfAnotherExchangeStructure();
       return true;
     }
     if (token.kind == TokenKind::Keyword && word == "DATA") {
@@ -526,6 +557,14 @@ bool Reader::readSections() {
     return fail(token.begin, "expected DATA, ANCHOR, REFERENCE or END-ISO-10303-21, found " +
                                  describeToken(m_lexer, token));
   }
+}
+
+// Files that are several exchange files put one after another are read as
+// the first; a warning says where the next begins.
+void Reader::warnOfAnotherExchangeStructure() {
+  const Token next = m_lexer.next();
+  if (next.kind == TokenKind::Keyword && m_lexer.spelling(next) == "ISO-10303-21")
+    warn(next.begin, "another exchange structure begins here; only the first is read");
 }
 
 // data_section body = { entity_instance } "ENDSEC;"
@@ -682,11 +721,25 @@ bool Reader::fillSlot(SdaiInstance instance, const InstanceType& type, std::uint
   const AttrDef* attr = type.slots()[slot];
   // The schema computes a derived attribute: files written after an older
   // edition of a schema often still give a value there, which is read past.
-  if (type.derivedSlots()[slot]) return true;
-  if (p.kind == ParamKind::Unset) return true;
-  if (p.kind == ParamKind::Derived)
-    return fail(p.begin, "attribute " + support::quoted(attr->name) + " of " + support::quoted(support::upperCase(entity->name)) +
-                             " is not derived; '*' is not allowed here");
+  if (type.derivedSlots()[slot]) {
+    if (p.kind != ParamKind::Derived)
+      warn(p.begin, "attribute " + support::quoted(attr->name) + " of " + support::quoted(support::upperCase(entity->name)) +
+                        " is derived and takes '*'; the value given is not read");
+    return true;
+  }
+  if (p.kind == ParamKind::Unset) {
+    if (!attr->optional)
+      warn(p.begin, "attribute " + support::quoted(attr->name) + " of " + support::quoted(support::upperCase(entity->name)) +
+                        " is not optional; '$' is read as unset");
+    return true;
+  }
+  // Some producers write '*' in the partial records of complex instances
+  // (NAMED_UNIT(*)): nothing is lost in reading it as unset.
+  if (p.kind == ParamKind::Derived) {
+    warn(p.begin, "attribute " + support::quoted(attr->name) + " of " + support::quoted(support::upperCase(entity->name)) +
+                      " is not derived; '*' is read as unset");
+    return true;
+  }
   if (hasForwardReference(param)) {
     defer(instance, slot, param);
     return true;
@@ -807,10 +860,13 @@ bool Reader::convertString(const Param& p, Value& out) {
   std::string message;
   std::size_t at = 0;
   std::size_t latin1At = 0;
-  if (!decodeString(body, m_decoded, at, message, &latin1At))
+  std::size_t keptAt = 0;
+  if (!decodeString(body, m_decoded, at, message, &latin1At, &keptAt))
     return fail(p.begin + 1 + static_cast<std::uint32_t>(at), message);
   if (latin1At != std::string_view::npos)
     warn(p.begin + 1 + static_cast<std::uint32_t>(latin1At), notUtf8Message(body, latin1At));
+  if (keptAt != std::string_view::npos)
+    warn(p.begin + 1 + static_cast<std::uint32_t>(keptAt), keptAsWrittenMessage(body, keptAt));
   out = m_session.string(m_decoded);
   return true;
 }
@@ -1013,9 +1069,26 @@ bool Reader::convertAggregate(std::uint32_t param, const TypeExpr* type, Place& 
   const SdaiAggr aggregate = m_session.createAggregate(type->aggr, type);
   if (aggregate == 0) return failFull((*m_params)[param].begin, "aggregates");
   std::size_t refused = 0;
-  const SdaiErrorCode code = m_session.appendMembers(aggregate, m_members[depth], false, &refused);
+  SdaiErrorCode code = m_session.appendMembers(aggregate, m_members[depth], false, &refused);
+  // A set that repeats a member (some producers write them) keeps it once;
+  // `dropped` counts the members left out before the next refused one.
+  std::vector<std::uint32_t> dropped;
+  while (code == sdaiVA_NVLD && type->aggr == AggrKind::Set) {
+    std::size_t position = refused;
+    for (const std::uint32_t d : dropped) position += d <= position ? 1 : 0;
+    ListMembers m(*m_params, param);
+    for (std::size_t i = 0; i < position && !m.done(); ++i) m.advance();
+    place.at(static_cast<std::uint32_t>(position + 1));
+    warn(m.done() ? (*m_params)[param].begin : m.current().begin,
+         describePlace(place) + " repeats a member of the set; it is kept once");
+    dropped.push_back(static_cast<std::uint32_t>(position));
+    std::sort(dropped.begin(), dropped.end());
+    m_members[depth].erase(m_members[depth].begin() + static_cast<std::ptrdiff_t>(refused));
+    code = m_session.appendMembers(aggregate, m_members[depth], false, &refused);
+  }
   if (code != sdaiNO_ERR) {
     // Point at the refused member.
+    for (const std::uint32_t d : dropped) refused += d <= refused ? 1 : 0;
     ListMembers m(*m_params, param);
     for (std::size_t i = 0; i < refused && !m.done(); ++i) m.advance();
     place.at(static_cast<std::uint32_t>(refused + 1));

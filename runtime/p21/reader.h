@@ -19,8 +19,11 @@ namespace rt::p21 {
 struct ReadOutcome {
   SdaiModel model = 0;  // 0 on any error
   std::string error;    // "FILE:LINE:COLUMN: error: text" when model is 0
-  // What was read but is doubtful (bytes of a string that are not UTF-8), in
-  // the file's order, when a model was read.
+  // What was read but is doubtful, in the file's order, when a model was
+  // read: a byte-order mark skipped, string bytes that are not UTF-8, a
+  // backslash that begins no directive, '$' for a required attribute, '*'
+  // for an explicit one, a value for a derived one, a set's repeated member
+  // kept once, header fields given as '$', a second exchange structure.
   std::vector<support::Diagnostic> warnings;
 };
 
@@ -41,6 +44,8 @@ struct ReadOptions {
   // looked for (the toolkit's reads: sessionSchemaLibrary()); null for the
   // session's schemas alone.
   const SchemaLibrary* library = nullptr;
+  // Every warning is an error: the read is refused with all of them.
+  bool strict = false;
 };
 
 // Reads the whole exchange-file text into a new model of the session's

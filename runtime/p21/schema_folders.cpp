@@ -72,14 +72,14 @@ bool fileWasRead(const Session& session, const std::string& path) {
 constexpr int kMaxInterfaceDepth = 32;
 
 bool readSchemaFile(Session& session, const std::string& path, const SchemaLibrary& library, int depth,
-                    std::string& error) {
+                    std::string& error, std::vector<support::Diagnostic>& warnings) {
   std::string text;
   if (const std::string why = support::readWholeFile(path, kMaxExpressSourceSize, text); !why.empty()) {
     error = support::Diagnostic{path, 0, 0, why}.format();
     return false;
   }
   std::vector<std::unique_ptr<Schema>> read;
-  if (auto d = readExpress(text, path, read)) {
+  if (auto d = readExpress(text, path, read, {}, &warnings)) {
     error = d->format();
     return false;
   }
@@ -90,7 +90,7 @@ bool readSchemaFile(Session& session, const std::string& path, const SchemaLibra
       if (inFile || session.findSchema(in.schemaName)) continue;
       const std::vector<SchemaFile> found = library.find(in.schemaName);
       if (found.empty() || depth >= kMaxInterfaceDepth || fileWasRead(session, found[0].path)) continue;
-      if (!readSchemaFile(session, found[0].path, library, depth + 1, error)) return false;
+      if (!readSchemaFile(session, found[0].path, library, depth + 1, error, warnings)) return false;
     }
   }
   if (auto d = resolveSchemas(session.schemaSet(), std::move(read), /*mayShadowKnown=*/true)) {
@@ -103,8 +103,9 @@ bool readSchemaFile(Session& session, const std::string& path, const SchemaLibra
 }  // namespace
 
 const Schema* loadSchemaFile(Session& session, const std::string& path, std::string_view name,
-                             const SchemaLibrary& library, std::string& error) {
-  if (!fileWasRead(session, path) && !readSchemaFile(session, path, library, 0, error)) return nullptr;
+                             const SchemaLibrary& library, std::string& error,
+                             std::vector<support::Diagnostic>& warnings) {
+  if (!fileWasRead(session, path) && !readSchemaFile(session, path, library, 0, error, warnings)) return nullptr;
   if (const Schema* schema = schemaOfFile(session, path, name)) return schema;
   error = support::Diagnostic{path, 0, 0, "holds no schema " + support::quoted(std::string(name))}.format();
   return nullptr;

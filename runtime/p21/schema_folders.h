@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/schema/schema_library.h"
+#include "support/diagnostic.h"
 
 namespace rt::p21 {
 
@@ -43,8 +44,9 @@ namespace rt::p21 {
 // read it before. Schemas the file's interfaces name that the session does
 // not know are read from `library` first. Null with `error` set
 // ("FILE:LINE:COLUMN: error: text") when the file cannot be read or holds
-// no such schema.
+// no such schema. What the files read warn of is appended to `warnings`.
 const Schema* loadSchemaFile(Session& session, const std::string& path, std::string_view name,
-                             const SchemaLibrary& library, std::string& error);
+                             const SchemaLibrary& library, std::string& error,
+                             std::vector<support::Diagnostic>& warnings);
 
 }  // namespace rt::p21

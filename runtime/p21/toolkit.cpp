@@ -45,14 +45,16 @@ void addError(const std::string& file, std::size_t line, std::size_t column, con
                                      support::Severity::Error, message));
 }
 
+void addWarning(const std::string& line) {
+  if (!g_lastWarnings.empty()) g_lastWarnings += '\n';
+  g_lastWarnings += line;
+}
+
 // The model of a read, its message made the last error and its warnings
 // the last warnings.
 SdaiModel finishRead(const rt::p21::ReadOutcome& outcome) {
   if (outcome.model == 0) addError(outcome.error);
-  for (const support::Diagnostic& warning : outcome.warnings) {
-    if (!g_lastWarnings.empty()) g_lastWarnings += '\n';
-    g_lastWarnings += warning.format();
-  }
+  for (const support::Diagnostic& warning : outcome.warnings) addWarning(warning.format());
   return outcome.model;
 }
 
@@ -81,8 +83,10 @@ void loadConfiguration(rt::Session& session, const std::string& directory, const
     }
     addSessionFile(schemaPath);
     // Resolved against the schemas the session already knows.
-    if (auto diagnostic = rt::loadExpress(session.schemaSet(), source, schemaPath))
+    std::vector<support::Diagnostic> warnings;
+    if (auto diagnostic = rt::loadExpress(session.schemaSet(), source, schemaPath, {}, &warnings))
       addError(diagnostic->format());
+    for (const support::Diagnostic& warning : warnings) addWarning(warning.format());
   }
 }
 
@@ -97,6 +101,7 @@ void STEPSetHeaderInfo(const char* originatingSystem, const char* description) {
 
 SdaiSession STEPStart() {
   g_lastError.clear();
+  g_lastWarnings.clear();
   g_sessionFiles.clear();
   rt::Session& session = rt::startSession();
   rt::p21::resetSessionSchemaLibrary();

@@ -123,13 +123,28 @@ std::string notUtf8Message(std::string_view body, std::size_t at) {
          ") and is read as ISO 8859-1";
 }
 
+std::string keptAsWrittenMessage(std::string_view body, std::size_t at) {
+  const std::string_view rest = body.substr(at);
+  if (rest.substr(0, 4) == "\\X0\\") return "\\X0\\ without an opening \\X2\\ or \\X4\\ is kept as written";
+  return "unknown string directive '\\" + (rest.size() > 1 ? std::string(1, rest[1]) : std::string()) +
+         "' is kept as written";
+}
+
 bool decodeString(std::string_view body, std::string& out, std::size_t& errorAt,
-                  std::string& error, std::size_t* latin1At) {
+                  std::string& error, std::size_t* latin1At, std::size_t* keptAt) {
   out.clear();
   if (latin1At) *latin1At = std::string_view::npos;
+  if (keptAt) *keptAt = std::string_view::npos;
   int page = 1;
   const std::size_t n = body.size();
   std::size_t i = 0;
+  // A backslash that is no directive stands for itself, when the caller
+  // allows it.
+  auto keep = [&](std::size_t at, std::size_t length) {
+    if (*keptAt == std::string_view::npos) *keptAt = at;
+    out.append(body.substr(at, length));
+    i = at + length;
+  };
   auto failAt = [&](std::size_t at, std::string message) {
     errorAt = at;
     error = std::move(message);
@@ -245,8 +260,17 @@ bool decodeString(std::string_view body, std::string& out, std::size_t& errorAt,
       i = j;
       continue;
     }
-    if (rest.size() >= 4 && rest.substr(0, 4) == "\\X0\\")
+    if (rest.size() >= 4 && rest.substr(0, 4) == "\\X0\\") {
+      if (keptAt) {
+        keep(start, 4);
+        continue;
+      }
       return failAt(start, "\\X0\\ without an opening \\X2\\ or \\X4\\");
+    }
+    if (keptAt) {
+      keep(start, 1);
+      continue;
+    }
     return failAt(start, "unknown string directive starting with '\\" +
                              (rest.size() > 1 ? std::string(1, rest[1]) : std::string()) + "'");
   }

@@ -17,8 +17,17 @@ namespace rt::p21 {
 // ends inside the string are dropped. On failure returns false and sets
 // `errorAt` (offset in `body`) and `error`. `latin1At`, when given, receives
 // the offset of the first raw byte read as ISO 8859-1, npos when none was.
+// `keptAt`, when given, lets a backslash that begins no directive (as in
+// 'C:\Users', which producers write) and a \X0\ that closes nothing stand
+// for themselves, and receives the offset of the first such, npos when
+// none was; without it they are errors.
 [[nodiscard]] bool decodeString(std::string_view body, std::string& out, std::size_t& errorAt,
-                                std::string& error, std::size_t* latin1At = nullptr);
+                                std::string& error, std::size_t* latin1At = nullptr,
+                                std::size_t* keptAt = nullptr);
+
+// What a warning says of the text kept as written at `at` of `body`:
+// "unknown string directive '\U' is kept as written".
+std::string keptAsWrittenMessage(std::string_view body, std::size_t at);
 
 // What is wrong at `at`, a raw byte of `body` that begins no valid UTF-8
 // sequence, as a warning says it: "byte 0xE9 is not UTF-8 (a sequence cut

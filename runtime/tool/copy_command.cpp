@@ -19,7 +19,7 @@ namespace tool {
 int runCopy(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   ExchangeArguments parsed;
   if (!parseExchangeArguments(args, 2, parsed)) {
-    err << "usage: sdai-tool copy IN.stp OUT.stp [--schema FILE.exp]... [--schema-dir DIR]... [--threads N]\n";
+    err << "usage: sdai-tool copy IN.stp OUT.stp [--schema FILE.exp]... [--schema-dir DIR]... [--strict] [--renumber] [--threads N]\n";
     return 2;
   }
   const std::string& output = parsed.files[1];

@@ -24,6 +24,10 @@ bool parseExchangeArguments(const std::vector<std::string>& args, std::size_t fi
     } else if (args[i] == "--schema-dir") {
       if (i + 1 >= args.size()) return false;
       out.schemaDirs.push_back(args[++i]);
+    } else if (args[i] == "--strict") {
+      out.strict = true;
+    } else if (args[i] == "--renumber") {
+      out.renumber = true;
     } else if (args[i] == "--threads") {
       if (i + 1 >= args.size()) return false;
       const std::string& number = args[++i];
@@ -54,13 +58,20 @@ bool startAndRead(const ExchangeArguments& args, SdaiModel& model, std::ostream&
       err << support::Diagnostic{path, 1, 1, why}.format() << "\n";
       return false;
     }
-    if (auto diagnostic = rt::loadExpress(store->schemaSet(), text, path)) {
+    std::vector<support::Diagnostic> warnings;
+    if (auto diagnostic = rt::loadExpress(store->schemaSet(), text, path, {}, &warnings)) {
       err << diagnostic->format() << "\n";
       return false;
     }
+    for (support::Diagnostic& warning : warnings) {
+      if (args.strict) warning.severity = support::Severity::Error;
+      err << warning.format() << "\n";
+    }
+    if (args.strict && !warnings.empty()) return false;
   }
   rt::p21::ReadOptions options;
   options.threads = args.threads;
+  options.strict = args.strict;
   rt::p21::setDefaultReadOptions(options);
   auto* file = new rt::p21::FileSource;
   if (!file->open(args.files[0])) {

@@ -15,6 +15,8 @@ struct ExchangeArguments {
   std::vector<std::string> schemas;  // --schema FILE.exp, in order
   std::vector<std::string> schemaDirs;  // --schema-dir DIR, in order
   unsigned threads = 0;              // --threads N: the reader's threads, 0 for its choice
+  bool strict = false;               // --strict: every warning of the read is an error
+  bool renumber = false;             // --renumber: a copy numbers its instances #1, #2, ...
 };
 
 // False unless exactly `fileCount` files are given, every --schema and

@@ -13,7 +13,7 @@ namespace tool {
 int runRead(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   ExchangeArguments parsed;
   if (!parseExchangeArguments(args, 1, parsed)) {
-    err << "usage: sdai-tool read FILE.stp [--schema FILE.exp]... [--schema-dir DIR]... [--threads N]\n";
+    err << "usage: sdai-tool read FILE.stp [--schema FILE.exp]... [--schema-dir DIR]... [--strict] [--threads N]\n";
     return 2;
   }
   SdaiModel model = 0;

@@ -20,10 +20,12 @@ int runSchema(const std::vector<std::string>& args, std::ostream& out, std::ostr
       err << support::Diagnostic{path, 1, 1, why}.format() << "\n";
       return 1;
     }
-    if (auto d = rt::readExpress(text, path, read)) {
+    std::vector<support::Diagnostic> warnings;
+    if (auto d = rt::readExpress(text, path, read, {}, &warnings)) {
       err << d->format() << "\n";
       return 1;
     }
+    for (const support::Diagnostic& warning : warnings) err << warning.format() << "\n";
   }
   std::vector<const rt::Schema*> order;
   for (const auto& s : read) order.push_back(s.get());

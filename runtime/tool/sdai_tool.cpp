@@ -18,9 +18,9 @@ const tool::Subcommand kSubcommands[] = {
      tool::runSchema},
     {"schemas", "schemas [--schema FILE.exp]... [--schema-dir DIR]...",
      "print NAME<TAB>FILE for every schema a read can find, in the order it looks", tool::runSchemas},
-    {"read", "read FILE.stp [--schema FILE.exp]... [--schema-dir DIR]... [--threads N]",
+    {"read", "read FILE.stp [--schema FILE.exp]... [--schema-dir DIR]... [--strict] [--threads N]",
      "read an exchange file and print its instance count and schema", tool::runRead},
-    {"copy", "copy IN.stp OUT.stp [--schema FILE.exp]... [--schema-dir DIR]... [--threads N]",
+    {"copy", "copy IN.stp OUT.stp [--schema FILE.exp]... [--schema-dir DIR]... [--strict] [--renumber] [--threads N]",
      "read an exchange file and write it again through the toolkit", tool::runCopy},
 };
 

@@ -233,10 +233,12 @@ TEST_F(SchemaSearchTest, OnlyTheSchemaAFileNamesIsRead) {
 }
 
 // Every exchange file of the project's copy of the public corpus reads
-// with the schema its FILE_SCHEMA names, found without --schema.
+// with the schema its FILE_SCHEMA names, found without --schema; the files
+// of producers' faults read with a warning at each fault, and --strict
+// refuses them with the same lines as errors.
 TEST(ShippedSchemas, EveryCorpusFileReadsWithoutASchemaGiven) {
   std::size_t files = 0;
-  for (const char* sub : {"ap214"}) {
+  for (const char* sub : {"ap214", "producers"}) {
     for (const auto& entry : fs::directory_iterator(dataDir(sub))) {
       const std::string extension = entry.path().extension().string();
       if (extension != ".stp" && extension != ".ifc") continue;
@@ -246,6 +248,27 @@ TEST(ShippedSchemas, EveryCorpusFileReadsWithoutASchemaGiven) {
     }
   }
   EXPECT_GT(files, 0u);
+
+  struct Fault {
+    const char* file;
+    const char* firstWarning;
+  };
+  const Fault faults[] = {
+      {"Mechanism_Example.stp", ":331:54: warning: attribute 'dimensions' of 'NAMED_UNIT' is not derived; '*' is read as unset\n"},
+      {"trj2_f1-db-214.stp", ":880:42: warning: member 2 of attribute 'items' of 'APPLIED_GROUP_ASSIGNMENT' repeats a member of the set; it is kept once\n"},
+      {"TestFiles__InvalidMultiByte.ifc", ":34:107: warning: unknown string directive '\\3' is kept as written\n"},
+  };
+  for (const Fault& f : faults) {
+    const std::string path = dataDir("producers") + "/" + f.file;
+    const ToolRun run = runTool("read " + path);
+    EXPECT_NE(run.output.find(path + f.firstWarning), std::string::npos) << run.output;
+    const ToolRun strict = runTool("read --strict " + path);
+    EXPECT_EQ(strict.status, 1) << strict.output;
+    std::string asError = path + f.firstWarning;
+    asError.replace(asError.find(": warning: "), 11, ": error: ");
+    EXPECT_NE(strict.output.find(asError), std::string::npos) << strict.output;
+    EXPECT_EQ(strict.output.find("instances "), std::string::npos) << strict.output;
+  }
 }
 
 }  // namespace

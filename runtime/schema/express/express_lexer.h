@@ -47,7 +47,11 @@ struct LexError {
 
 class Lexer {
 public:
-  explicit Lexer(std::string_view text) : m_text(text) {}
+  // A UTF-8 byte-order mark at the start (schema files of some publishers
+  // carry one) is skipped; its bytes still count as columns of line 1.
+  explicit Lexer(std::string_view text) : m_text(text), m_pos(startsWithByteOrderMark(text) ? 3 : 0) {}
+
+  static bool startsWithByteOrderMark(std::string_view text) { return text.substr(0, 3) == "\xEF\xBB\xBF"; }
 
   // Reads the next token into `tok`; false with `error` filled on bad input.
   [[nodiscard]] bool next(Token& tok, LexError& error);

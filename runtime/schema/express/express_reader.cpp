@@ -637,7 +637,11 @@ private:
 }  // namespace
 
 std::optional<support::Diagnostic> readExpress(std::string_view text, std::string_view fileName,
-                                      std::vector<std::unique_ptr<Schema>>& out, const ReadLimits& limits) {
+                                      std::vector<std::unique_ptr<Schema>>& out, const ReadLimits& limits,
+                                      std::vector<support::Diagnostic>* warnings) {
+  if (warnings && express::Lexer::startsWithByteOrderMark(text))
+    warnings->push_back({std::string(fileName), 1, 1, "the file begins with a UTF-8 byte-order mark, which is skipped",
+                         support::Severity::Warning});
   std::vector<std::unique_ptr<Schema>> read;
   try {
     Reader reader(text, fileName, limits);
@@ -654,9 +658,9 @@ std::optional<support::Diagnostic> readExpress(std::string_view text, std::strin
 }
 
 std::optional<support::Diagnostic> loadExpress(SchemaSet& set, std::string_view text, std::string_view fileName,
-                                      const ReadLimits& limits) {
+                                      const ReadLimits& limits, std::vector<support::Diagnostic>* warnings) {
   std::vector<std::unique_ptr<Schema>> read;
-  if (auto d = readExpress(text, fileName, read, limits)) return d;
+  if (auto d = readExpress(text, fileName, read, limits, warnings)) return d;
   return resolveSchemas(set, std::move(read));
 }
 

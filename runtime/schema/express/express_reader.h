@@ -29,10 +29,13 @@ struct ReadLimits {
 };
 
 // Parses one file's text (it may hold several SCHEMA blocks) and appends the
-// unresolved schemas to `out`. On an error `out` is left as it was.
+// unresolved schemas to `out`. On an error `out` is left as it was. A UTF-8
+// byte-order mark at the start is skipped with a warning, appended to
+// `warnings` when given.
 [[nodiscard]] std::optional<support::Diagnostic> readExpress(std::string_view text, std::string_view fileName,
                                                     std::vector<std::unique_ptr<Schema>>& out,
-                                                    const ReadLimits& limits = {});
+                                                    const ReadLimits& limits = {},
+                                                    std::vector<support::Diagnostic>* warnings = nullptr);
 
 // Resolves `schemas` against each other and the schemas already in `set`
 // (interfaces, type and entity references, supertypes, redeclarations,
@@ -48,6 +51,7 @@ struct ReadLimits {
 // readExpress followed by resolveSchemas.
 [[nodiscard]] std::optional<support::Diagnostic> loadExpress(SchemaSet& set, std::string_view text,
                                                     std::string_view fileName,
-                                                    const ReadLimits& limits = {});
+                                                    const ReadLimits& limits = {},
+                                                    std::vector<support::Diagnostic>* warnings = nullptr);
 
 }  // namespace rt

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/schema/builtin_schemas.h"
+#include "runtime/schema/express/express_reader.h"
 #include "runtime/schema/tests/test_util.h"
 
 namespace rt {
@@ -155,6 +156,25 @@ TEST(ReaderRobustness, EveryPrefixOfASchemaGivesAValue) {
       EXPECT_EQ(got.rfind("t.exp:", 0), 0u) << got;
     }
   }
+}
+
+// A byte-order mark before the first word (schema files of some
+// publishers begin with one) is skipped with a warning; its bytes count as
+// columns of the first line, as the file's bytes do everywhere.
+TEST(ReaderByteOrderMark, SkippedWithAWarning) {
+  const std::string text = "\xEF\xBB\xBFSCHEMA s; ENTITY a; x : INTEGER; END_ENTITY; END_SCHEMA;";
+  std::vector<std::unique_ptr<Schema>> read;
+  std::vector<support::Diagnostic> warnings;
+  ASSERT_EQ(readExpress(text, "t.exp", read, {}, &warnings), std::nullopt);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0]->name, "s");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].format(), "t.exp:1:1: warning: the file begins with a UTF-8 byte-order mark, which is skipped");
+
+  const std::string broken = "\xEF\xBB\xBFSCHEMA s; ENTITY ; END_SCHEMA;";
+  const auto error = readExpress(broken, "t.exp", read);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->format(), "t.exp:1:21: error: expected an entity name near ';'");
 }
 
 }  // namespace
