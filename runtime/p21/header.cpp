@@ -229,21 +229,40 @@ std::string_view schemaNameWithoutIdentifier(std::string_view name) {
   return name;
 }
 
+namespace {
+
+void appendStringList(std::string& out, const std::vector<std::string>& list) {
+  out += '(';
+  if (list.empty()) out += "''";
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i) out += ',';
+    appendEncodedString(out, list[i]);
+  }
+  out += ')';
+}
+
+}  // namespace
+
 void appendHeader(std::string& out, const HeaderFields& fields) {
-  out += "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((";
-  appendEncodedString(out, fields.description);
-  out += "),'2;1');\nFILE_NAME(";
+  out += "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(";
+  appendStringList(out, fields.description);
+  out += ",'2;1');\nFILE_NAME(";
   appendEncodedString(out, fields.name);
   out += ',';
   appendEncodedString(out, fields.timeStamp);
-  out += ",(''),(''),";
+  out += ',';
+  appendStringList(out, fields.author);
+  out += ',';
+  appendStringList(out, fields.organization);
+  out += ',';
   appendEncodedString(out, kPreprocessorVersion);
   out += ',';
-  appendEncodedString(out, fields.originatingSystem.empty() ? std::string(kOriginatingSystem)
-                                                            : fields.originatingSystem);
-  out += ",'');\nFILE_SCHEMA((";
-  appendEncodedString(out, support::upperCase(fields.schemaName));
-  out += "));\nENDSEC;\n";
+  appendEncodedString(out, fields.originatingSystem);
+  out += ',';
+  appendEncodedString(out, fields.authorization);
+  out += ");\nFILE_SCHEMA(";
+  appendStringList(out, fields.schemaNames);
+  out += ");\nENDSEC;\n";
 }
 
 std::string currentTimeStamp() {

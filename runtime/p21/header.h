@@ -46,12 +46,16 @@ struct HeaderInfo {
 // "AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }" -> "AUTOMOTIVE_DESIGN".
 std::string_view schemaNameWithoutIdentifier(std::string_view name);
 
+// What the writer puts in the header. Lists left empty are written ('').
 struct HeaderFields {
-  std::string name;         // FILE_NAME.name
-  std::string timeStamp;    // ISO 8601
-  std::string schemaName;   // FILE_SCHEMA
-  std::string description;        // FILE_DESCRIPTION.description, "" for none
-  std::string originatingSystem;  // FILE_NAME.originating_system, "" for the toolkit's
+  std::string name;       // FILE_NAME.name
+  std::string timeStamp;  // ISO 8601
+  std::vector<std::string> schemaNames;   // FILE_SCHEMA's entries, as they are written
+  std::vector<std::string> description;   // FILE_DESCRIPTION.description
+  std::vector<std::string> author;
+  std::vector<std::string> organization;
+  std::string originatingSystem;
+  std::string authorization;
 };
 
 // The toolkit's name as FILE_NAME's preprocessor_version gives it.

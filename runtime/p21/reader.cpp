@@ -317,6 +317,7 @@ private:
   bool m_lacksEntity = false;  // the last error: an entity the schema lacks
   SdaiModel m_model = 0;
   IdMap m_ids;
+  FileNumbers m_numbers;  // the file's instance numbers, for writing them again
   ChunkedList<Deferred> m_deferred;
   ChunkedList<Param> m_deferredParams;
   EntityNames m_entityNames;  // the file's spellings already resolved
@@ -402,6 +403,9 @@ ReadOutcome Reader::run() {
     return outcome;
   }
   outcome.model = m_model;
+  m_numbers.finish();
+  outcome.origin.header = std::move(m_header);
+  outcome.origin.numbers = std::move(m_numbers);
   // Forward references are converted last, so the warnings come in the file's
   // order only once sorted.
   std::stable_sort(m_warnings.begin(), m_warnings.end(),
@@ -503,6 +507,7 @@ void Reader::startAgain(std::uint32_t afterHeader) {
   m_warningsLeftOut = 0;
   m_lacksEntity = false;
   m_ids = IdMap();
+  m_numbers = FileNumbers();
   m_deferred.clear();
   m_deferredParams.clear();
   m_entityNames = EntityNames();
@@ -652,6 +657,7 @@ bool Reader::buildInstance(RecordBatch& batch, const RecordBatch::Entry& entry) 
     return fail(part.nameBegin, "the instance cannot be created in schema " + support::quoted(m_schema->name) + "");
   }
   m_ids.insert(entry.id, instance);
+  m_numbers.add(instance, entry.id);
   const InstanceType* type = m_session.instanceType(instance);
   if (!entry.complex) return fillSimple(instance, *type, m_partEntities[0]);
   return fillComplex(instance, *type, m_partEntities);

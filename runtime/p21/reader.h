@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "contract/sdai.h"
+#include "runtime/p21/file_origin.h"
 #include "support/diagnostic.h"
 
 namespace rt {
@@ -25,6 +26,8 @@ struct ReadOutcome {
   // for an explicit one, a value for a derived one, a set's repeated member
   // kept once, header fields given as '$', a second exchange structure.
   std::vector<support::Diagnostic> warnings;
+  // The file's header fields and instance numbers, when a model was read.
+  ModelOrigin origin;
 };
 
 struct ReadOptions {

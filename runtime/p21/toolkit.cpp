@@ -11,6 +11,7 @@
 
 #include "contract/step_toolkit.h"
 #include "runtime/p21/config_file.h"
+#include "runtime/p21/file_origin.h"
 #include "runtime/p21/file_source.h"
 #include "runtime/p21/lexer.h"
 #include "runtime/p21/reader.h"
@@ -51,10 +52,11 @@ void addWarning(const std::string& line) {
 }
 
 // The model of a read, its message made the last error and its warnings
-// the last warnings.
-SdaiModel finishRead(const rt::p21::ReadOutcome& outcome) {
+// the last warnings; the file's header and numbers are kept with it.
+SdaiModel finishRead(rt::p21::ReadOutcome outcome) {
   if (outcome.model == 0) addError(outcome.error);
   for (const support::Diagnostic& warning : outcome.warnings) addWarning(warning.format());
+  if (outcome.model != 0) rt::p21::rememberOrigin(outcome.model, std::move(outcome.origin));
   return outcome.model;
 }
 
@@ -105,6 +107,7 @@ SdaiSession STEPStart() {
   g_sessionFiles.clear();
   rt::Session& session = rt::startSession();
   rt::p21::resetSessionSchemaLibrary();
+  rt::p21::forgetOrigins();
   std::string error;
   const std::vector<std::string> files = rt::p21::listConfigFiles(g_workPath, error);
   if (!error.empty()) addError(g_workPath, 1, 1, error);
@@ -198,7 +201,7 @@ SdaiModel XFImage::ReadXF() {
       rt::p21::ReadOptions options = rt::p21::defaultReadOptions();
       options.textIsMapped = true;
       options.library = &rt::p21::sessionSchemaLibrary();
-      const rt::p21::ReadOutcome outcome = rt::p21::readExchangeFile(*session, mapped, fileName, options);
+      rt::p21::ReadOutcome outcome = rt::p21::readExchangeFile(*session, mapped, fileName, options);
       const bool cut = source->wasCut();
       source->unmap();
       if (cut) {  // what was read is not the file: nothing of it stays
@@ -206,7 +209,7 @@ SdaiModel XFImage::ReadXF() {
         addError(fileName, 1, 1, "the file was cut shorter while it was read");
         return 0;
       }
-      return finishRead(outcome);
+      return finishRead(std::move(outcome));
     }
   }
   // Otherwise the whole file in one buffer: the reader works on offsets into it.

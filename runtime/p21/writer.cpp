@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "support/output_file.h"
+#include "runtime/p21/file_origin.h"
 #include "runtime/p21/header.h"
 #include "runtime/p21/record.h"
 #include "runtime/p21/value_text.h"
@@ -65,7 +67,8 @@ private:
 // dense, so a vector over their range serves; a wide range falls back to a map.
 class NumberMap {
 public:
-  void build(const std::vector<SdaiInstance>& order) {
+  // `numbers[i]` is the number of `order[i]`.
+  void build(const std::vector<SdaiInstance>& order, const std::vector<std::uint32_t>& numbers) {
     if (order.empty()) return;
     const auto [lo, hi] = std::minmax_element(order.begin(), order.end());
     m_base = *lo;
@@ -74,7 +77,7 @@ public:
     if (m_useDense) m_dense.assign(static_cast<std::size_t>(range), 0);
     else m_sparse.reserve(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
-      const std::uint32_t number = static_cast<std::uint32_t>(i + 1);
+      const std::uint32_t number = numbers[i];
       if (m_useDense) m_dense[static_cast<std::size_t>(order[i] - m_base)] = number;
       else m_sparse.emplace(order[i], number);
     }
@@ -96,10 +99,51 @@ private:
   std::unordered_map<SdaiInstance, std::uint32_t> m_sparse;
 };
 
+// The numbers the instances of `order` (sorted by handle) are written
+// with: #1, #2, ... in order, or with `keep` the numbers the files they
+// were read from gave them, the others numbered on from the largest kept.
+// Numbers past 32 bits are not kept.
+std::vector<std::uint32_t> numbersFor(Session& session, const SchemaInstance& si,
+                                      const std::vector<SdaiInstance>& order, bool keep) {
+  std::vector<std::uint32_t> numbers(order.size(), 0);
+  std::vector<const FileNumbers*> kept;
+  if (keep)
+    for (SdaiModel model : si.models())
+      if (const ModelOrigin* origin = originOf(model); origin && !origin->numbers.empty())
+        kept.push_back(&origin->numbers);
+  if (kept.empty()) {
+    for (std::size_t i = 0; i < order.size(); ++i) numbers[i] = static_cast<std::uint32_t>(i + 1);
+    return numbers;
+  }
+  // Numbers of one file are unique; those of several may meet.
+  std::unordered_set<std::uint32_t> used;
+  std::uint32_t largest = 0;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    for (const FileNumbers* file : kept) {
+      const std::uint64_t n = file->find(order[i]);
+      if (n == 0) continue;
+      if (n <= UINT32_MAX && (kept.size() == 1 || used.insert(static_cast<std::uint32_t>(n)).second)) {
+        numbers[i] = static_cast<std::uint32_t>(n);
+        largest = std::max(largest, numbers[i]);
+      }
+      break;
+    }
+  }
+  for (std::uint32_t& n : numbers) {
+    if (n != 0) continue;
+    if (largest == UINT32_MAX) {  // no room above: all renumbered
+      for (std::size_t i = 0; i < order.size(); ++i) numbers[i] = static_cast<std::uint32_t>(i + 1);
+      return numbers;
+    }
+    n = ++largest;
+  }
+  return numbers;
+}
+
 class Writer {
 public:
-  Writer(Session& session, std::string& out, support::OutputFile* file)
-      : m_session(session), m_out(out), m_file(file) {}
+  Writer(Session& session, std::string& out, support::OutputFile* file, const WriteOptions& options)
+      : m_session(session), m_out(out), m_file(file), m_options(options) {}
   ~Writer() { m_out.finish(); }
 
   bool writeRecords(const SchemaInstance& si);
@@ -122,6 +166,7 @@ private:
   Session& m_session;
   TextOut m_out;
   support::OutputFile* m_file;
+  WriteOptions m_options;
   std::string m_encoded;  // a string value's token
   NumberMap m_numbers;
   std::unordered_map<const EntityDef*, std::string> m_upperNames;
@@ -158,9 +203,10 @@ bool Writer::writeRecords(const SchemaInstance& si) {
   // Creation order across the models too (handles grow with it): a re-read
   // model then lists every inverse's referrers in the order this one does.
   if (!std::is_sorted(order.begin(), order.end())) std::sort(order.begin(), order.end());
-  m_numbers.build(order);
+  const std::vector<std::uint32_t> numbers = numbersFor(m_session, si, order, m_options.keepFileNumbers);
+  m_numbers.build(order, numbers);
   for (std::size_t i = 0; i < order.size(); ++i) {
-    m_current = static_cast<std::uint32_t>(i + 1);
+    m_current = numbers[i];
     const InstanceType* type = m_session.instanceType(order[i]);
     if (!type) continue;
     const std::span<const Value> values = m_session.values(order[i]);
@@ -289,14 +335,56 @@ bool Writer::writeValue(const Value& value, int depth) {
 
 }  // namespace
 
+namespace {
+WriteOptions g_defaultWriteOptions;
+}
+
+void setDefaultWriteOptions(const WriteOptions& options) { g_defaultWriteOptions = options; }
+
+const WriteOptions& defaultWriteOptions() { return g_defaultWriteOptions; }
+
+namespace {
+
+// The header of the file the schema instance's first model was read from,
+// when it named the schema instance's schema, with the new file's name and
+// time; else the toolkit's. (Zentor's first model is the library; the
+// supplier libraries read beside it do not give the header.)
+HeaderFields headerFor(const SchemaInstance& si, const std::string& path, const std::string& description,
+                       const std::string& originatingSystem) {
+  HeaderFields fields;
+  fields.name = std::string(support::baseName(path));
+  fields.timeStamp = currentTimeStamp();
+  const ModelOrigin* origin = si.models().empty() ? nullptr : originOf(si.models().front());
+  bool namesSchema = false;
+  if (origin)
+    for (const std::string& name : origin->header.schemaNames)
+      namesSchema = namesSchema || support::equalsIgnoringCase(schemaNameWithoutIdentifier(name), si.schema()->name);
+  if (namesSchema) {
+    const HeaderInfo& read = origin->header;
+    fields.schemaNames = read.schemaNames;
+    fields.description = read.description;
+    fields.author = read.author;
+    fields.organization = read.organization;
+    fields.originatingSystem = read.originatingSystem;
+    fields.authorization = read.authorization;
+    return fields;
+  }
+  fields.schemaNames = {support::upperCase(si.schema()->name)};
+  if (!description.empty()) fields.description = {description};
+  fields.originatingSystem = originatingSystem.empty() ? std::string(kOriginatingSystem) : originatingSystem;
+  return fields;
+}
+
+}  // namespace
+
 bool appendDataRecords(Session& session, SdaiSchemaInstance schemaInstance, std::string& out,
-                       std::string& error) {
+                       std::string& error, const WriteOptions& options) {
   const SchemaInstance* si = session.schemaInstance(schemaInstance);
   if (!si) {
     error = "schema instance " + std::to_string(schemaInstance) + " does not exist";
     return false;
   }
-  Writer writer(session, out, nullptr);
+  Writer writer(session, out, nullptr, options);
   if (!writer.writeRecords(*si)) {
     error = writer.error();
     return false;
@@ -306,7 +394,7 @@ bool appendDataRecords(Session& session, SdaiSchemaInstance schemaInstance, std:
 
 bool writeExchangeFile(Session& session, SdaiSchemaInstance schemaInstance, const std::string& path,
                        std::string& error, const std::string& description,
-                       const std::string& originatingSystem) {
+                       const std::string& originatingSystem, const WriteOptions& options) {
   // A file being written has no position to point at: the text names the
   // instance and attribute where there is one.
   auto fail = [&](const std::string& message) {
@@ -320,11 +408,10 @@ bool writeExchangeFile(Session& session, SdaiSchemaInstance schemaInstance, cons
   if (!file.open(path)) return fail(file.error());
   std::string out;
   out.reserve(kChunk + 4096);
-  appendHeader(out, HeaderFields{std::string(support::baseName(path)), currentTimeStamp(), si->schema()->name, description,
-                                 originatingSystem});
+  appendHeader(out, headerFor(*si, path, description, originatingSystem));
   out += "DATA;\n";
   {
-    Writer writer(session, out, &file);
+    Writer writer(session, out, &file, options);
     if (!writer.writeRecords(*si)) return fail(writer.error());  // the temporary file goes with `file`
   }
   out += "ENDSEC;\nEND-ISO-10303-21;\n";

@@ -1,13 +1,17 @@
 // copy_command.cpp - "sdai-tool copy IN.stp OUT.stp [--schema FILE.exp]...":
 // reads an exchange file and writes it again through the toolkit, which
-// renumbers the instances and normalises every value's form. Prints what
-// `read` prints (on standard error when the copy goes to standard output);
-// errors as FILE:LINE:COLUMN: error: text (exit 1). An output that is the
-// same file as the input or a schema is refused, and one that cannot be
-// written is reported (exit 2).
+// normalises every value's form. The copy keeps the original's header
+// (description, author, organization, originating system, authorization,
+// FILE_SCHEMA's entries) with its own name, time stamp and preprocessor
+// version, and the instances' numbers unless --renumber is given (then #1,
+// #2, ... in file order). Prints what `read` prints (on standard error when
+// the copy goes to standard output); errors as FILE:LINE:COLUMN: error: text
+// (exit 1). An output that is the same file as the input or a schema is
+// refused, and one that cannot be written is reported (exit 2).
 #include <filesystem>
 
 #include "contract/step_toolkit.h"
+#include "runtime/p21/writer.h"
 #include "runtime/store/store.h"
 #include "runtime/tool/exchange_files.h"
 #include "runtime/tool/subcommands.h"
@@ -45,6 +49,9 @@ int runCopy(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 1;
   }
   // A file that cannot be written is a file error, as one that cannot be read.
+  rt::p21::WriteOptions options;
+  options.keepFileNumbers = !parsed.renumber;
+  rt::p21::setDefaultWriteOptions(options);
   if (!STEPGenXF(output.c_str(), si)) {
     err << STEPLastError() << "\n";
     return 2;

@@ -100,6 +100,17 @@ const ScriptCase kScripts[] = {
        EXPECT_NE(f.read("both.stp").find("#12=CLASS_BSU('Wood screw','3',$);"), std::string::npos);
      }},
     {"load_latin1.txt", [](const WorkFolder& f) { f.copyData("latin1_fasteners.stp"); }, {}},
+    {"load_export_header.txt", [](const WorkFolder& f) { f.copyData("headed.stp"); },
+     [](const WorkFolder& f, const RunResult&) {
+       const std::string written = f.read("again.stp");
+       EXPECT_TRUE(holds(written, "FILE_DESCRIPTION(('Fasteners of the works catalogue','second line'),'2;1');\n"
+                                  "FILE_NAME('again.stp','"))
+           << written;
+       EXPECT_TRUE(holds(written, "',('J. Smith','K. Jones'),('Works Ltd'),'sdai_runtime exchange-file toolkit 1.0',"
+                                  "'parts catalogue system 4','released by the design office');\n"
+                                  "FILE_SCHEMA(('ISO13584_LIBRARY_SCHEMA'));\n"))
+           << written;
+     }},
     {"enable_states.txt", {}, {}},
     {"new_add_export.txt", {},
      [](const WorkFolder& f, const RunResult&) {

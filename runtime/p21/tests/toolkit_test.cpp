@@ -304,9 +304,15 @@ TEST_F(ToolkitTest, ToolReadsAndCopies) {
   EXPECT_EQ(read.status, 0);
   EXPECT_EQ(read.output, "instances 2\nschema p21_values " + schema + "\n");
 
+  // The copy keeps the file's instance numbers; --renumber numbers them
+  // #1, #2, ... in the file's order.
   const std::string out = (m_dir / "out.stp").string();
   const ToolRun copy = runTool("copy " + in + " " + out + " --schema " + schema);
   EXPECT_EQ(copy.status, 0) << copy.output;
+  EXPECT_EQ(dataSectionOf(slurp(out)),
+            "\nDATA;\n#5=LINE('l',#7,#7);\n#7=POINT('p',(1.));\nENDSEC;\nEND-ISO-10303-21;\n");
+  const ToolRun renumbered = runTool("copy " + in + " " + out + " --renumber --schema " + schema);
+  EXPECT_EQ(renumbered.status, 0) << renumbered.output;
   EXPECT_EQ(dataSectionOf(slurp(out)),
             "\nDATA;\n#1=LINE('l',#2,#2);\n#2=POINT('p',(1.));\nENDSEC;\nEND-ISO-10303-21;\n");
 }
