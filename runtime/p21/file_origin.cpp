@@ -2,6 +2,7 @@
 #include "runtime/p21/file_origin.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 
 #include "runtime/store/store.h"
@@ -38,22 +39,38 @@ std::uint64_t FileNumbers::find(SdaiInstance instance) const {
 }
 
 namespace {
-std::unordered_map<SdaiModel, ModelOrigin> g_origins;
+
+// The model as it was when its file was read: a deleted model's handle may
+// serve a new model once the fresh ones run out, which must not take the
+// old one's origin.
+struct Remembered {
+  const Model* model = nullptr;
+  std::string name;
+  ModelOrigin origin;
+};
+std::unordered_map<SdaiModel, Remembered> g_origins;
+
+bool stillThere(const Session& session, SdaiModel handle, const Remembered& remembered) {
+  const Model* model = session.model(handle);
+  return model == remembered.model && model->name() == remembered.name;
 }
 
+}  // namespace
+
 void rememberOrigin(SdaiModel model, ModelOrigin origin) {
-  // Those of models deleted since go first: a deleted model's handle is
-  // never given again, so nothing else would free them.
-  if (const Session* session = currentSession())
-    std::erase_if(g_origins, [&](const auto& entry) { return session->model(entry.first) == nullptr; });
-  g_origins[model] = std::move(origin);
+  const Session* session = currentSession();
+  if (!session || !session->model(model)) return;
+  // Those of models deleted since go first: nothing else frees them.
+  std::erase_if(g_origins, [&](const auto& entry) { return !stillThere(*session, entry.first, entry.second); });
+  g_origins[model] = Remembered{session->model(model), session->model(model)->name(), std::move(origin)};
 }
 
 const ModelOrigin* originOf(SdaiModel model) {
   const Session* session = currentSession();
-  if (!session || !session->model(model)) return nullptr;
+  if (!session) return nullptr;
   const auto it = g_origins.find(model);
-  return it == g_origins.end() ? nullptr : &it->second;
+  if (it == g_origins.end() || !stillThere(*session, model, it->second)) return nullptr;
+  return &it->second.origin;
 }
 
 void forgetOrigins() { g_origins.clear(); }
