@@ -258,6 +258,7 @@ private:
     std::string name;
   };
   bool chooseSchemas(const HeaderInfo& header);
+  bool chooseUnion(const HeaderInfo& header);
   bool readWith(const Candidate& candidate);
   void startAgain(std::uint32_t afterHeader);
   bool fail(std::uint32_t offset, std::string message);
@@ -441,6 +442,7 @@ ReadOutcome Reader::run() {
 // the first FILE_SCHEMA name found, those of the session of that name, then
 // the library's files of that name that the session has not read.
 bool Reader::chooseSchemas(const HeaderInfo& header) {
+  if (header.schemaNames.size() > 1) return chooseUnion(header);
   for (const std::string& written : header.schemaNames) {
     const std::string_view name = schemaNameWithoutIdentifier(written);
     for (const auto& known : m_session.schemas().schemas())
@@ -459,6 +461,45 @@ bool Reader::chooseSchemas(const HeaderInfo& header) {
               "unknown schema " + support::quoted(first) + " (not a schema of the session" +
                   (m_options.library ? ", nor found in " + m_options.library->describeFolders() : std::string()) +
                   ")");
+}
+
+// A file that names several schemas is read with their union: each is
+// the first the session or the library has of its name.
+bool Reader::chooseUnion(const HeaderInfo& header) {
+  std::vector<const Schema*> members;
+  for (std::size_t i = 0; i < header.schemaNames.size(); ++i) {
+    const std::string name(schemaNameWithoutIdentifier(header.schemaNames[i]));
+    const Schema* schema = m_session.findSchema(name);
+    if (!schema && m_options.library) {
+      const std::vector<SchemaFile> found = m_options.library->find(name);
+      if (!found.empty()) {
+        std::string error;
+        schema = loadSchemaFile(m_session, found[0].path, found[0].name, *m_options.library, error, m_schemaWarnings);
+        if (!schema) {
+          m_error = error;
+          return false;
+        }
+      }
+    }
+    if (!schema)
+      return fail(header.schemaOffsets[i],
+                  "unknown schema " + support::quoted(name) + " (not a schema of the session" +
+                      (m_options.library ? ", nor found in " + m_options.library->describeFolders() : std::string()) +
+                      ")");
+    if (std::find(members.begin(), members.end(), schema) == members.end()) members.push_back(schema);
+  }
+  if (members.size() == 1) {
+    m_candidates.push_back({members[0], "", members[0]->name});
+    return true;
+  }
+  std::string error;
+  const Schema* schema = schemaUnion(m_session, members, error);
+  if (!schema) {
+    if (m_error.empty()) m_error = error;
+    return false;
+  }
+  m_candidates.push_back({schema, "", schema->name});
+  return true;
 }
 
 bool Reader::readWith(const Candidate& candidate) {

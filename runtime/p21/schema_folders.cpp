@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "runtime/schema/builtin_schemas.h"
 #include "runtime/schema/express/express_reader.h"
+#include "runtime/schema/schema_union.h"
 #include "runtime/store/store.h"
 #include "support/diagnostic.h"
 #include "support/files.h"
@@ -109,6 +111,54 @@ const Schema* loadSchemaFile(Session& session, const std::string& path, std::str
   if (const Schema* schema = schemaOfFile(session, path, name)) return schema;
   error = support::Diagnostic{path, 0, 0, "holds no schema " + support::quoted(std::string(name))}.format();
   return nullptr;
+}
+
+const Schema* schemaUnion(Session& session, const std::vector<const Schema*>& members, std::string& error) {
+  std::string name;
+  for (const Schema* member : members) name += (name.empty() ? "" : "+") + support::lowerCase(member->name);
+  for (const auto& known : session.schemas().schemas())
+    if (known->lowerName == name && !known->unionOf.empty()) return known.get();
+  // The members' declarations as read, before resolution, from their sources
+  // again: the resolved ones belong to the members.
+  std::vector<std::unique_ptr<Schema>> parts;
+  for (const Schema* member : members) {
+    std::string text;
+    if (isBuiltinSchema(*member)) {
+      for (const BuiltinSchemaText& builtin : builtinSchemaTexts())
+        if (builtin.fileName == member->fileName) text = builtin.text;
+    } else if (const std::string why = support::readWholeFile(member->fileName, kMaxExpressSourceSize, text);
+               !why.empty()) {
+      error = support::Diagnostic{member->fileName, 0, 0, why}.format();
+      return nullptr;
+    }
+    std::vector<std::unique_ptr<Schema>> read;
+    if (auto d = readExpress(text, member->fileName, read)) {
+      error = d->format();
+      return nullptr;
+    }
+    for (auto& schema : read)
+      if (support::equalsIgnoringCase(schema->name, member->name) && schema->pos.line == member->pos.line) {
+        parts.push_back(std::move(schema));
+        break;
+      }
+  }
+  if (parts.size() != members.size()) {
+    error = support::Diagnostic{members[parts.size()]->fileName, 0, 0,
+                                "no longer holds schema " + support::quoted(members[parts.size()]->name)}.format();
+    return nullptr;
+  }
+  std::unique_ptr<Schema> merged;
+  if (auto d = mergeSchemas(std::move(parts), name, merged)) {
+    error = d->format();
+    return nullptr;
+  }
+  std::vector<std::unique_ptr<Schema>> batch;
+  batch.push_back(std::move(merged));
+  if (auto d = resolveSchemas(session.schemaSet(), std::move(batch))) {
+    error = d->format();
+    return nullptr;
+  }
+  return session.findSchema(name);
 }
 
 }  // namespace rt::p21

@@ -49,4 +49,11 @@ const Schema* loadSchemaFile(Session& session, const std::string& path, std::str
                              const SchemaLibrary& library, std::string& error,
                              std::vector<support::Diagnostic>& warnings);
 
+// One schema holding the entities and types of `members` (two or more
+// schemas of the session), for a file whose FILE_SCHEMA names them all:
+// made from their sources once a session and named by their names joined
+// with '+'. Null with `error` set ("FILE:LINE:COLUMN: error: text") when
+// two of them declare a name differently.
+const Schema* schemaUnion(Session& session, const std::vector<const Schema*>& members, std::string& error);
+
 }  // namespace rt::p21

@@ -355,10 +355,14 @@ HeaderFields headerFor(const SchemaInstance& si, const std::string& path, const 
   fields.name = std::string(support::baseName(path));
   fields.timeStamp = currentTimeStamp();
   const ModelOrigin* origin = si.models().empty() ? nullptr : originOf(si.models().front());
+  // A union of schemas is named by its members.
+  const std::vector<std::string> schemaNames =
+      si.schema()->unionOf.empty() ? std::vector<std::string>{si.schema()->name} : si.schema()->unionOf;
   bool namesSchema = false;
   if (origin)
     for (const std::string& name : origin->header.schemaNames)
-      namesSchema = namesSchema || support::equalsIgnoringCase(schemaNameWithoutIdentifier(name), si.schema()->name);
+      for (const std::string& own : schemaNames)
+        namesSchema = namesSchema || support::equalsIgnoringCase(schemaNameWithoutIdentifier(name), own);
   if (namesSchema) {
     const HeaderInfo& read = origin->header;
     fields.schemaNames = read.schemaNames;
@@ -369,7 +373,7 @@ HeaderFields headerFor(const SchemaInstance& si, const std::string& path, const 
     fields.authorization = read.authorization;
     return fields;
   }
-  fields.schemaNames = {support::upperCase(si.schema()->name)};
+  for (const std::string& name : schemaNames) fields.schemaNames.push_back(support::upperCase(name));
   if (!description.empty()) fields.description = {description};
   fields.originatingSystem = originatingSystem.empty() ? std::string(kOriginatingSystem) : originatingSystem;
   return fields;

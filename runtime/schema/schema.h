@@ -187,6 +187,8 @@ struct Schema {
   std::string lowerName;
   std::string fileName;  // the file it was read from
   SourcePos pos;
+  // A union of schemas (mergeSchemas): the names of its members, in order.
+  std::vector<std::string> unionOf;
   bool resolved = false;
   std::vector<std::unique_ptr<EntityDef>> entities;  // declaration order
   std::vector<std::unique_ptr<DefinedType>> types;   // declaration order

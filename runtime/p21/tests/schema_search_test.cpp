@@ -211,6 +211,46 @@ TEST_F(SchemaSearchTest, SecondReleaseOfANameWhenTheFirstLacksAnEntity) {
                             folder + "/IFC4_ADD2.exp\n");
 }
 
+// A file naming several schemas is read against their union: a name two
+// of them declare alike is one entity; one they declare differently, or a
+// schema not found, is an error naming the places.
+TEST_F(SchemaSearchTest, FileNamingTwoSchemasReadsWithTheirUnion) {
+  const std::string a = put("lib/a.exp",
+                            "SCHEMA part_a;\nENTITY shared_thing; name : STRING; END_ENTITY;\n"
+                            "ENTITY widget; thing : shared_thing; END_ENTITY;\nEND_SCHEMA;\n");
+  const std::string b = put("lib/b.exp",
+                            "SCHEMA part_b;\nTYPE text = STRING; END_TYPE;\n"
+                            "ENTITY shared_thing; name : STRING; END_ENTITY;\n"
+                            "ENTITY label_of; thing : shared_thing; words : text; END_ENTITY;\nEND_SCHEMA;\n");
+  const std::string c = put("lib/c.exp",
+                            "SCHEMA part_c;\nENTITY shared_thing;\n  name : INTEGER;\nEND_ENTITY;\nEND_SCHEMA;\n");
+  const std::string dir = " --schema-dir " + path("lib");
+  const std::string records = "#1=SHARED_THING('x');\n#2=WIDGET(#1);\n#3=LABEL_OF(#1,'y');\n";
+  const std::string file = put("two.stp", wrapRecords(records, "PART_A','PART_B { 1 2 }"));
+  const ToolRun read = runTool("read " + file + dir);
+  EXPECT_EQ(read.status, 0) << read.output;
+  EXPECT_EQ(read.output, "instances 3\nschema part_a+part_b " + a + " + " + b + "\n");
+
+  const std::string out = path("copy.stp");
+  const ToolRun copy = runTool("copy " + file + " " + out + dir);
+  EXPECT_EQ(copy.status, 0) << copy.output;
+  const std::string written = slurp(out);
+  EXPECT_NE(written.find("FILE_SCHEMA(('PART_A','PART_B { 1 2 }'));\n"), std::string::npos) << written;
+  EXPECT_EQ(dataSectionOf(written), "\nDATA;\n" + records + "ENDSEC;\nEND-ISO-10303-21;\n");
+
+  const std::string clash = put("clash.stp", wrapRecords("#1=SHARED_THING('x');\n", "PART_A','PART_C"));
+  const ToolRun refused = runTool("read " + clash + dir);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.output, c + ":2:8: error: entity 'shared_thing' of schema 'part_c' is declared differently in "
+                                "schema 'part_a' (" + a + " at line 2); the schemas cannot be read as one\n");
+
+  const std::string missing = put("missing.stp", wrapRecords("#1=SHARED_THING('x');\n", "PART_A','NO_SUCH"));
+  const ToolRun unknown = runTool("read " + missing + dir);
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.output, missing + ":5:23: error: unknown schema 'NO_SUCH' (not a schema of the session, nor "
+                                      "found in the folders " + path("lib") + ", " + shippedSchemaFolder() + ")\n");
+}
+
 // A schema is read when a file names it, once, and no other with it.
 TEST_F(SchemaSearchTest, OnlyTheSchemaAFileNamesIsRead) {
   setGivenSchemaFolders({});
