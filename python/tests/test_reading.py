@@ -47,7 +47,9 @@ def data_section(path):
 @pytest.mark.parametrize("path", [p for p in CORPUS if p.suffix == ".stp"], ids=lambda p: p.name)
 def test_a_file_written_by_the_module_holds_the_data_sdai_tool_copy_writes(path, tmp_path):
     copied = tmp_path / "copied.stp"
-    run = subprocess.run([sdai_tool(), "copy", str(path), str(copied), "--schema", str(AP214)],
+    # The module's write numbers the instances #1, #2, ...; a copy keeps the
+    # file's numbers unless told to renumber.
+    run = subprocess.run([sdai_tool(), "copy", str(path), str(copied), "--renumber", "--schema", str(AP214)],
                          capture_output=True, text=True)
     if run.returncode != 0:
         pytest.skip("sdai-tool refuses the file: " + run.stderr.strip())
