@@ -443,7 +443,7 @@ TEST_F(ToolkitTest, WriteKeepsLinksAndRefusesWhatIsNotAFile) {
   // A device is written as a stream, never replaced.
   const ToolRun device = runTool("copy " + in + " /dev/null --schema " + schema);
   EXPECT_EQ(device.status, 0) << device.output;
-  EXPECT_EQ(device.output, "instances 1\nschema p21_values\n");
+  EXPECT_EQ(device.output, "instances 1\nschema p21_values " + schema + "\n");
   const ToolRun full = runTool("copy " + in + " /dev/full --schema " + schema);
   EXPECT_EQ(full.status, 2);
   EXPECT_EQ(full.output, "/dev/full: error: cannot write (No space left on device)\n");
