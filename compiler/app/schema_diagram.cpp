@@ -52,6 +52,35 @@ bool isAggregation(const std::string& kind) {
   return kind == "array_type" || kind == "list_type" || kind == "set_type" || kind == "bag_type";
 }
 
+// Text inside an HTML-like label.
+std::string escapedForLabel(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '"') out += "&quot;";
+    else out += c;
+  }
+  return out;
+}
+
+// EXPRESS-G's marked boxes, as an HTML-like label: a box around the name with
+// a narrow cell at one end whose inner side draws the second line (simple
+// types at the right end, SELECT types at the left, ENUMERATION types at the
+// right), solid or dashed.
+std::string markedBox(const std::string& name, bool lineAtLeft, bool dashed) {
+  const std::string line = std::string("<TD BORDER=\"1\" SIDES=\"") + (lineAtLeft ? "R" : "L") + "\" WIDTH=\"4\"></TD>";
+  const std::string text = "<TD>" + escapedForLabel(name) + "</TD>";
+  return std::string("<TABLE BORDER=\"1\" CELLBORDER=\"0\" CELLSPACING=\"0\" CELLPADDING=\"3\"") +
+         (dashed ? " STYLE=\"dashed\"" : "") + "><TR>" + (lineAtLeft ? line + text : text + line) + "</TR></TABLE>";
+}
+
+bool isSimpleType(const std::string& kind) {
+  return kind == "integer_type" || kind == "number_type" || kind == "real_type" || kind == "boolean_type" ||
+         kind == "logical_type" || kind == "string_type" || kind == "binary_type";
+}
+
 class DiagramBuilder {
 public:
   DiagramBuilder(SdaiModel model, const SourceDeclarations& declarations, const DiagramOptions& options)
@@ -61,8 +90,12 @@ public:
     // A schema's entities fall into many small inheritance trees: laying
     // each out on its own and packing them in rows keeps a schema of a
     // thousand entities quick, as do the capped crossing and ranking passes.
-    agattr(m_graph, AGRAPH, const_cast<char*>("pack"), const_cast<char*>("true"));
-    agattr(m_graph, AGRAPH, const_cast<char*>("packmode"), const_cast<char*>("array"));
+    // Graphviz's packing loses the labels of edges, so a diagram with the
+    // attributes' labelled lines is laid out whole.
+    if (!options.attributes) {
+      agattr(m_graph, AGRAPH, const_cast<char*>("pack"), const_cast<char*>("true"));
+      agattr(m_graph, AGRAPH, const_cast<char*>("packmode"), const_cast<char*>("array"));
+    }
     agattr(m_graph, AGRAPH, const_cast<char*>("mclimit"), const_cast<char*>("0.1"));
     agattr(m_graph, AGRAPH, const_cast<char*>("nslimit"), const_cast<char*>("2"));
     agattr(m_graph, AGRAPH, const_cast<char*>("nslimit1"), const_cast<char*>("2"));
@@ -111,6 +144,7 @@ public:
         for (SdaiInstance sub : subtypes[entity]) pending.push_back(sub);
       }
     }
+    if (m_options.attributes) countEntityUsers(entities, drawn);
     for (SdaiInstance entity : entities) {
       if (!drawn.count(entity)) continue;
       Agnode_t* node = entityNode(entity);
@@ -123,7 +157,7 @@ public:
         set(edge, "arrowtail", "odot");
         set(edge, "dir", "back");
       }
-      if (m_options.attributes) attributeEdges(entity, node);
+      if (m_options.attributes) attributeEdges(entity, node, drawn);
     }
     return "";
   }
@@ -134,25 +168,83 @@ private:
     Agnode_t* node = agnode(m_graph, mutableText(name), 1);
     const bool abstract = sdaiTestAttrBN(entity, "instantiable") && !dict::flag(entity, "instantiable");
     set(node, "label", abstract ? "(ABS)\\n" + name : name);
+    set(node, "class", "entity");
     return node;
   }
 
-  // A node for the type an attribute refers to: an entity as above, a
-  // defined type in a dashed box, a simple type with its keyword.
-  Agnode_t* typeNode(SdaiInstance type) {
+  // How many drawn entities have an attribute of each entity type: one used
+  // from a single entity is linked to its own box, one used from more is
+  // drawn again near each user, so that no line crosses the picture.
+  void countEntityUsers(const std::vector<SdaiInstance>& entities, const std::set<SdaiInstance>& drawn) {
+    for (SdaiInstance entity : entities) {
+      if (!drawn.count(entity)) continue;
+      std::set<SdaiInstance> used;
+      for (SdaiInstance attribute : dict::members(entity, "attributes")) {
+        const SdaiInstance type = elementType(dict::instance(attribute, "domain"));
+        if (type != 0 && dict::typeName(type) == "entity_definition") used.insert(type);
+      }
+      for (SdaiInstance type : used) ++m_entityUsers[type];
+    }
+  }
+
+  // The type inside any aggregations.
+  static SdaiInstance elementType(SdaiInstance type) {
+    while (type != 0 && isAggregation(dict::typeName(type))) type = dict::instance(type, "element_type");
+    return type;
+  }
+
+  // The node an attribute of `owner` links to, drawn near the owner: a
+  // simple type one per attribute (`index` tells them apart), a defined type
+  // one per owner, an entity its own box when it is drawn and used from this
+  // owner only, else a reference box (rounded) per owner.
+  Agnode_t* typeNode(SdaiInstance type, const std::string& owner, std::size_t index,
+                     const std::set<SdaiInstance>& drawn) {
     const std::string kind = dict::typeName(type);
-    if (kind == "entity_definition") return entityNode(type);
-    const std::string label = kind == "defined_type" || kind == "named_type" ? dict::text(type, "name")
-                                                                            : typeText(type);
-    Agnode_t* node = agnode(m_graph, mutableText("type " + label), 1);
-    set(node, "label", label);
-    if (kind == "defined_type" || kind == "named_type") set(node, "style", "dashed");
-    else set(node, "peripheries", "2");
+    if (kind == "entity_definition") {
+      if (drawn.count(type) && m_entityUsers[type] <= 1) return entityNode(type);
+      const std::string name = dict::text(type, "name");
+      Agnode_t* node = agnode(m_graph, mutableText(owner + "/" + name), 1);
+      set(node, "label", name);
+      set(node, "style", "rounded");
+      set(node, "class", "reference");
+      return node;
+    }
+    if (isSimpleType(kind)) {
+      const std::string label = typeText(type);
+      Agnode_t* node = agnode(m_graph, mutableText(owner + "/" + std::to_string(index) + "/" + label), 1);
+      setHtml(node, "label", markedBox(label, false, false));
+      set(node, "shape", "plain");
+      set(node, "class", "simple_type");
+      return node;
+    }
+    const std::string name = dict::text(type, "name");
+    Agnode_t* node = agnode(m_graph, mutableText(owner + "/" + name), 1);
+    const SdaiInstance domain = kind == "defined_type" ? dict::instance(type, "domain") : 0;
+    const std::string domainKind = domain ? dict::typeName(domain) : "";
+    if (domainKind == "select_type" || domainKind == "enumeration_type") {
+      setHtml(node, "label", markedBox(name, domainKind == "select_type", true));
+      set(node, "shape", "plain");
+      set(node, "class", domainKind == "select_type" ? "select" : "enumeration");
+    } else {
+      // A defined type, or a name the source never declared.
+      set(node, "label", name);
+      set(node, "style", "dashed");
+      set(node, "class", "defined_type");
+    }
     return node;
   }
 
-  void attributeEdges(SdaiInstance entity, Agnode_t* node) {
+  void setHtml(void* object, const char* name, const std::string& html) {
+    char* value = agstrdup_html(m_graph, mutableText(html));
+    agsafeset(object, const_cast<char*>(name), value, const_cast<char*>(""));
+    agstrfree(m_graph, value);
+  }
+
+  void attributeEdges(SdaiInstance entity, Agnode_t* node, const std::set<SdaiInstance>& drawn) {
+    const std::string owner = dict::text(entity, "name");
+    std::size_t index = 0;
     for (SdaiInstance attribute : dict::members(entity, "attributes")) {
+      ++index;
       const std::string kind = dict::typeName(attribute);
       std::string label = dict::text(attribute, "name");
       if (kind == "derived_attribute") label = "(DER) " + label;
@@ -166,7 +258,7 @@ private:
         if (type == 0) break;
       }
       if (type == 0) continue;
-      Agedge_t* edge = agedge(m_graph, node, typeNode(type), nullptr, 1);
+      Agedge_t* edge = agedge(m_graph, node, typeNode(type, owner, index, drawn), nullptr, 1);
       set(edge, "label", label);
       set(edge, "arrowhead", "odot");
       if (dict::flag(attribute, "optional_flag")) set(edge, "style", "dashed");
@@ -177,6 +269,7 @@ private:
   const SourceDeclarations& m_declarations;
   const DiagramOptions& m_options;
   Agraph_t* m_graph = nullptr;
+  std::map<SdaiInstance, int> m_entityUsers;
 };
 
 }  // namespace

@@ -1,8 +1,14 @@
-// schema_diagram.h - a compiled schema drawn as an EXPRESS-G style diagram:
-// entities as boxes ("(ABS)" above the name of an abstract one), thick lines
-// from each entity to the supertypes its source declares, and optionally the attributes as
-// labelled lines to their types (dashed when optional). Laid out by
-// Graphviz's dot; written as SVG, PNG or, without layout, as DOT source.
+// schema_diagram.h - a compiled schema drawn as an EXPRESS-G diagram:
+// entities as boxes ("(ABS)" above the name of an abstract one), a thick line
+// from each entity to each supertype its source declares (the circle at the
+// subtype), and optionally each attribute as a thin line (dashed when
+// optional) labelled with its name and aggregate marks, to its type: defined
+// types dashed, SELECT / ENUMERATION types dashed with a second line at the
+// left / right end, simple types with it at the right end. A type is drawn
+// near each entity that uses it, an entity used from several others as a
+// rounded reference box near each. Each node's "class" names its kind.
+// Laid out by Graphviz's dot; written as SVG, PNG or, without layout, as DOT
+// source.
 #pragma once
 
 #include <string>

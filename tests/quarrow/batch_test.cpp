@@ -112,20 +112,20 @@ TEST(QuarrowBatch, DiagramDrawsEntitiesSupertypesAndAttributes) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("diagram: crib.dot\n"), std::string::npos) << result.out;
   std::string dot = folder.read("crib.dot");
-  EXPECT_NE(dot.find("crib_item\t[label=\"(ABS)\\ncrib_item\"]"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("crib_item\t[class=entity,\n\t\tlabel=\"(ABS)\\ncrib_item\"]"), std::string::npos) << dot;
   EXPECT_NE(dot.find("kit -> crib_item\t[arrowhead=none,\n\t\tarrowtail=odot,\n\t\tdir=back,\n\t\tpenwidth=2.5"),
             std::string::npos)
       << dot;
   EXPECT_NE(dot.find("precision_gauge -> gauge\t["), std::string::npos) << dot;
-  EXPECT_EQ(dot.find("type "), std::string::npos) << "no attribute links without --diagram-attributes";
+  EXPECT_EQ(dot.find("kit/"), std::string::npos) << "no attribute links without --diagram-attributes";
 
   result = folder.run({"compile", "tool_crib.exp", "--diagram", "crib.dot", "--diagram-attributes"});
   ASSERT_EQ(result.status, 0) << result.err;
   dot = folder.read("crib.dot");
-  EXPECT_NE(dot.find("rack -> \"type slot_row\"\t[arrowhead=odot,\n\t\tlabel=\"rows L[1:?]\"]"),
+  EXPECT_NE(dot.find("rack -> \"rack/slot_row\"\t[arrowhead=odot,\n\t\tlabel=\"rows L[1:?]\"]"),
             std::string::npos)
       << dot;
-  EXPECT_NE(dot.find("kit -> \"type STRING(40) FIXED\"\t[arrowhead=odot,\n\t\tlabel=case_label,\n\t\tstyle=dashed]"),
+  EXPECT_NE(dot.find("kit -> \"kit/3/STRING(40) FIXED\"\t[arrowhead=odot,\n\t\tlabel=case_label,\n\t\tstyle=dashed]"),
             std::string::npos)
       << dot;
 
