@@ -23,6 +23,7 @@ expect_file() {
   [[ -f $prefix/$1 ]] || { echo "FAIL: not installed: $1"; fail=1; }
 }
 for f in bin/quarrow bin/zentor bin/sdai-tool \
+         share/quarrow-zentor/schemas/INDEX.tsv share/quarrow-zentor/schemas/AP214E3_2010.exp \
          share/quarrow-zentor/schemas/built-in/sdai_dictionary_schema.exp \
          share/quarrow-zentor/schemas/built-in/iso13584_library_schema.exp \
          share/quarrow-zentor/examples/tool_crib.exp \
@@ -68,6 +69,12 @@ check "quarrow compile AP203" 0 '^summary: entities=[1-9][0-9]+' "$bin/quarrow" 
 check "sdai-tool reads the dictionary written" 0 'instances' "$bin/sdai-tool" read ap203.stp
 check "sdai-tool reads the installed schemas" 0 'iso13584_library_schema' "$bin/sdai-tool" schema "$share"/schemas/built-in/*.exp
 check "sdai-tool reads an AP214 file" 0 'instances' "$bin/sdai-tool" read FOOT.stp --schema AP214E3_2010.exp
+# The schema an exchange file names is found among the installed ones, beside
+# the program's bin folder (the build tree it falls back on is hidden).
+check "sdai-tool finds the AP214 schema by name where it is installed" 0 \
+  "^schema AUTOMOTIVE_DESIGN $share/schemas/AP214E3_2010.exp\$" "$bin/sdai-tool" read FOOT.stp
+check "sdai-tool schemas lists the installed folder" 0 "^AUTOMOTIVE_DESIGN	$share/schemas/AP214E3_2010.exp\$" \
+  "$bin/sdai-tool" schemas
 check "sdai-tool copies it" 0 '' "$bin/sdai-tool" copy FOOT.stp FOOT-copy.stp --schema AP214E3_2010.exp
 check "zentor show a library" 0 '^library ' "$bin/zentor" show fasteners.stp
 check "zentor show the installed example" 0 '^library Second Supplier Catalogue' \

@@ -97,5 +97,6 @@ check_offer "part.stp part2.STEP" "notes.txt" zentor compare part.stp ""
 check_offer "schema.exp" "part.stp" sdai-tool read part.stp --schema ""
 check_offer "part.stp" "schema.exp" sdai-tool copy ""
 check_offer "" "schema.exp part.stp" quarrow compile schema.exp --root ""
+check_offer "folder" "schema.exp part.stp" sdai-tool read part.stp --schema-dir ""
 check_offer "--diagram-attributes" "--script" quarrow compile schema.exp --diagram-
 exit $fail

@@ -23,6 +23,7 @@ failure() { echo "FAIL: $*"; fail=1; }
 # Every file of the installed tree, under /usr.
 dpkg-deb --contents "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' > "$work/files"
 for f in /usr/bin/quarrow /usr/bin/zentor /usr/bin/sdai-tool \
+         /usr/share/quarrow-zentor/schemas/INDEX.tsv /usr/share/quarrow-zentor/schemas/AP214E3_2010.exp \
          /usr/share/quarrow-zentor/schemas/built-in/sdai_dictionary_schema.exp \
          /usr/share/quarrow-zentor/examples/tool_crib.exp \
          /usr/share/doc/quarrow-zentor/README.md \
@@ -85,6 +86,10 @@ share=$root/usr/share/quarrow-zentor
   { failure "the packaged sdai-tool cannot read what quarrow wrote:"; cat read.out; }
 "$root/usr/bin/zentor" show "$share/examples/supplier_catalogue.stp" > zentor.out 2>&1 ||
   { failure "the packaged zentor cannot show its example:"; cat zentor.out; }
+"$root/usr/bin/sdai-tool" read "$source/runtime/p21/tests/data/ap214/FOOT.stp" > foot.out 2>&1 ||
+  { failure "the packaged sdai-tool cannot read an AP214 file:"; cat foot.out; }
+grep -qx "schema AUTOMOTIVE_DESIGN $share/schemas/AP214E3_2010.exp" foot.out ||
+  { failure "the packaged sdai-tool did not find the AP214 schema in its own tree:"; cat foot.out; }
 cd "$work"
 
 # The file types: the shared MIME database built from the package's
