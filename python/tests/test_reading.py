@@ -213,3 +213,12 @@ def test_fuzz_seeds_and_their_mutations_never_crash_the_module(tmp_path):
     run = run_python(WALK, schemas, *inputs)
     assert run.returncode == 0, run.stderr[-3000:]
     assert run.stdout.strip() == f"walked {len(inputs)}"
+
+
+def test_a_schema_is_found_by_the_name_the_file_gives():
+    # A fresh process, whose session knows no schema of the file yet.
+    run = run_python("import sys, stepsdai\n"
+                     "m = stepsdai.open(sys.argv[1])\n"
+                     "print(len(m), m.schema_name)\n", AP214_FILES / "as1-oc-214.stp")
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.split() == ["6425", "AUTOMOTIVE_DESIGN"]
