@@ -103,7 +103,7 @@ void parseBatch(std::string_view text, std::uint32_t start, std::uint32_t limit,
 
 DataSectionParser::DataSectionParser(std::string_view text, std::uint32_t start, unsigned threads,
                                      std::size_t batchBytes)
-    : m_text(text), m_batchBytes(batchBytes), m_expected(start) {
+    : m_text(text), m_batchBytes(batchBytes), m_expected(start), m_reached(start) {
   const std::size_t section = text.size() > start ? text.size() - start : 0;
   if (threads == 0)
     threads = section < kParallelBytes ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
@@ -143,18 +143,37 @@ std::uint32_t DataSectionParser::limitOf(std::size_t piece) const {
   return piece + 1 < m_starts.size() ? m_starts[piece + 1] : kNoLimit;
 }
 
+// Where a worker stops reading a piece: the start of the piece after next.
+// A piece begun in a comment or a string may otherwise read on to the end
+// of it (a "/*" or a quote inside makes it so), again for every piece
+// there; cut here, the batch holds only when it reaches its limit, and the
+// reader parses it itself when not.
+std::size_t DataSectionParser::endOf(std::size_t piece) const {
+  return piece + 2 < m_starts.size() ? m_starts[piece + 2] : m_text.size();
+}
+
+// Under the lock: moves m_nextPiece past the pieces that begin before the
+// place the reader has reached (it parses what it needs of them itself) and
+// says whether a worker may parse that piece now.
+bool DataSectionParser::takePiece() {
+  m_nextPiece = std::max(m_nextPiece, m_consumed);
+  while (m_nextPiece < m_starts.size() && m_starts[m_nextPiece] < m_reached) ++m_nextPiece;
+  return m_nextPiece < m_starts.size() && m_nextPiece < m_consumed + m_slotCount &&
+         !m_slots[m_nextPiece % m_slotCount].busy;
+}
+
 void DataSectionParser::work() {
   std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {
-    m_workAvailable.wait(lock, [this] {
-      return m_stop || (m_nextPiece < m_starts.size() && m_nextPiece < m_consumed + m_slotCount);
-    });
+    m_workAvailable.wait(lock, [this] { return m_stop || takePiece(); });
     if (m_stop) return;
     const std::size_t piece = m_nextPiece++;
     Slot& slot = m_slots[piece % m_slotCount];
+    slot.busy = true;
+    const std::size_t end = endOf(piece);
     lock.unlock();
     try {
-      parseBatch(m_text, m_starts[piece], limitOf(piece), slot.batch);
+      parseBatch(m_text.substr(0, end), m_starts[piece], limitOf(piece), slot.batch);
     } catch (const std::bad_alloc&) {
       slot.batch.clear();
       slot.batch.start = m_starts[piece];
@@ -162,7 +181,10 @@ void DataSectionParser::work() {
     }
     lock.lock();
     slot.piece = piece;
+    slot.cut = end < m_text.size();
+    slot.busy = false;
     m_pieceReady.notify_all();
+    m_workAvailable.notify_all();  // a worker may wait for this slot
   }
 }
 
@@ -175,20 +197,31 @@ RecordBatch* DataSectionParser::next() {
     batch = &m_serial;
   } else {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_holding) {
-      ++m_consumed;
-      m_workAvailable.notify_all();
-    }
+    if (m_holding) ++m_consumed;
+    // Pieces that end where the reader already is hold nothing for it (the
+    // record before ran past them).
+    while (m_consumed + 1 < m_starts.size() && m_starts[m_consumed + 1] <= m_expected) ++m_consumed;
+    m_reached = m_expected;
+    m_workAvailable.notify_all();
     const std::size_t piece = m_consumed;
-    Slot& slot = m_slots[piece % m_slotCount];
-    m_pieceReady.wait(lock, [&] { return slot.piece == piece; });
-    lock.unlock();
     m_holding = true;
-    batch = &slot.batch;
-    if (batch->outOfMemory) throw std::bad_alloc();
-    // The piece began where the one before did not end (its start lay in
-    // a string or a comment, or the record before it runs past it).
-    if (batch->start != m_expected) parseBatch(m_text, m_expected, limitOf(piece), *batch);
+    if (m_starts[piece] != m_expected) {
+      // The piece began inside the record before it, or in a string or a
+      // comment: its batch cannot be used, so it is not waited for.
+      lock.unlock();
+      parseBatch(m_text, m_expected, limitOf(piece), m_serial);
+      batch = &m_serial;
+    } else {
+      Slot& slot = m_slots[piece % m_slotCount];
+      m_pieceReady.wait(lock, [&] { return slot.piece == piece; });
+      const bool cut = slot.cut;
+      lock.unlock();
+      batch = &slot.batch;
+      if (batch->outOfMemory) throw std::bad_alloc();
+      // Read from text cut short, a batch that ends before its limit may
+      // end otherwise on the whole text.
+      if (cut && !batch->atLimit) parseBatch(m_text, m_expected, limitOf(piece), *batch);
+    }
   }
   if (batch->atLimit) m_expected = batch->next;
   else m_done = true;

@@ -4,7 +4,10 @@
 // piece is parsed on its own, and a piece is used only when the piece
 // before it ended exactly there; otherwise it is parsed again from where
 // that one ended. So the batches, and every parse error, are exactly those
-// of one thread reading from the start.
+// of one thread reading from the start. A worker reads a piece no further
+// than the start of the piece after next, and skips a piece that begins
+// before the place the reader has reached, so that text full of false
+// starts (in a long comment or string) costs no more than reading it once.
 #pragma once
 
 #include <condition_variable>
@@ -78,8 +81,12 @@ private:
   struct Slot {
     RecordBatch batch;
     std::size_t piece = ~std::size_t(0);  // the piece it holds, once parsed
+    bool busy = false;  // a worker is parsing into it
+    bool cut = false;   // parsed from text cut short: only a batch that is atLimit holds
   };
   std::uint32_t limitOf(std::size_t piece) const;
+  std::size_t endOf(std::size_t piece) const;
+  bool takePiece();
   void work();
 
   std::string_view m_text;
@@ -101,6 +108,7 @@ private:
   std::condition_variable m_pieceReady;
   std::size_t m_nextPiece = 0;  // the next piece a worker takes
   std::size_t m_consumed = 0;   // pieces the caller is done with
+  std::uint32_t m_reached = 0;  // m_expected as the workers see it
   bool m_stop = false;
 };
 

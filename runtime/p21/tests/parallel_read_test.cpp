@@ -101,5 +101,42 @@ TEST(ParallelRead, PiecesCutInStringsAndCommentsAreParsedAgain) {
   }
 }
 
+// Long runs of text that looks like records (in comments, in strings, in
+// a comment inside a record), where a piece read from a false start would
+// open a comment or a string of its own, or where the section ends in an
+// error: the model or the message is the one thread's.
+TEST(ParallelRead, TextFullOfFalseRecordStartsReadsAsOnOneThread) {
+  auto repeat = [](const std::string& unit, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += unit;
+    return out;
+  };
+  const std::string before = "#1=POINT('a',(0.));\n#2=POINT('b',(1.));\n";
+  const std::string after = "#3=LINE('l',#1,#2);\n#4=POINT('c',(2.,3.));\n";
+  const struct {
+    const char* name;
+    std::string records;
+  } cases[] = {
+      {"comment of records", before + "/*" + repeat("; #12=POINT('x',(1.));\n", 60) + "*/\n" + after},
+      {"comment of records opening comments", before + "/*" + repeat("; #12=POINT('x',(1.)); /* ;\n", 60) + "*/\n" + after},
+      {"comment of records opening strings", before + "/*" + repeat("; #12=POINT('x;\n", 60) + "*/\n" + after},
+      {"comment of bare names", before + "/*" + repeat(";#12=", 200) + "*/\n" + after},
+      {"string of records", before + "#5=POINT('" + repeat(";#12=POINT(''y'',(1.)); /* ", 60) + "',(4.));\n" + after},
+      {"comment in a record", before + "#5=POINT('s',/*" + repeat(";\n#12=POINT('z", 60) + "*/(5.));\n" + after},
+      {"string holding a comment's end", before + "#5=POINT('" + repeat("*/; #12=", 60) + "',(6.));\n" + after},
+      {"comment not closed", before + "/*" + repeat("; #12=POINT('x',(1.)); /* ;\n", 60) + after},
+      {"string not closed", before + "#5=POINT('" + repeat("; #12=POINT(", 60) + after},
+      {"bad record among false starts", before + "/*" + repeat("; #12=X(", 60) + "*/ #6=POINT('d',(7.)) #7=\n" + after},
+  };
+  Session& session = sessionWithAllSchemas();
+  for (const auto& c : cases) {
+    const std::string text = wrapRecords(c.records);
+    const std::string expected = readAndWrite(session, text, serial());
+    for (const std::size_t batchBytes : {std::size_t(1), std::size_t(5), std::size_t(64), std::size_t(700)})
+      EXPECT_EQ(readAndWrite(session, text, parallel(batchBytes)), expected)
+          << c.name << " in pieces of " << batchBytes << " bytes";
+  }
+}
+
 }  // namespace
 }  // namespace rt::p21
