@@ -12,7 +12,7 @@
 // copy), least_cpu_ms (the least user and system time of the child over
 // the runs, which a busy machine inflates less than the wall time) and bytes_per_instance, the child process's peak resident memory
 // over the instance count (everything the process holds, the file text and
-// the loaded schema included).
+// the loaded schema included), and peak_MB, that peak itself.
 //
 // `bench_p21_large_file --write-file PATH` only writes the large file, for
 // profiling a run of sdai-tool on it; P21_BENCH_TOOL=PATH measures another
@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -34,6 +35,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "contract/step_toolkit.h"
@@ -194,6 +196,7 @@ void report(benchmark::State& state, const ChildRun& run, std::size_t instances,
   state.counters["least_cpu_ms"] = run.cpuSeconds * 1e3;
   state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
   state.counters["bytes_per_instance"] = static_cast<double>(run.peakKiB) * 1024.0 / static_cast<double>(instances);
+  state.counters["peak_MB"] = static_cast<double>(run.peakKiB) * 1024.0 / 1e6;
 }
 
 // The schema alone: what every run below pays before it reads a byte.
@@ -211,8 +214,9 @@ void BM_SchemaOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_SchemaOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
-// threads:0 is the reader's own choice (one per core, at most 4, on a file
-// this large); threads:1 the calling thread alone.
+// threads:1 is the calling thread alone; 2, 4, 8 and one per core (the
+// last argument but one) as many threads as asked; threads:0 the reader's
+// own choice (one per core, at most 4, on a file this large).
 void BM_ReadLargeFile(benchmark::State& state) {
   const Files& f = files();
   std::vector<std::string> args = {"read", f.large.string(), "--schema", f.schema.string()};
@@ -228,7 +232,15 @@ void BM_ReadLargeFile(benchmark::State& state) {
   report(state, least, f.largeInstances, f.largeBytes);
   state.counters["least_wall_ms"] = leastWall * 1e3;
 }
-BENCHMARK(BM_ReadLargeFile)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_ReadLargeFile)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(std::max(1u, std::thread::hardware_concurrency()))
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // The same read on one thread over files of a tenth to twice the large
 // file's instances: cpu_ms_per_MB stays level when the cost is linear in
