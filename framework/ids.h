@@ -120,6 +120,7 @@ constexpr unsigned Insert = 0x2D;
 constexpr unsigned Delete = 0x2E;
 constexpr unsigned F1 = 0x70;
 constexpr unsigned F2 = 0x71;
+constexpr unsigned F3 = 0x72;
 constexpr unsigned F5 = 0x74;
 constexpr unsigned F6 = 0x75;
 constexpr unsigned F10 = 0x79;

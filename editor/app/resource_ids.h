@@ -24,6 +24,7 @@ constexpr unsigned IddNoModelWarning = 154;          // "Warning: No functional 
 constexpr unsigned IddNoExternalModelWarning = 155;  // "Warning: This class has no external model"
 constexpr unsigned IddExternalItems = 156;           // "List of external referenced items"
 constexpr unsigned IddComparison = 157;              // "Compiling": the comparison window
+constexpr unsigned IddFindClass = 158;               // "Find": Edit > Find
 
 // Controls of the comparison window.
 constexpr unsigned IdcComparisonStatus = 1050;
@@ -67,6 +68,9 @@ constexpr unsigned IdEditName = 32802;
 constexpr unsigned IdSynonyms = 32803;
 constexpr unsigned IdFunctionalViews = 32804;
 constexpr unsigned IdElementProperties = 32805;
+
+// Edit > Find Previous (Find is the standard Find, Find Next its Repeat).
+constexpr unsigned IdFindPrevious = 32820;
 
 // The images of the class tree's strip.
 constexpr int ImageLibrary = 0;

@@ -6,6 +6,7 @@
 #include "editor/app/resource_ids.h"
 #include "editor/dialogs/comparison_dlg.h"
 #include "editor/dialogs/external_items_dlg.h"
+#include "editor/dialogs/find_class_dlg.h"
 #include "editor/dialogs/functional_model_dlg.h"
 #include "editor/dialogs/functional_views_dlg.h"
 #include "editor/dialogs/library_info_dlg.h"
@@ -28,6 +29,13 @@ using namespace zentor;
 
 MenuResource mainMenu() {
   MenuResource menu{standardMenuPopups()};
+  for (MenuItem& popup : menu.popups) {
+    if (popup.text != "&Edit") continue;
+    popup.items.push_back(menuSeparator());
+    popup.items.push_back(menuCommand(cmd::EditFind, "&Find...\tCtrl+F"));
+    popup.items.push_back(menuCommand(cmd::EditRepeat, "Find &Next\tF3"));
+    popup.items.push_back(menuCommand(IdFindPrevious, "Find &Previous\tShift+F3"));
+  }
   menu.popups.push_back(menuPopup("&Help", {menuCommand(cmd::AppAbout, "&About Zentor...")}));
   menu.popups.push_back(menuPopup("STEP", {menuCommand(IdOpenSession, "Open session"),
                                            menuCommand(IdSaveRepository, "Save repository")}));
@@ -56,11 +64,14 @@ MenuResource classMenu() {
   }};
 }
 
-// The standard table and F1 for help; Insert, Delete and F2 act on the class
+// The standard table, F1 for help and the keys of Find; Insert, Delete and F2 act on the class
 // tree (the view's keys).
 AcceleratorTable mainAccelerators() {
   AcceleratorTable table = standardAccelerators();
   table.push_back({0, key::F1, cmd::Help});
+  table.push_back({accel::Control, 'F', cmd::EditFind});
+  table.push_back({0, key::F3, cmd::EditRepeat});
+  table.push_back({accel::Shift, key::F3, IdFindPrevious});
   return table;
 }
 
@@ -97,6 +108,7 @@ Resources buildResources() {
   resources.dialogs[IddNoExternalModelWarning] = noExternalModelWarningTemplate();
   resources.dialogs[IddExternalItems] = externalItemsDialogTemplate();
   resources.dialogs[IddComparison] = comparisonDialogTemplate();
+  resources.dialogs[IddFindClass] = findClassTemplate();
   resources.strings = mainStrings();
   resources.helpText = kZentorHelpText;
   return resources;

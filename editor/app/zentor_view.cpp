@@ -10,6 +10,7 @@
 #include "contract/step_toolkit.h"
 #include "editor/app/open_exchange_file.h"
 #include "editor/app/resource_ids.h"
+#include "editor/dialogs/find_class_dlg.h"
 #include "editor/dialogs/functional_views_dlg.h"
 #include "editor/dialogs/library_info_dlg.h"
 #include "editor/dialogs/new_element_dlg.h"
@@ -17,6 +18,7 @@
 #include "editor/dialogs/synonyms_dlg.h"
 #include "editor/library/attribute_reads.h"
 #include "editor/library/class_deletion.h"
+#include "editor/library/class_find.h"
 #include "editor/library/class_records.h"
 #include "editor/library/class_tree.h"
 #include "editor/library/library_file.h"
@@ -502,6 +504,71 @@ void CZentorView::OnElementProperties() {
   dialog.DoModal();
 }
 
+// ---- Find ---------------------------------------------------------------------------
+
+void CZentorView::OnEditFind() {
+  CFindClassDlg dialog(this);
+  dialog.m_strText = m_findText;
+  if (dialog.DoModal() != fw::IdOk || dialog.m_strText.empty()) return;
+  m_findText = dialog.m_strText;
+  findClassItem(false);
+}
+
+// Before any Find, F3 and Shift+F3 ask for the text first.
+void CZentorView::OnFindNext() {
+  if (m_findText.empty()) OnEditFind();
+  else findClassItem(false);
+}
+
+void CZentorView::OnFindPrevious() {
+  if (m_findText.empty()) OnEditFind();
+  else findClassItem(true);
+}
+
+void CZentorView::OnUpdateEditFind(fw::CommandUI* ui) { ui->Enable(g_libraryModel != 0 && m_tree.HasWindow()); }
+
+void CZentorView::findClassItem(bool backwards) {
+  auto* frame = dynamic_cast<fw::FrameWindow*>(GetParent());
+  const auto say = [&](const std::string& text) {
+    if (frame != nullptr) frame->SetMessageText(text);
+  };
+  // The selected item's place: the classes from the top down to it.
+  ClassTreePath from;
+  for (fw::TreeItem item = m_tree.GetSelectedItem(); item != 0 && m_tree.GetParentItem(item) != 0;
+       item = m_tree.GetParentItem(item))
+    from.insert(from.begin(), static_cast<SdaiInstance>(m_tree.GetItemData(item)));
+  ClassFound found;
+  try {
+    found = findClass(g_containedClasses, from, m_findText, backwards);
+  } catch (const SessionFull&) {
+    say("\"" + m_findText + "\" could not be looked for: " + libraryTooLargeText(g_containedClasses));
+    return;
+  }
+  if (found.path.empty()) {
+    say("\"" + m_findText + "\" not found.");
+    return;
+  }
+  // Down the place from the root item, each branch expanded on the way.
+  fw::TreeItem item = m_tree.GetRootItem();
+  for (const SdaiInstance bsu : found.path) {
+    m_tree.Expand(item, fw::tve::Expand);
+    fw::TreeItem child = m_tree.GetChildItem(item);
+    while (child != 0 && static_cast<SdaiInstance>(m_tree.GetItemData(child)) != bsu)
+      child = m_tree.GetNextSiblingItem(child);
+    if (child == 0) {
+      say("\"" + m_findText + "\" matches the class " + textAttr(bsu, "code") + ", which the tree does not show.");
+      return;
+    }
+    item = child;
+  }
+  m_tree.SelectItem(item);
+  m_tree.EnsureVisible(item);
+  m_tree.SetFocus();
+  std::string where = "Found \"" + m_findText + "\": " + textAttr(found.path.back(), "code");
+  if (found.wrapped) where += backwards ? " (went on from the bottom)" : " (went on from the top)";
+  say(where + ".");
+}
+
 bool CZentorView::PreTranslateMessage(fw::Message& message) {
   if (message.kind == fw::MessageKind::KeyDown && m_tree.HasWindow()) {
     fw::EditControl* edit = m_tree.GetEditControl();
@@ -586,6 +653,12 @@ const fw::CommandTable& CZentorView::commandTable() const {
           fw::onUpdate(fw::cmd::FileSave, &CZentorView::OnUpdateFileSave),
           fw::onCommand(fw::cmd::FileSaveAs, &CZentorView::OnFileSaveAs),
           fw::onUpdate(fw::cmd::FileSaveAs, &CZentorView::OnUpdateFileSave),
+          fw::onCommand(fw::cmd::EditFind, &CZentorView::OnEditFind),
+          fw::onUpdate(fw::cmd::EditFind, &CZentorView::OnUpdateEditFind),
+          fw::onCommand(fw::cmd::EditRepeat, &CZentorView::OnFindNext),
+          fw::onUpdate(fw::cmd::EditRepeat, &CZentorView::OnUpdateEditFind),
+          fw::onCommand(zentor::IdFindPrevious, &CZentorView::OnFindPrevious),
+          fw::onUpdate(zentor::IdFindPrevious, &CZentorView::OnUpdateEditFind),
           fw::onCommand(fw::cmd::FilePrint, &fw::View::OnFilePrint),
           fw::onCommand(fw::cmd::FilePrintDirect, &fw::View::OnFilePrintDirect),
           fw::onCommand(fw::cmd::FilePrintPreview, &fw::View::OnFilePrintPreview),

@@ -107,6 +107,16 @@ private:
   void OnSynonyms();
   void OnFunctionalViews();
   void OnElementProperties();
+  // Edit > Find (Ctrl+F) asks for a text and finds it from the selected
+  // item on; Find Next (F3) and Find Previous (Shift+F3) find it again.
+  void OnEditFind();
+  void OnFindNext();
+  void OnFindPrevious();
+  void OnUpdateEditFind(fw::CommandUI* ui);
+  // Selects and shows the next (previous) class matching m_findText, or says
+  // in the status bar that none does.
+  void findClassItem(bool backwards);
+  std::string m_findText;  // what Find looked for last, "" before
   // The walk over the library while Load fills the tree, null otherwise.
   ClassTreeWalk* m_classWalk = nullptr;
   // The library's own file: loaded from or last written to; "" before either.

@@ -16,7 +16,7 @@ namespace {
 // The test data files, copied into the folder before a script that loads them.
 void copyLibraries(const WorkFolder& folder) {
   for (const char* name :
-       {"shapes.stp", "bare.stp", "cycle.stp", "rings.stp", "two_places.stp", "no_library.stp", "unreadable.stp"})
+       {"shapes.stp", "bare.stp", "find.stp", "cycle.stp", "rings.stp", "two_places.stp", "no_library.stp", "unreadable.stp"})
     folder.copyData(name);
 }
 
@@ -208,6 +208,7 @@ const ScriptCase kScripts[] = {
                                   }))
            << r.out;
      }},
+    {"find.txt", copyLibraries, nullptr},
     {"tree_editing.txt", copyLibraries,
      [](const WorkFolder& f, const RunResult& r) {
        EXPECT_EQ(lastTree(r.out), (std::vector<std::string>{
