@@ -10,7 +10,7 @@ packages=(
   libx11-dev libpng-dev
   libgraphviz-dev
   xvfb xauth
-  openbox xdotool x11-utils wmctrl  # real-input screen tests: a window manager, X input, window look-ups
+  openbox xdotool x11-utils  # real-input screen tests: a window manager, X input, window look-ups
   util-linux  # setpriv: the export tests run a program without root's rights
   fonts-liberation
   help2man librsvg2-bin  # manual pages from --help, PNG icons from the SVG drawings

@@ -233,6 +233,10 @@ unsigned WxBackend::popupMenu(const PopupMenuRequest& request, UserDriver* drive
   if (!request.menu) return 0;
   wxWindow* owner = topWidgetOf(request.owner);
   wxPoint at = lastPointer();
+  // From the keyboard: over the focused widget's current item (the tree's
+  // selected label), which the neutral geometry only approximates.
+  if (at == wxDefaultPosition)
+    if (WxPeer* focused = WxPeer::of(Window::GetFocus())) at = focused->keyboardMenuPoint();
   if (at == wxDefaultPosition && owner) {
     // No click on screen (a scripted one): the request's point, which is in
     // the neutral windows' coordinates, taken relative to the owner.
@@ -264,14 +268,15 @@ unsigned WxBackend::popupMenu(const PopupMenuRequest& request, UserDriver* drive
   wxMenu menu;
   appendMenuItems(menu, *request.menu);
   // The menu's own handlers: its states are set, not the frame's menu bar's.
-  menu.Bind(wxEVT_MENU_OPEN, [&menu, &request, at](wxMenuEvent&) {
-    noteMenuOpened(menu, "popup", "at " + std::to_string(at.x) + "," + std::to_string(at.y), [&request](unsigned id) {
+  menu.Bind(wxEVT_MENU_OPEN, [&menu, &request](wxMenuEvent&) {
+    noteMenuOpened(menu, "popup", "", [&request](unsigned id) {
       for (const MenuItem& item : request.menu->items)
         if (item.kind == MenuItem::Kind::Command && item.id == id) return !item.grayed;
       return false;
     });
   });
   menu.Bind(wxEVT_MENU_CLOSE, [&menu](wxMenuEvent&) { noteMenuClosed(menu); });
+  menu.Bind(wxEVT_MENU_HIGHLIGHT, [](wxMenuEvent& e) { noteMenuHighlight(commandOf(e.GetMenuId())); });
   int chosen = owner->GetPopupMenuSelectionFromUser(menu, owner->ScreenToClient(at));
   return chosen == wxID_NONE ? 0 : commandOf(chosen);
 }

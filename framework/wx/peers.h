@@ -30,6 +30,10 @@ public:
   // The widget that holds window's children (the nearest ancestor with a peer).
   static wxWindow* parentWidget(const Window& window);
 
+  // Where a context menu asked for from the keyboard opens over this widget
+  // (screen coordinates); wxDefaultPosition: where the program says.
+  virtual wxPoint keyboardMenuPoint() const { return wxDefaultPosition; }
+
   // Short kind name for the screen log ("edit", "button", ...).
   virtual const char* kindName() const;
   // What the widget itself shows as its text, for the screen log.

@@ -44,7 +44,10 @@ public:
     on(widget(), wxEVT_MENU, [this](wxCommandEvent& e) { onMenu(e); });
     on(widget(), wxEVT_MENU_OPEN, [this](wxMenuEvent& e) { onMenuOpen(e); });
     on(widget(), wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent& e) {
-      if (unsigned id = commandOf(e.GetMenuId())) frame().showPrompt(id);
+      if (unsigned id = commandOf(e.GetMenuId())) {
+        noteMenuHighlight(id);
+        frame().showPrompt(id);
+      }
     });
     on(widget(), wxEVT_MENU_CLOSE, [this](wxMenuEvent& e) {
       if (e.GetMenu()) noteMenuClosed(*e.GetMenu());

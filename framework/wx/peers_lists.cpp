@@ -266,6 +266,16 @@ public:
     on(widget(), wxEVT_TREE_ITEM_COLLAPSED, [this](wxTreeEvent& e) { userExpand(e.GetItem(), false); });
     on(widget(), wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) { rightDown(e); });
     on(widget(), wxEVT_RIGHT_UP, [this](wxMouseEvent& e) { rightUp(e); });
+    // The user puts the focus in the tree (a click, Tab): the neutral tree
+    // has it too, so keys reach the program's handling of the tree, and a
+    // tree without a selection selects its first item.
+    on(widget(), wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+      e.Skip();
+      if (!m_syncing && Window::GetFocus() != &tree()) CallAfterFocus();
+    });
+    m_takeFocus.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (ctrl()->HasFocus() && tree().HasWindow() && Window::GetFocus() != &tree()) tree().SetFocus();
+    });
     // The keyboard's context-menu keys ask the neutral tree for its menu (the
     // widget's own answer to them is an event of its own that nothing routes).
     on(widget(), wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
@@ -333,6 +343,13 @@ public:
     dump(m_root, s);
     return s;
   }
+  // Below the selected item's label as the widget draws it.
+  wxPoint keyboardMenuPoint() const override {
+    wxTreeItemId selected = ctrl()->GetSelection();
+    wxRect r;
+    if (!selected.IsOk() || !ctrl()->GetBoundingRect(selected, r, true)) return wxDefaultPosition;
+    return ctrl()->ClientToScreen(r.GetBottomLeft());
+  }
 
 protected:
   void sync(const Change& c) override {
@@ -367,6 +384,11 @@ protected:
 private:
   TreeControl& tree() const { return static_cast<TreeControl&>(window()); }
   wxTreeCtrl* ctrl() const { return static_cast<wxTreeCtrl*>(widget()); }
+
+  // The neutral focus follows once the widget's focus change is done.
+  void CallAfterFocus() {
+    if (!m_takeFocus.IsRunning()) m_takeFocus.StartOnce(1);
+  }
 
   // Rebuilds once the widget's own label editor has gone (a timer, so that
   // it also runs inside nested event loops).
@@ -550,6 +572,7 @@ private:
   wxTimer m_startEdit;
   wxTimer m_reopenEdit;
   wxTimer m_resync;
+  wxTimer m_takeFocus;
   int m_resyncTries = 0;
 };
 

@@ -27,6 +27,7 @@
 #include "framework/wx/menu_card.h"
 #include "framework/wx/peers.h"
 #include "framework/wx/resources_wx.h"
+#include "framework/wx/menu_states.h"
 #include "framework/wx/screen_recorder.h"
 #include "support/files.h"
 
@@ -254,7 +255,10 @@ void WxBackend::runModalDialog(Dialog& dialog, UserDriver* driver) {
     widget->Hide();
     return;
   }
-  widget->CallAfter(focusNeutral);
+  widget->CallAfter([focusNeutral, &dialog, widget] {
+    focusNeutral();
+    noteDialogShown(dialog, *widget);
+  });
   widget->ShowModal();
   if (!dialog.hasEnded()) dialog.EndDialog(IdCancel);
 }
