@@ -71,25 +71,34 @@ void loadConfiguration(rt::Session& session, const std::string& directory, const
   }
   addSessionFile(path);
   const rt::p21::ConfigFile config = rt::p21::parseConfig(text);
+  // The problems in the order of the lines they come from: a wrong line and
+  // a schema that does not load are found in two passes.
+  std::vector<std::pair<std::size_t, std::string>> problems;
   for (support::Diagnostic problem : config.problems) {
     problem.file = path;
-    addError(problem.format());
+    problems.emplace_back(problem.line, problem.format());
   }
   for (const rt::p21::ConfigSetting& setting : config.settings) {
     const std::string schemaPath = rt::p21::joinPath(directory, setting.value);
     std::string source;
     if (const std::string why = support::readWholeFile(schemaPath, rt::kMaxExpressSourceSize, source);
         !why.empty()) {
-      addError(path, setting.line, 1, "schema file '" + schemaPath + "': " + why);
+      problems.emplace_back(setting.line,
+                            support::formatDiagnostic(path, static_cast<std::uint32_t>(setting.line), 1,
+                                                      support::Severity::Error,
+                                                      "schema file '" + schemaPath + "': " + why));
       continue;
     }
     addSessionFile(schemaPath);
     // Resolved against the schemas the session already knows.
     std::vector<support::Diagnostic> warnings;
     if (auto diagnostic = rt::loadExpress(session.schemaSet(), source, schemaPath, {}, &warnings))
-      addError(diagnostic->format());
+      problems.emplace_back(setting.line, diagnostic->format());
     for (const support::Diagnostic& warning : warnings) addWarning(warning.format());
   }
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [line, message] : problems) addError(message);
 }
 
 }  // namespace

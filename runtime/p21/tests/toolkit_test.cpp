@@ -102,6 +102,24 @@ TEST_F(ToolkitTest, BadConfigurationsAreReportedAndTheSessionStillStarts) {
   EXPECT_EQ(currentSession()->findSchema("broken"), nullptr);
 }
 
+// A file's problems come in the order of its lines, whether the line is
+// wrong itself or names a schema that does not load.
+TEST_F(ToolkitTest, ConfigurationProblemsAreListedInLineOrder) {
+  put("site.rpd", "schema = missing.exp\nno equals sign\nschema = gone.exp\nother = 1\n");
+  ASSERT_NE(startHere(), 0);
+  const std::string file = m_dir.string() + "/site.rpd:";
+  const std::string errors = STEPLastError();
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < errors.size();) {
+    const std::size_t end = errors.find('\n', start);
+    lines.push_back(errors.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    start = end == std::string::npos ? errors.size() : end + 1;
+  }
+  ASSERT_EQ(lines.size(), 4u) << errors;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i].substr(0, file.size() + 2), file + std::to_string(i + 1) + ":") << errors;
+}
+
 // What a program compares its outputs with: every file read, whatever its
 // kind, a file that held no model too, and none that could not be opened; a
 // new session starts a new list.
