@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
@@ -35,6 +36,7 @@
 #include "framework/wx/peers.h"
 #include "framework/wx/resources_wx.h"
 #include "framework/wx/screen_recorder.h"
+#include "framework/wx/window_places.h"
 #include "framework/wx/wx_backend.h"
 
 namespace fw::wx {
@@ -129,6 +131,7 @@ public:
     all->Add(top, 1, wxEXPAND);
     all->Add(buttons, 0, wxALIGN_CENTER | wxBOTTOM, 8);
     SetSizerAndFit(all);
+    fitCaption(u8(r.caption));
     CentreOnParent();
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { finish(m_cancel); });
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
@@ -145,6 +148,18 @@ public:
   int result() const { return m_result; }
 
 private:
+  // The window manager cuts a caption wider than the box's title bar: the
+  // box is made wide enough for it in a bold title font, beside the title
+  // bar's icon and buttons.
+  void fitCaption(const wxString& caption) {
+    if (caption.empty()) return;
+    wxClientDC dc(this);
+    dc.SetFont(GetFont().Bold());
+    const int titleBarButtons = 6 * dc.GetCharHeight() + 32;
+    const int wanted = dc.GetTextExtent(caption).GetWidth() + titleBarButtons;
+    if (GetSize().GetWidth() < wanted) SetSize(wanted, GetSize().GetHeight());
+  }
+
   int m_cancel;
   int m_result = 0;
 };
@@ -332,8 +347,10 @@ void WxBackend::printPreview(View& view, PrintInfo& info, UserDriver* driver) {
     return;
   }
   previewFrame->InitializeWithModality(wxPreviewFrame_AppModal);
+  placeWindow(*previewFrame, "Print Preview", wxSize(800, 700));
   wxGUIEventLoop loop;
-  previewFrame->Bind(wxEVT_CLOSE_WINDOW, [&loop](wxCloseEvent& e) {
+  previewFrame->Bind(wxEVT_CLOSE_WINDOW, [&loop, previewFrame](wxCloseEvent& e) {
+    rememberPlace(*previewFrame, "Print Preview");
     e.Skip();
     loop.Exit();
   });

@@ -8,6 +8,7 @@
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
@@ -89,7 +90,7 @@ public:
                                                                     rectOf(w).GetPosition(), rectOf(w).GetSize(),
                                                                     styleOf(w))) {
     finishWidget(w, widget());
-    text()->SetEditable(!edit().IsReadOnly());
+    showReadOnly();
     if (w.GetStyle() & es::FixedPitch) {
       const wxFont font = widget()->GetFont();
       widget()->SetFont(wxFontInfo(font.GetPointSize()).Family(wxFONTFAMILY_TELETYPE));
@@ -117,7 +118,7 @@ protected:
   void sync(const Change& c) override {
     if (c.kind == ChangeKind::Text && text()->GetValue().utf8_string() != edit().GetWindowText())
       text()->ChangeValue(u8(edit().GetWindowText()));
-    if (c.kind == ChangeKind::Style) text()->SetEditable(!edit().IsReadOnly());
+    if (c.kind == ChangeKind::Style) showReadOnly();
     if (c.kind == ChangeKind::Selection) showSelection();
   }
 
@@ -147,6 +148,18 @@ protected:
   }
 
 private:
+  // A read-only edit is drawn on the dialog's face, as a label is, so that
+  // it does not invite typing; an editable one on the window colour.
+  void showReadOnly() {
+    const bool readOnly = edit().IsReadOnly();
+    if (text()->IsEditable() == !readOnly && m_shownReadOnly == readOnly) return;
+    text()->SetEditable(!readOnly);
+    text()->SetBackgroundColour(readOnly ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE) : wxNullColour);
+    text()->Refresh();
+    m_shownReadOnly = readOnly;
+  }
+  bool m_shownReadOnly = false;
+
   wxTextCtrl* text() const { return static_cast<wxTextCtrl*>(widget()); }
   EditControl& edit() const { return static_cast<EditControl&>(window()); }
 };

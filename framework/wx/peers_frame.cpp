@@ -15,6 +15,7 @@
 #include "framework/wx/peer_kinds.h"
 #include "framework/wx/peers.h"
 #include "framework/wx/resources_wx.h"
+#include "framework/wx/window_places.h"
 
 namespace fw::wx {
 
@@ -73,6 +74,10 @@ public:
       onIdle();
       e.Skip();
     });
+    // A person's frame opens where it was last closed, or in the middle of
+    // the screen; a script's stays where the toolkit puts it.
+    if (Application* app = theApp(); app && !app->driver())
+      placeWindow(*static_cast<wxFrame*>(widget()), "Frame", sizeOf(w));
     if (w.isShown()) widget()->Show();
   }
 
@@ -325,7 +330,10 @@ void FramePeer::onIdle() {
   if (StatusBar* bar = frame().statusBar())
     if (auto* peer = dynamic_cast<StatusBarPeer*>(WxPeer::of(bar))) peer->showTexts();
   if (Application* app = theApp())
-    if (app->exitRequested() && wxTheApp) wxTheApp->ExitMainLoop();
+    if (app->exitRequested() && wxTheApp) {
+      if (!app->driver()) rememberPlace(*static_cast<wxFrame*>(widget()), "Frame");
+      wxTheApp->ExitMainLoop();
+    }
 }
 
 // ---- view ----

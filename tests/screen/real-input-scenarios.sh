@@ -414,9 +414,44 @@ zentor_tree() {
   wait_ended
 }
 
+# The frame's middle is within a few pixels of the screen's (its title bar
+# and borders aside).
+expect_centred() {
+  read -r x y w h < <(ri_geometry "$(frame_title)")
+  read -r sw sh < <(xdpyinfo 2>/dev/null | awk '/dimensions:/{split($2, d, "x"); print d[1], d[2]}')
+  [ -n "$sw" ] || ri_fail "xdpyinfo gives no screen size"
+  local dx=$((x + w / 2 - sw / 2)) dy=$((y + h / 2 - sh / 2))
+  [ "${dx#-}" -le 12 ] && [ "${dy#-}" -le 20 ] ||
+    ri_fail "the frame at ${x},${y} ${w}x${h} is not in the middle of the ${sw}x${sh} screen"
+}
+
 zentor_close() {
-  # Nothing done: the close button ends the program without a question.
+  # Nothing done: the close button ends the program without a question. The
+  # first start is in the middle of the screen; the next one where the frame
+  # was left.
   start_program
+  expect_centred
+  xdotool windowmove "$(frame_id)" 40 60
+  sleep 0.5
+  read -r moved_x moved_y _ _ < <(ri_geometry "$(frame_title)")
+  ri_click_close "$(frame_title)"
+  wait_ended
+  start_program
+  read -r x y _ _ < <(ri_geometry "$(frame_title)")
+  [ "$x" = "$moved_x" ] && [ "$y" = "$moved_y" ] ||
+    ri_fail "the frame left at $moved_x,$moved_y opens at $x,$y"
+  # Print Preview opens in the middle of the screen too; its close button
+  # closes it.
+  choose 0 57609
+  ri_wait_window "Zentor - Print Preview" >/dev/null
+  read -r x y w h < <(ri_geometry "Zentor - Print Preview")
+  read -r sw sh < <(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[1], d[2]}')
+  local dx=$((x + w / 2 - sw / 2)) dy=$((y + h / 2 - sh / 2))
+  [ "${dx#-}" -le 12 ] && [ "${dy#-}" -le 20 ] ||
+    ri_fail "Print Preview at ${x},${y} ${w}x${h} is not in the middle of the ${sw}x${sh} screen"
+  ri_shot "Zentor - Print Preview" "$shots/zentor-real-input-print-preview.png"
+  ri_click_close "Zentor - Print Preview"
+  ri_wait_gone "Zentor - Print Preview"
   ri_click_close "$(frame_title)"
   wait_ended
   # A class added and not exported: the close button asks; Cancel keeps the

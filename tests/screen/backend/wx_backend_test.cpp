@@ -4,6 +4,7 @@
 // the framework on the wx backend and runs the tests as its session.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/font.h>
 #include <wx/frame.h>
@@ -25,6 +26,7 @@
 #include "framework/frame.h"
 #include "framework/image_list.h"
 #include "framework/menu.h"
+#include "framework/message_box.h"
 #include "framework/tree_control.h"
 #include "framework/view.h"
 #include "framework/controls.h"
@@ -37,6 +39,7 @@
 #include "framework/wx/peers.h"
 #include "framework/wx/resources_wx.h"
 #include "framework/wx/screen_recorder.h"
+#include "framework/wx/window_places.h"
 
 #include "tests/screen/control_template.h"
 #include "tests/screen/tree_menu.h"
@@ -616,6 +619,51 @@ TEST(OnScreen, TheRecentFileListFillsItsPlaceInTheFileMenu) {
     open();
     EXPECT_EQ(labels(), c.menu);
   }
+}
+
+// A box whose text and button are narrower than its caption is widened so
+// the title bar shows the whole caption beside its buttons.
+TEST(OnScreen, AMessageBoxIsWideEnoughForItsCaption) {
+  const wxString caption = "WOW! DAS IS WORK";
+  int boxWidth = 0, captionWidth = 0;
+  wxTheApp->CallAfter([&] {
+    wx::ScreenRecorder::settle(300);
+    for (wxWindow* top : wxTopLevelWindows) {
+      auto* box = dynamic_cast<wxDialog*>(top);
+      if (!box || !box->IsShown() || box->GetTitle() != caption) continue;
+      boxWidth = box->GetSize().GetWidth();
+      wxClientDC dc(box);
+      dc.SetFont(box->GetFont().Bold());
+      captionWidth = dc.GetTextExtent(caption).GetWidth();
+      wxUIActionSimulator user;
+      user.MouseMove(box->GetScreenPosition() + wxPoint(5, 5));
+      wx::ScreenRecorder::settle(100);
+      user.Char(WXK_RETURN);
+      wx::ScreenRecorder::settle(300);
+      if (box->IsModal()) box->EndModal(wxID_CANCEL);
+    }
+  });
+  EXPECT_EQ(ShowMessageBox(nullptr, "EQUAL!!!", caption.utf8_string(), mb::Ok | mb::IconInformation), IdOk);
+  ASSERT_GT(captionWidth, 0) << "the box was not found on screen";
+  // The title bar's icon and its three buttons stand beside the caption.
+  EXPECT_GE(boxWidth, captionWidth + 3 * 16) << "the caption is cut";
+}
+
+// A remembered place (a larger screen, a screen since made smaller) is
+// moved, and shrunk when it must be, to lie inside the screen.
+TEST(WindowPlaces, APlaceIsKeptInsideTheScreen) {
+  const wxRect screen(0, 0, 1366, 768);
+  const struct {
+    const char* name;
+    wxRect place;
+    wxRect kept;
+  } cases[] = {
+      {"inside stays", {100, 50, 800, 600}, {100, 50, 800, 600}},
+      {"off the right and bottom edges moves in", {1000, 500, 800, 600}, {566, 168, 800, 600}},
+      {"above and left of the screen moves in", {-300, -40, 800, 600}, {0, 0, 800, 600}},
+      {"larger than the screen shrinks to it", {200, 100, 1920, 1200}, {0, 0, 1366, 768}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wx::keptInside(c.place, screen), c.kept) << c.name;
 }
 
 TEST(DialogUnits, ConvertWithTheFontsAverageWidthAndHeight) {
