@@ -115,7 +115,8 @@ void CZentorView::OnLibraryNew() {
   g_libraryModel = sdaiCreateModelBN(libraryRepository(), "PLIBModel0", schemaName.c_str());
   if (g_libraryModel != 0) sdaiAddModel(GetSchemaInstance(schemaName), g_libraryModel);
 
-  createClassTree(fw::Rect{0, 0, 500, 500});
+  const fw::Rect client = GetClientRect();
+  createClassTree(fw::Rect{0, 0, client.Width(), client.Height()});
   g_library = sdaiCreateInstanceBN(g_libraryModel, "library_in_standard_format");
   g_containedClasses = sdaiCreateAggrBN(g_library, "contained_classes");
   dialog.WriteSupplier(g_library);

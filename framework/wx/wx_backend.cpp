@@ -94,6 +94,9 @@ bool WxBackend::initialise(int& argc, char** argv) {
     std::fprintf(stderr, "wxWidgets: %s:%d: %s: %s %s\n", file.utf8_str().data(), line, func.utf8_str().data(),
                  cond.utf8_str().data(), msg.utf8_str().data());
   });
+  // Scroll bars stay on screen while there is more to scroll to (a tree
+  // label wider than the tree), not only while the pointer moves over them.
+  setenv("GTK_OVERLAY_SCROLLING", "0", 0);
   wxApp::SetInstance(new WxApp);
   if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
     std::fprintf(stderr, "%s: the window system could not be started on display \"%s\"\n", program.c_str(),

@@ -498,6 +498,24 @@ TEST(OnScreen, TheTreesContextMenuActsOnTheItemClicked) {
   EXPECT_EQ(tree.pathOf(tree.GetSelectedItem()), "Library/Wheel");
 }
 
+// A label wider than the tree: the tree scrolls sideways, with a scroll bar
+// that stays on screen.
+TEST(OnScreen, ALabelWiderThanTheTreeGivesAHorizontalScrollBar) {
+  TreeControl& tree = mainView().m_tree;
+  std::string longName;
+  for (int i = 0; i < 29; ++i) longName += "Hexagon";
+  const TreeItem item = tree.InsertItem(longName, 1, 2, 7, tree.GetRootItem());
+  tree.EnsureVisible(item);
+  wx::ScreenRecorder::settle(400);
+  auto* widget = dynamic_cast<wxTreeCtrl*>(widgetOf(&tree));
+  ASSERT_NE(widget, nullptr);
+  EXPECT_TRUE(widget->HasScrollbar(wxHORIZONTAL));
+  EXPECT_GT(widget->GetScrollRange(wxHORIZONTAL), widget->GetScrollThumb(wxHORIZONTAL));
+  EXPECT_STREQ(std::getenv("GTK_OVERLAY_SCROLLING"), "0") << "scroll bars that show only under the pointer";
+  tree.DeleteItem(item);
+  wx::ScreenRecorder::settle(200);
+}
+
 TEST(OnScreen, LabelEditsEndWithTheOwnersAnswer) {
   struct Case {
     const char* name;
