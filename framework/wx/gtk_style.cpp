@@ -14,7 +14,9 @@ namespace {
 
 // Paddings and least sizes of the theme made small: a 14-unit edit, combo
 // or button of a dialog template is 22 or 23 pixels high, which the theme's
-// own minimum heights (34 pixels) would exceed.
+// own minimum heights (34 pixels) would exceed. A read-only edit (class
+// qz-read-only) that has the focus shows no caret and no focus frame:
+// nothing typed goes in.
 const char* const compactStyle = R"css(
 button { padding: 1px 4px; min-height: 0; min-width: 0; }
 entry { padding: 1px 3px; min-height: 0; }
@@ -22,6 +24,8 @@ combobox entry, combobox button { padding-top: 0; padding-bottom: 0; min-height:
 combobox box.linked > button.combo { padding: 0 4px; }
 checkbutton, radiobutton { padding: 0; min-height: 0; }
 checkbutton check, radiobutton radio { margin: 0 4px 0 0; min-width: 13px; min-height: 13px; }
+entry.qz-read-only { caret-color: transparent; }
+entry.qz-read-only:focus { border-color: @borders; box-shadow: none; }
 )css";
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Peers of the simple controls: static text, icon, edit, push button, check
 // box, group box and combo box.
+#include <gtk/gtk.h>
 #include <algorithm>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -148,13 +149,21 @@ protected:
   }
 
 private:
-  // A read-only edit is drawn on the dialog's face, as a label is, so that
-  // it does not invite typing; an editable one on the window colour.
+  // A read-only edit is drawn on the dialog's face, as a label is, and
+  // shows no caret or focus frame (gtk_style.cpp), so that it does not
+  // invite typing; an editable one on the window colour.
   void showReadOnly() {
     const bool readOnly = edit().IsReadOnly();
     if (text()->IsEditable() == !readOnly && m_shownReadOnly == readOnly) return;
     text()->SetEditable(!readOnly);
     text()->SetBackgroundColour(readOnly ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE) : wxNullColour);
+    if (auto* gtk = static_cast<GtkWidget*>(text()->GetHandle()); gtk && GTK_IS_ENTRY(gtk)) {
+      GtkStyleContext* style = gtk_widget_get_style_context(gtk);
+      if (readOnly)
+        gtk_style_context_add_class(style, "qz-read-only");
+      else
+        gtk_style_context_remove_class(style, "qz-read-only");
+    }
     text()->Refresh();
     m_shownReadOnly = readOnly;
   }

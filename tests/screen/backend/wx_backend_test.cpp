@@ -10,6 +10,7 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/statusbr.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
@@ -277,7 +278,11 @@ TEST(OnScreen, KeysTypedIntoADialogReachItsMembersOnOkOnly) {
     NewElementDlg dialog;
     dialog.m_strName = "Spanner";
     dialog.m_nameReadOnly = c.readOnly;
-    int result = runWithUser(dialog, [&c](Dialog&, wxUIActionSimulator& user) {
+    int result = runWithUser(dialog, [&c](Dialog& d, wxUIActionSimulator& user) {
+      // A read-only edit is drawn on the dialog's face, an editable one not.
+      const bool onFace = widgetOf(d.GetDlgItem(1001))->GetBackgroundColour() ==
+                          wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+      EXPECT_EQ(onFace, c.readOnly) << c.name;
       user.Char('A', wxMOD_CONTROL);  // select the edit's text, typing replaces it
       wx::ScreenRecorder::settle(50);
       user.Text(c.typed);
