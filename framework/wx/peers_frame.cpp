@@ -1,4 +1,5 @@
 // Peers of the frame, its view, toolbar and status bar.
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -194,17 +195,35 @@ public:
   FrameBarPeer(Window& w, wxWindow* widget, wxFrame* frame) : WxPeer(w, widget), m_frame(frame) {}
   virtual void rebuild() = 0;
 
+  // A bar held back until its frame is on screen and wide enough for it
+  // appears (the frame's idle time): a frame that a window manager maps is
+  // a few pixels wide for a moment, and GTK cannot lay a toolbar out in less
+  // room than its buttons take ("Negative content width").
+  void showOnceThereIsRoom() {
+    if (!m_waitingForRoom || !gtk_widget_get_mapped(static_cast<GtkWidget*>(m_frame->GetHandle()))) return;
+    if (m_frame->GetClientSize().GetWidth() < widget()->GetBestSize().GetWidth()) return;
+    m_waitingForRoom = false;
+    if (!window().isShown()) return;
+    widget()->Show();
+    m_frame->SendSizeEvent();
+  }
+
 protected:
   void applyGeometry() override {}
   void sync(const Change& c) override {
     if (c.kind == ChangeKind::Shown) {
-      widget()->Show(window().isShown());
+      widget()->Show(window().isShown() && !m_waitingForRoom);
       m_frame->SendSizeEvent();
     }
     rebuild();
   }
+  void waitForRoom() {
+    m_waitingForRoom = true;
+    widget()->Hide();
+  }
 
   wxFrame* m_frame;
+  bool m_waitingForRoom = false;
 };
 
 // ---- toolbar ----
@@ -215,6 +234,7 @@ public:
                                       wxTB_HORIZONTAL | ((w.GetStyle() & 0x0800u) ? wxTB_FLAT : 0)),
                      frame) {
     frame->SetToolBar(static_cast<wxToolBar*>(widget()));
+    waitForRoom();
     rebuild();
   }
   void rebuild() override {
@@ -324,6 +344,7 @@ void FramePeer::onIdle() {
   showChecks();
   if (ToolBar* bar = frame().toolBar())
     if (auto* peer = dynamic_cast<ToolBarPeer*>(WxPeer::of(bar))) {
+      peer->showOnceThereIsRoom();
       peer->rebuild();
       peer->updateStates(frame());
     }
