@@ -221,7 +221,7 @@ quarrow_menus() {
   choose 5 32773  # EXPRESS > compile
   answer_file_dialog Open "$run_dir/tool_crib.exp"
   sleep 0.5
-  check_bar "compiled" "${edit[@]}" "4:Open session=greyed" "4:Export dictionary=enabled" "5:compile=greyed"
+  check_bar "compiled" "${edit[@]}" "4:Open session=greyed" "4:Export dictionary=enabled" "5:compile=enabled"
   frame_shot "$shots/quarrow-real-input-compiled.png"
   ri_key alt+f
   ri_key x
